@@ -1,0 +1,69 @@
+# Every source folder is one library. Its headers are reachable only through a
+# per-library include root that holds links to the folder itself and nothing
+# else; a library sees another folder's headers only by naming it in DEPENDS,
+# so an include that reaches up the layers fails to compile.
+
+set(KOLTA_WARNINGS -Wall -Wextra)
+if(KOLTA_WERROR)
+  list(APPEND KOLTA_WARNINGS -Werror)
+endif()
+
+if(KOLTA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kolta_include_root(<target> <folder>) links <folder> into the target's own include root.
+function(kolta_include_root target folder)
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${folder}")
+  set(root "${CMAKE_BINARY_DIR}/include/${target}")
+  get_filename_component(parent "${root}/${rel}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  if(NOT EXISTS "${root}/${rel}")
+    file(CREATE_LINK "${folder}" "${root}/${rel}" SYMBOLIC COPY_ON_ERROR)
+  endif()
+  target_include_directories(${target} PUBLIC "${root}")
+endfunction()
+
+# kolta_library(<name> SOURCES ... DEPENDS ... [TESTS ...] [TEST_DEPENDS ...])
+# makes the static library kolta_<name> from the calling folder. DEPENDS names
+# other kolta libraries (without prefix) or imported targets.
+function(kolta_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;TESTS;TEST_DEPENDS;TEST_LABELS" ${ARGN})
+  set(target kolta_${name})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${KOLTA_WARNINGS})
+  kolta_include_root(${target} "${CMAKE_CURRENT_SOURCE_DIR}")
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(TARGET kolta_${dep})
+      target_link_libraries(${target} PUBLIC kolta_${dep})
+    else()
+      target_link_libraries(${target} PUBLIC ${dep})
+    endif()
+  endforeach()
+  if(KOLTA_BUILD_TESTS AND ARG_TESTS)
+    kolta_test(${name} SOURCES ${ARG_TESTS} DEPENDS ${target} ${ARG_TEST_DEPENDS} LABELS ${ARG_TEST_LABELS})
+  endif()
+endfunction()
+
+# kolta_test(<name> SOURCES ... DEPENDS ... [LABELS ...]) makes <name>_test and
+# registers each of its GoogleTest cases with CTest.
+function(kolta_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  set(target ${name}_test)
+  add_executable(${target} ${ARG_SOURCES})
+  target_compile_options(${target} PRIVATE ${KOLTA_WARNINGS})
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(TARGET kolta_${dep})
+      target_link_libraries(${target} PRIVATE kolta_${dep})
+    else()
+      target_link_libraries(${target} PRIVATE ${dep})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE GTest::gtest_main GTest::gmock)
+  set(labels unit ${ARG_LABELS})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${labels}"
+               ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;SDL_AUDIODRIVER=dummy")
+endfunction()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, run and test.
+# Safe to run again: packages already present are skipped, and the package
+# index is refreshed at most once per run (and only when something is missing).
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev
+  # window, GL, input, audio device
+  libsdl2-dev libepoxy-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri mesa-utils
+  # text and pictures
+  libfreetype-dev fonts-dejavu-core libstb-dev
+  # audio decoding and encoding
+  libvorbis-dev libmpg123-dev
+  # network, JSON, formatting
+  libboost-dev libssl-dev ca-certificates libcurl4-openssl-dev libsimdjson-dev rapidjson-dev libfmt-dev
+  # server storage, signatures, ids
+  libsqlite3-dev libsodium-dev uuid-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # end-to-end runs: a virtual display, input injection, screenshots, audio analysis
+  xvfb xauth xdotool imagemagick x11-utils sox
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
