@@ -21,16 +21,16 @@ struct Unexpected {
   Error error;
 };
 
-inline Unexpected Fail(std::string message) { return Unexpected{Error{std::move(message)}}; }
+inline Unexpected Fail(std::string message) {
+  return Unexpected{Error{std::move(message)}};
+}
 
 template <typename T>
 class [[nodiscard]] Result {
  public:
   using value_type = T;
 
-  Result()
-    requires std::is_default_constructible_v<T>
-      : data_(std::in_place_index<0>) {}
+  Result() requires std::is_default_constructible_v<T> : data_(std::in_place_index<0>) {}
   Result(T value) : data_(std::in_place_index<0>, std::move(value)) {}
   Result(Unexpected u) : data_(std::in_place_index<1>, std::move(u.error)) {}
 

@@ -1,0 +1,173 @@
+#include "platform/game_loop.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+
+#include "platform/gl_device.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Rate measures events per second over a sliding one-second window.
+class Rate {
+ public:
+  void Tick(Clock::time_point now) {
+    times_.push_back(now);
+    while (!times_.empty() && now - times_.front() > std::chrono::seconds(1)) times_.pop_front();
+  }
+  double PerSecond() const { return double(times_.size()); }
+
+ private:
+  std::deque<Clock::time_point> times_;
+};
+
+class Loop final : public Runtime {
+ public:
+  const InputState& Input() const override { return input; }
+  double ActualFPS() const override { return fps.PerSecond(); }
+  double ActualTPS() const override { return tps.PerSecond(); }
+  void SetVsync(bool on) override { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+  void SetWindowTitle(const std::string& t) override { SDL_SetWindowTitle(window, t.c_str()); }
+
+  SDL_Window* window = nullptr;
+  InputState input;
+  Rate fps, tps;
+};
+
+struct SdlSession {
+  bool ok = false;
+  SDL_GLContext gl = nullptr;
+  SDL_Window* window = nullptr;
+  ~SdlSession() {
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (window) SDL_DestroyWindow(window);
+    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+  }
+};
+
+}  // namespace
+
+common::Result<void> RunGame(Game& game, const RunOptions& opts) {
+  SdlSession sdl;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+    return common::Fail(std::string("cannot start SDL: ") + SDL_GetError());
+  sdl.ok = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (opts.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (opts.hidden) flags |= SDL_WINDOW_HIDDEN;
+  sdl.window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                opts.width, opts.height, flags);
+  if (!sdl.window) return common::Fail(std::string("cannot open window: ") + SDL_GetError());
+  sdl.gl = SDL_GL_CreateContext(sdl.window);
+  if (!sdl.gl)
+    return common::Fail(std::string("cannot create OpenGL 3.3 context: ") + SDL_GetError());
+  SDL_GL_SetSwapInterval(opts.vsync ? 1 : 0);
+
+  auto device = detail::Device::Create();
+  if (!device) return common::Fail("cannot set up drawing: " + device.error().message);
+  detail::SetDevice(device->get());
+  struct Unset {
+    ~Unset() { detail::SetDevice(nullptr); }
+  } unset;
+  // Images made by the game are released before the device goes (the game
+  // outlives this function, so it must not keep images across runs).
+
+  Loop loop;
+  loop.window = sdl.window;
+  SDL_StartTextInput();
+  loop.input.OpenAttachedGamepads();
+
+  auto screenTex = std::make_shared<detail::Texture>();
+  screenTex->screen = true;
+  (*device)->SetScreen(screenTex);
+  Image logical;  // used only when Layout asks for a size other than the window's
+
+  const auto tick = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / std::max(1, opts.ticksPerSecond)));
+  // After a long stall (a breakpoint, a dragged window) the loop catches up at
+  // most this far instead of running a burst of updates.
+  const auto maxBacklog = std::chrono::milliseconds(1000);
+  const auto start = Clock::now();
+  auto next = start;
+  int lastW = -1, lastH = -1;
+  ScreenSize size{};
+  bool running = true;
+  while (running) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) running = false;
+      loop.input.HandleEvent(e);
+    }
+    if (!running) break;
+
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
+    if (dw != lastW || dh != lastH) {
+      size = game.Layout(dw, dh);
+      size.w = std::max(size.w, 1);
+      size.h = std::max(size.h, 1);
+      lastW = dw;
+      lastH = dh;
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(sdl.window, &ww, &wh);
+      loop.input.SetMouseScale(float(size.w) / float(std::max(ww, 1)),
+                               float(size.h) / float(std::max(wh, 1)));
+      if (size.w != dw || size.h != dh)
+        logical = Image::New(size.w, size.h);
+      else
+        logical = Image();
+    }
+
+    auto now = Clock::now();
+    if (now - next > maxBacklog) next = now - maxBacklog;
+    while (running && next <= now) {
+      loop.input.BeginUpdate();
+      if (game.Update(loop) == UpdateResult::Terminate) running = false;
+      loop.tps.Tick(Clock::now());
+      next += tick;
+    }
+    if (!running) break;
+
+    screenTex->w = std::max(dw, 1);
+    screenTex->h = std::max(dh, 1);
+    Image screen(std::make_shared<detail::Region>(detail::Region{screenTex, 0, 0, dw, dh}));
+    screen.Clear();
+    if (logical.Valid()) {
+      logical.Clear();
+      game.Draw(logical);
+      DrawImageOptions o;
+      o.geom.Scale(double(dw) / size.w, double(dh) / size.h);
+      o.filter = Filter::Linear;
+      screen.DrawImage(logical, o);
+    } else {
+      game.Draw(screen);
+    }
+    (*device)->Flush();
+    SDL_GL_SwapWindow(sdl.window);
+    loop.fps.Tick(Clock::now());
+
+    if (opts.maxSeconds > 0 &&
+        std::chrono::duration<double>(Clock::now() - start).count() >= opts.maxSeconds)
+      running = false;
+    // Without vertical sync nothing paces the loop; never spin faster than
+    // updates need when drawing is instant.
+    if (SDL_GL_GetSwapInterval() == 0) {
+      const auto wait = next - Clock::now();
+      if (wait > std::chrono::milliseconds(0) && wait > tick / 2) SDL_Delay(1);
+    }
+  }
+  logical = Image();
+  return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+// The game loop: a window, Update at a fixed rate, Draw once per displayed
+// frame and Layout whenever the window's size is asked for.
+
+#include <string>
+
+#include "common/result.h"
+#include "platform/image.h"
+#include "platform/input.h"
+
+namespace platform {
+
+enum class UpdateResult { Continue, Terminate };
+
+struct ScreenSize {
+  int w = 0, h = 0;
+};
+
+// What the loop offers the game during an update.
+class Runtime {
+ public:
+  virtual ~Runtime() = default;
+  virtual const InputState& Input() const = 0;
+  // Measured over the last second of wall time.
+  virtual double ActualFPS() const = 0;
+  virtual double ActualTPS() const = 0;
+  virtual void SetVsync(bool on) = 0;
+  virtual void SetWindowTitle(const std::string& title) = 0;
+};
+
+class Game {
+ public:
+  virtual ~Game() = default;
+  virtual UpdateResult Update(Runtime& rt) = 0;
+  virtual void Draw(Image& screen) = 0;
+  // Layout receives the window's size and returns the logical screen size;
+  // returning the same numbers means no scaling.
+  virtual ScreenSize Layout(int outsideW, int outsideH) = 0;
+};
+
+struct RunOptions {
+  std::string title = "Kolta2D";
+  int width = 1280, height = 800;
+  bool resizable = true;
+  int ticksPerSecond = 30;
+  bool vsync = true;
+  // For tests: stop after this many seconds even if the game does not end (0: never).
+  double maxSeconds = 0;
+  // Hidden windows still draw; end-to-end tests run under Xvfb with it off.
+  bool hidden = false;
+};
+
+// RunGame opens the window and runs the loop until Update returns Terminate or
+// the window is closed. It fails only when the window or GL cannot be set up.
+common::Result<void> RunGame(Game& game, const RunOptions& opts);
+
+}  // namespace platform

@@ -1,0 +1,140 @@
+#include "platform/image.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/gl_device.h"
+
+namespace platform {
+
+using detail::Dev;
+using detail::Region;
+
+namespace {
+
+std::vector<uint8_t> premultiply(std::span<const uint8_t> rgba) {
+  std::vector<uint8_t> out(rgba.begin(), rgba.end());
+  for (size_t i = 0; i + 3 < out.size(); i += 4) {
+    const unsigned a = out[i + 3];
+    for (int c = 0; c < 3; ++c) out[i + c] = uint8_t((out[i + c] * a + 127) / 255);
+  }
+  return out;
+}
+
+}  // namespace
+
+Image Image::New(int w, int h) {
+  return Image(std::make_shared<Region>(Dev().NewTarget(std::max(w, 1), std::max(h, 1))));
+}
+
+Image Image::FromPixels(int w, int h, std::span<const uint8_t> rgba, bool premultiplied) {
+  assert(rgba.size() >= size_t(w) * h * 4);
+  std::vector<uint8_t> pm;
+  const uint8_t* px = rgba.data();
+  if (!premultiplied) {
+    pm = premultiply(rgba.first(size_t(w) * h * 4));
+    px = pm.data();
+  }
+  Region r = Dev().AtlasAdd(w, h, px);
+  if (!r.tex) {
+    r = Dev().NewTarget(w, h, false);
+    Dev().Upload(r, px, true);
+  }
+  return Image(std::make_shared<Region>(std::move(r)));
+}
+
+int Image::Width() const {
+  return region_ ? region_->w : 0;
+}
+int Image::Height() const {
+  return region_ ? region_->h : 0;
+}
+
+Image Image::SubImage(Rect r) const {
+  assert(region_);
+  const int x0 = std::clamp(r.x, 0, region_->w), y0 = std::clamp(r.y, 0, region_->h);
+  const int x1 = std::clamp(r.x + r.w, x0, region_->w), y1 = std::clamp(r.y + r.h, y0, region_->h);
+  return Image(std::make_shared<Region>(
+      Region{region_->tex, region_->x + x0, region_->y + y0, x1 - x0, y1 - y0}));
+}
+
+void Image::Fill(Color c) {
+  assert(region_);
+  Dev().Clear(*region_, c);
+}
+
+std::vector<uint8_t> Image::ReadPixels() const {
+  assert(region_);
+  return Dev().Read(*region_);
+}
+
+void Image::WritePixels(std::span<const uint8_t> rgba, bool premultiplied) {
+  assert(region_ && rgba.size() >= size_t(region_->w) * region_->h * 4);
+  if (premultiplied) {
+    Dev().Upload(*region_, rgba.data());
+  } else {
+    Dev().Upload(*region_, premultiply(rgba).data());
+  }
+}
+
+void Image::DrawImage(const Image& src, const DrawImageOptions& o) {
+  assert(region_ && src.region_);
+  const Region& s = *src.region_;
+  assert(s.tex != region_->tex && "an image cannot be drawn onto itself");
+  detail::DrawState st;
+  st.src0 = s.tex;
+  st.linear = o.filter == Filter::Linear;
+  auto span = Dev().Begin(*region_, std::move(st), 4, 6);
+  const float tw = float(s.tex->w), th = float(s.tex->h);
+  const float u0 = s.x / tw, v0 = s.y / th, u1 = (s.x + s.w) / tw, v1 = (s.y + s.h) / th;
+  const ColorScale& c = o.colorScale;
+  const double xs[4] = {0, double(s.w), 0, double(s.w)};
+  const double ys[4] = {0, 0, double(s.h), double(s.h)};
+  const float us[4] = {u0, u1, u0, u1};
+  const float vs[4] = {v0, v0, v1, v1};
+  for (int k = 0; k < 4; ++k) {
+    double x, y;
+    o.geom.Apply(xs[k], ys[k], &x, &y);
+    span.v[k] = {float(x), float(y), us[k], vs[k], c.r, c.g, c.b, c.a};
+  }
+  const uint32_t b = span.base;
+  const uint32_t idx[6] = {b, b + 1, b + 2, b + 1, b + 3, b + 2};
+  std::copy(idx, idx + 6, span.i);
+}
+
+void Image::DrawTriangles(std::span<const TriVertex> vertices, std::span<const uint32_t> indices,
+                          const Image& src, Filter filter) {
+  assert(region_);
+  detail::DrawState st;
+  float tw = 1, th = 1, ox = 0, oy = 0;
+  float wu = 0, wv = 0;
+  bool solid = !src.Valid();
+  if (!solid) {
+    const Region& s = *src.region_;
+    assert(s.tex != region_->tex && "an image cannot be drawn onto itself");
+    st.src0 = s.tex;
+    tw = float(s.tex->w);
+    th = float(s.tex->h);
+    ox = float(s.x);
+    oy = float(s.y);
+  } else {
+    auto white = Dev().White();
+    st.src0 = *white.tex;
+    wu = white.u;
+    wv = white.v;
+  }
+  st.linear = filter == Filter::Linear;
+  auto span = Dev().Begin(*region_, std::move(st), vertices.size(), indices.size());
+  for (size_t k = 0; k < vertices.size(); ++k) {
+    const TriVertex& t = vertices[k];
+    const float u = solid ? wu : (ox + t.srcX) / tw;
+    const float v = solid ? wv : (oy + t.srcY) / th;
+    span.v[k] = {t.dstX, t.dstY, u, v, t.r, t.g, t.b, t.a};
+  }
+  for (size_t k = 0; k < indices.size(); ++k) {
+    assert(indices[k] < vertices.size());
+    span.i[k] = span.base + indices[k];
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+// Image: a picture on the GPU that can be drawn onto other images and drawn
+// into. Images are cheap handles; copies share the same pixels, and a
+// sub-image shares its parent's pixels. All drawing is recorded and batched by
+// the graphics device and reaches the GPU in recording order.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "common/result.h"
+#include "platform/color.h"
+#include "platform/geom.h"
+
+namespace platform {
+
+namespace detail {
+struct Region;
+}
+
+enum class Filter { Nearest, Linear };
+
+struct DrawImageOptions {
+  GeoM geom;
+  ColorScale colorScale;
+  Filter filter = Filter::Nearest;
+};
+
+// A vertex for DrawTriangles: destination position in the target's pixels,
+// source position in the source image's pixels, and a premultiplied colour
+// that multiplies the source.
+struct TriVertex {
+  float dstX, dstY;
+  float srcX, srcY;
+  float r = 1, g = 1, b = 1, a = 1;
+};
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+class Image {
+ public:
+  Image() = default;
+
+  // New makes a transparent image that is meant to be drawn into.
+  static Image New(int w, int h);
+  // FromPixels makes an image from RGBA bytes, top row first. Straight
+  // (not premultiplied) pixels, as picture files hold them, are premultiplied.
+  // Small pictures share atlas pages so that they batch with each other.
+  static Image FromPixels(int w, int h, std::span<const uint8_t> rgba, bool premultiplied = false);
+
+  bool Valid() const { return region_ != nullptr; }
+  int Width() const;
+  int Height() const;
+
+  Image SubImage(Rect r) const;
+
+  void Fill(Color c);
+  void Clear() { Fill(Color{}); }
+  // ReadPixels returns premultiplied RGBA, top row first. It waits for the GPU.
+  std::vector<uint8_t> ReadPixels() const;
+  void WritePixels(std::span<const uint8_t> rgba, bool premultiplied = true);
+
+  void DrawImage(const Image& src, const DrawImageOptions& opts = {});
+  // DrawTriangles draws a triangle list from `src` (or solid colour when src is
+  // not valid) with per-vertex colour.
+  void DrawTriangles(std::span<const TriVertex> vertices, std::span<const uint32_t> indices,
+                     const Image& src, Filter filter = Filter::Nearest);
+
+  const detail::Region& region() const { return *region_; }
+  explicit Image(std::shared_ptr<detail::Region> r) : region_(std::move(r)) {}
+
+ private:
+  std::shared_ptr<detail::Region> region_;
+};
+
+}  // namespace platform

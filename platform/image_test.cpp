@@ -1,0 +1,120 @@
+#include "platform/image.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gl_device.h"
+#include "platform/png.h"
+#include "platform/testing/headless_fixture.h"
+
+namespace platform {
+namespace {
+
+using ImageTest = testing::HeadlessTest;
+
+TEST_F(ImageTest, FillSizeAndReadBackTopRowFirst) {
+  Image img = Image::New(4, 3);
+  EXPECT_EQ(img.Width(), 4);
+  EXPECT_EQ(img.Height(), 3);
+  img.Fill({10, 20, 30, 255});
+  img.SubImage({0, 0, 4, 1}).Fill({255, 0, 0, 255});
+  auto px = img.ReadPixels();
+  ASSERT_EQ(px.size(), 4u * 3 * 4);
+  auto top = At(px, 4, 2, 0), bottom = At(px, 4, 2, 2);
+  EXPECT_EQ(top.r, 255);
+  EXPECT_EQ(bottom.r, 10);
+  EXPECT_EQ(bottom.b, 30);
+}
+
+TEST_F(ImageTest, DrawImageTransformsAndTints) {
+  // A 2×2 picture, red on the left and blue on the right, drawn 3× larger at (5, 5).
+  const uint8_t src[] = {255, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255};
+  Image pic = Image::FromPixels(2, 2, src);
+  Image dst = Image::New(20, 20);
+  DrawImageOptions o;
+  o.geom.Scale(3, 3);
+  o.geom.Translate(5, 5);
+  o.colorScale = {1, 1, 1, 1};
+  o.colorScale.Scale(0.5f, 1, 1, 1);
+  dst.DrawImage(pic, o);
+  auto px = dst.ReadPixels();
+  EXPECT_NEAR(At(px, 20, 6, 6).r, 128, 1);  // red, halved by the scale
+  EXPECT_EQ(At(px, 20, 9, 6).b, 255);       // blue half starts at 5 + 3
+  EXPECT_EQ(At(px, 20, 4, 4).a, 0);         // outside
+  EXPECT_EQ(At(px, 20, 10, 10).a, 255);
+  EXPECT_EQ(At(px, 20, 11, 11).a, 0);  // 5 + 6 is past the end
+
+  // Rotating a quarter turn about the origin puts the picture left of x = 0.
+  Image rot = Image::New(20, 20);
+  DrawImageOptions r;
+  r.geom.Rotate(3.14159265358979 / 2);
+  r.geom.Translate(10, 0);
+  rot.DrawImage(pic, r);
+  auto rp = rot.ReadPixels();
+  EXPECT_EQ(At(rp, 20, 9, 0).r, 255);  // source (0,0) red lands at x 8..10, y 0..1
+  EXPECT_EQ(At(rp, 20, 9, 1).b, 255);  // source (1,0) blue one row further down
+}
+
+TEST_F(ImageTest, LinearFilteringBlendsNeighboursNearestDoesNot) {
+  const uint8_t src[] = {0, 0, 0, 255, 255, 255, 255, 255};
+  Image pic = Image::FromPixels(2, 1, src);
+  for (Filter f : {Filter::Nearest, Filter::Linear}) {
+    Image dst = Image::New(8, 1);
+    DrawImageOptions o;
+    o.geom.Scale(4, 1);
+    o.filter = f;
+    dst.DrawImage(pic, o);
+    auto px = dst.ReadPixels();
+    const int mid = At(px, 8, 3, 0).r;
+    if (f == Filter::Nearest)
+      EXPECT_EQ(mid, 0);
+    else
+      EXPECT_GT(mid, 40);
+  }
+}
+
+TEST_F(ImageTest, ColoursBrighterThanTheirAlphaLightenWhatLiesBelow) {
+  Image dst = Image::New(2, 2);
+  dst.Fill({50, 60, 70, 255});
+  // Premultiplied (100, 100, 100, 0) adds light without covering anything.
+  const uint8_t glow[] = {100, 100, 100, 0};
+  Image g = Image::FromPixels(1, 1, glow, true);
+  dst.DrawImage(g);
+  auto p = At(dst.ReadPixels(), 2, 0, 0);
+  EXPECT_EQ(p.r, 150);
+  EXPECT_EQ(p.g, 160);
+  EXPECT_EQ(p.a, 255);
+  // An ordinary half-transparent colour covers half.
+  const uint8_t half[] = {0, 0, 0, 128};
+  dst.DrawImage(Image::FromPixels(1, 1, half, true));
+  EXPECT_NEAR(At(dst.ReadPixels(), 2, 0, 0).r, 150 / 2, 1);
+}
+
+TEST_F(ImageTest, DrawingIntoATargetThenUsingItAsSourceKeepsOrder) {
+  Image a = Image::New(4, 4);
+  Image b = Image::New(4, 4);
+  a.Fill({0, 255, 0, 255});
+  b.DrawImage(a);
+  a.Fill({255, 0, 0, 255});  // must not affect what b already received
+  EXPECT_EQ(At(b.ReadPixels(), 4, 1, 1).g, 255);
+  EXPECT_EQ(At(b.ReadPixels(), 4, 1, 1).r, 0);
+}
+
+TEST_F(ImageTest, LargePicturesGetTheirOwnTexture) {
+  std::vector<uint8_t> big(size_t(1500) * 10 * 4, 255);
+  Image img = Image::FromPixels(1500, 10, big);
+  EXPECT_EQ(img.Width(), 1500);
+  EXPECT_EQ(At(img.ReadPixels(), 1500, 1499, 9).g, 255);
+}
+
+TEST(PNG, BrokenBytesAreAnErrorValue) {
+  const unsigned char junk[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
+  auto r = DecodePNG(junk);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().message.find("cannot decode picture"), std::string::npos);
+  auto round = DecodePNG(EncodePNG(Pixels{2, 1, {1, 2, 3, 255, 4, 5, 6, 128}}));
+  ASSERT_TRUE(round);
+  EXPECT_EQ(round->rgba, (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 128}));
+}
+
+}  // namespace
+}  // namespace platform
