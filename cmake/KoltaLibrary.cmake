@@ -29,7 +29,7 @@ endfunction()
 # makes the static library kolta_<name> from the calling folder. DEPENDS names
 # other kolta libraries (without prefix) or imported targets.
 function(kolta_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;TESTS;TEST_DEPENDS;TEST_LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_LEAK_CHECK" "" "SOURCES;DEPENDS;TESTS;TEST_DEPENDS;TEST_LABELS" ${ARGN})
   set(target kolta_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${KOLTA_WARNINGS})
@@ -42,14 +42,25 @@ function(kolta_library name)
     endif()
   endforeach()
   if(KOLTA_BUILD_TESTS AND ARG_TESTS)
-    kolta_test(${name} SOURCES ${ARG_TESTS} DEPENDS ${target} ${ARG_TEST_DEPENDS} LABELS ${ARG_TEST_LABELS})
+    set(extra "")
+    if(ARG_NO_LEAK_CHECK)
+      set(extra NO_LEAK_CHECK)
+    endif()
+    kolta_test(${name} SOURCES ${ARG_TESTS} DEPENDS ${target} ${ARG_TEST_DEPENDS} LABELS ${ARG_TEST_LABELS} ${extra})
   endif()
 endfunction()
 
-# kolta_test(<name> SOURCES ... DEPENDS ... [LABELS ...]) makes <name>_test and
-# registers each of its GoogleTest cases with CTest.
+# kolta_test(<name> SOURCES ... DEPENDS ... [LABELS ...] [NO_LEAK_CHECK]) makes
+# <name>_test and registers each of its GoogleTest cases with CTest.
+# NO_LEAK_CHECK is for tests that run the GL driver: Mesa's llvmpipe keeps its
+# worker threads alive at exit and LeakSanitizer crashes while scanning them.
+# AddressSanitizer's other checks stay on.
 function(kolta_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_LEAK_CHECK" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  set(asan "ASAN_OPTIONS=detect_leaks=1")
+  if(ARG_NO_LEAK_CHECK)
+    set(asan "ASAN_OPTIONS=detect_leaks=0")
+  endif()
   set(target ${name}_test)
   add_executable(${target} ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${KOLTA_WARNINGS})
@@ -65,5 +76,5 @@ function(kolta_test name)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${labels}"
-               ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;SDL_AUDIODRIVER=dummy")
+               ENVIRONMENT "${asan};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -49,7 +49,8 @@ HeadlessGL::~HeadlessGL() {
   if (display_) {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_) eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    // The display stays initialised: terminating it unloads the driver, and a
+    // later context in the same process would load it all over again.
   }
 }
 
