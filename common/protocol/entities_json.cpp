@@ -5,11 +5,11 @@ namespace protocol {
 void readJson(JsonValue v, Tile& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "hex") {
+    if (is(k, "hex")) {
       readJson(x, out.Hex);
-    } else if (k == "terrain") {
+    } else if (is(k, "terrain")) {
       readJson(x, out.Terrain);
-    } else if (k == "trees") {
+    } else if (is(k, "trees")) {
       readJson(x, out.Trees);
     }
   });
@@ -26,23 +26,23 @@ void writeJson(JsonWriter& o, const Tile& in) {
 void readJson(JsonValue v, Player& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "id") {
+    if (is(k, "id")) {
       readJson(x, out.ID);
-    } else if (k == "name") {
+    } else if (is(k, "name")) {
       readJson(x, out.Name);
-    } else if (k == "color") {
+    } else if (is(k, "color")) {
       readJson(x, out.Color);
-    } else if (k == "isBot") {
+    } else if (is(k, "isBot")) {
       readJson(x, out.IsBot);
-    } else if (k == "stock") {
+    } else if (is(k, "stock")) {
       readJson(x, out.Stock);
-    } else if (k == "avail") {
+    } else if (is(k, "avail")) {
       readJson(x, out.Avail);
-    } else if (k == "population") {
+    } else if (is(k, "population")) {
       readJson(x, out.Population);
-    } else if (k == "populationCap") {
+    } else if (is(k, "populationCap")) {
       readJson(x, out.PopulationCap);
-    } else if (k == "laborShortage") {
+    } else if (is(k, "laborShortage")) {
       readJson(x, out.LaborShortage);
     }
   });
@@ -65,31 +65,31 @@ void writeJson(JsonWriter& o, const Player& in) {
 void readJson(JsonValue v, Building& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "id") {
+    if (is(k, "id")) {
       readJson(x, out.ID);
-    } else if (k == "ownerId") {
+    } else if (is(k, "ownerId")) {
       readJson(x, out.OwnerID);
-    } else if (k == "hex") {
+    } else if (is(k, "hex")) {
       readJson(x, out.Hex);
-    } else if (k == "type") {
+    } else if (is(k, "type")) {
       readJson(x, out.Type);
-    } else if (k == "occupied") {
+    } else if (is(k, "occupied")) {
       readJson(x, out.Occupied);
-    } else if (k == "construction") {
+    } else if (is(k, "construction")) {
       readJson(x, out.Construction);
-    } else if (k == "priority") {
+    } else if (is(k, "priority")) {
       readJson(x, out.Priority);
-    } else if (k == "output") {
+    } else if (is(k, "output")) {
       readJson(x, out.Output);
-    } else if (k == "input") {
+    } else if (is(k, "input")) {
       readJson(x, out.Input);
-    } else if (k == "food") {
+    } else if (is(k, "food")) {
       readJson(x, out.Food);
-    } else if (k == "build") {
+    } else if (is(k, "build")) {
       readJson(x, out.Build);
-    } else if (k == "tradeTarget") {
+    } else if (is(k, "tradeTarget")) {
       readJson(x, out.TradeTarget);
-    } else if (k == "tradeSend") {
+    } else if (is(k, "tradeSend")) {
       readJson(x, out.TradeSend);
     }
   });
@@ -116,23 +116,23 @@ void writeJson(JsonWriter& o, const Building& in) {
 void readJson(JsonValue v, Settler& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "id") {
+    if (is(k, "id")) {
       readJson(x, out.ID);
-    } else if (k == "ownerId") {
+    } else if (is(k, "ownerId")) {
       readJson(x, out.OwnerID);
-    } else if (k == "role") {
+    } else if (is(k, "role")) {
       readJson(x, out.Role);
-    } else if (k == "hex") {
+    } else if (is(k, "hex")) {
       readJson(x, out.Hex);
-    } else if (k == "buildingId") {
+    } else if (is(k, "buildingId")) {
       readJson(x, out.BuildingID);
-    } else if (k == "carrying") {
+    } else if (is(k, "carrying")) {
       readJson(x, out.Carrying);
-    } else if (k == "carryFrom") {
+    } else if (is(k, "carryFrom")) {
       readJson(x, out.CarryFrom);
-    } else if (k == "carryKind") {
+    } else if (is(k, "carryKind")) {
       readJson(x, out.CarryKind);
-    } else if (k == "fed") {
+    } else if (is(k, "fed")) {
       readJson(x, out.Fed);
     }
   });
@@ -155,11 +155,11 @@ void writeJson(JsonWriter& o, const Settler& in) {
 void readJson(JsonValue v, Animal& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "id") {
+    if (is(k, "id")) {
       readJson(x, out.ID);
-    } else if (k == "hex") {
+    } else if (is(k, "hex")) {
       readJson(x, out.Hex);
-    } else if (k == "kind") {
+    } else if (is(k, "kind")) {
       readJson(x, out.Kind);
     }
   });
@@ -176,13 +176,13 @@ void writeJson(JsonWriter& o, const Animal& in) {
 void readJson(JsonValue v, Donkey& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "id") {
+    if (is(k, "id")) {
       readJson(x, out.ID);
-    } else if (k == "ownerId") {
+    } else if (is(k, "ownerId")) {
       readJson(x, out.OwnerID);
-    } else if (k == "hex") {
+    } else if (is(k, "hex")) {
       readJson(x, out.Hex);
-    } else if (k == "cargo") {
+    } else if (is(k, "cargo")) {
       readJson(x, out.Cargo);
     }
   });
@@ -200,15 +200,15 @@ void writeJson(JsonWriter& o, const Donkey& in) {
 void readJson(JsonValue v, King& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "ownerId") {
+    if (is(k, "ownerId")) {
       readJson(x, out.OwnerID);
-    } else if (k == "q") {
+    } else if (is(k, "q")) {
       readJson(x, out.Q);
-    } else if (k == "r") {
+    } else if (is(k, "r")) {
       readJson(x, out.R);
-    } else if (k == "yaw") {
+    } else if (is(k, "yaw")) {
       readJson(x, out.Yaw);
-    } else if (k == "carrying") {
+    } else if (is(k, "carrying")) {
       readJson(x, out.Carrying);
     }
   });
@@ -227,9 +227,9 @@ void writeJson(JsonWriter& o, const King& in) {
 void readJson(JsonValue v, Deposit& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "hex") {
+    if (is(k, "hex")) {
       readJson(x, out.Hex);
-    } else if (k == "ore") {
+    } else if (is(k, "ore")) {
       readJson(x, out.Ore);
     }
   });
@@ -245,39 +245,39 @@ void writeJson(JsonWriter& o, const Deposit& in) {
 void readJson(JsonValue v, WorldSnapshot& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "tick") {
+    if (is(k, "tick")) {
       readJson(x, out.Tick);
-    } else if (k == "tickHz") {
+    } else if (is(k, "tickHz")) {
       readJson(x, out.TickHz);
-    } else if (k == "mapRadius") {
+    } else if (is(k, "mapRadius")) {
       readJson(x, out.MapRadius);
-    } else if (k == "youId") {
+    } else if (is(k, "youId")) {
       readJson(x, out.YouID);
-    } else if (k == "gameName") {
+    } else if (is(k, "gameName")) {
       readJson(x, out.GameName);
-    } else if (k == "paused") {
+    } else if (is(k, "paused")) {
       readJson(x, out.Paused);
-    } else if (k == "tiles") {
+    } else if (is(k, "tiles")) {
       readJson(x, out.Tiles);
-    } else if (k == "players") {
+    } else if (is(k, "players")) {
       readJson(x, out.Players);
-    } else if (k == "buildings") {
+    } else if (is(k, "buildings")) {
       readJson(x, out.Buildings);
-    } else if (k == "settlers") {
+    } else if (is(k, "settlers")) {
       readJson(x, out.Settlers);
-    } else if (k == "animals") {
+    } else if (is(k, "animals")) {
       readJson(x, out.Animals);
-    } else if (k == "donkeys") {
+    } else if (is(k, "donkeys")) {
       readJson(x, out.Donkeys);
-    } else if (k == "kings") {
+    } else if (is(k, "kings")) {
       readJson(x, out.Kings);
-    } else if (k == "territory") {
+    } else if (is(k, "territory")) {
       readJson(x, out.Territory);
-    } else if (k == "roads") {
+    } else if (is(k, "roads")) {
       readJson(x, out.Roads);
-    } else if (k == "bridges") {
+    } else if (is(k, "bridges")) {
       readJson(x, out.Bridges);
-    } else if (k == "deposits") {
+    } else if (is(k, "deposits")) {
       readJson(x, out.Deposits);
     }
   });
@@ -308,39 +308,39 @@ void writeJson(JsonWriter& o, const WorldSnapshot& in) {
 void readJson(JsonValue v, StateDelta& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "tick") {
+    if (is(k, "tick")) {
       readJson(x, out.Tick);
-    } else if (k == "tiles") {
+    } else if (is(k, "tiles")) {
       readJson(x, out.Tiles);
-    } else if (k == "players") {
+    } else if (is(k, "players")) {
       readJson(x, out.Players);
-    } else if (k == "buildings") {
+    } else if (is(k, "buildings")) {
       readJson(x, out.Buildings);
-    } else if (k == "removedBuildings") {
+    } else if (is(k, "removedBuildings")) {
       readJson(x, out.RemovedBuildings);
-    } else if (k == "settlers") {
+    } else if (is(k, "settlers")) {
       readJson(x, out.Settlers);
-    } else if (k == "removedSettlers") {
+    } else if (is(k, "removedSettlers")) {
       readJson(x, out.RemovedSettlers);
-    } else if (k == "animals") {
+    } else if (is(k, "animals")) {
       readJson(x, out.Animals);
-    } else if (k == "removedAnimals") {
+    } else if (is(k, "removedAnimals")) {
       readJson(x, out.RemovedAnimals);
-    } else if (k == "donkeys") {
+    } else if (is(k, "donkeys")) {
       readJson(x, out.Donkeys);
-    } else if (k == "removedDonkeys") {
+    } else if (is(k, "removedDonkeys")) {
       readJson(x, out.RemovedDonkeys);
-    } else if (k == "kings") {
+    } else if (is(k, "kings")) {
       readJson(x, out.Kings);
-    } else if (k == "removedKings") {
+    } else if (is(k, "removedKings")) {
       readJson(x, out.RemovedKings);
-    } else if (k == "territory") {
+    } else if (is(k, "territory")) {
       readJson(x, out.Territory);
-    } else if (k == "roads") {
+    } else if (is(k, "roads")) {
       readJson(x, out.Roads);
-    } else if (k == "bridges") {
+    } else if (is(k, "bridges")) {
       readJson(x, out.Bridges);
-    } else if (k == "deposits") {
+    } else if (is(k, "deposits")) {
       readJson(x, out.Deposits);
     }
   });
@@ -373,15 +373,15 @@ void writeJson(JsonWriter& o, const StateDelta& in) {
 void readJson(JsonValue v, MovementOrder& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "entityId") {
+    if (is(k, "entityId")) {
       readJson(x, out.EntityID);
-    } else if (k == "fromHex") {
+    } else if (is(k, "fromHex")) {
       readJson(x, out.FromHex);
-    } else if (k == "toHex") {
+    } else if (is(k, "toHex")) {
       readJson(x, out.ToHex);
-    } else if (k == "startTick") {
+    } else if (is(k, "startTick")) {
       readJson(x, out.StartTick);
-    } else if (k == "arriveTick") {
+    } else if (is(k, "arriveTick")) {
       readJson(x, out.ArriveTick);
     }
   });

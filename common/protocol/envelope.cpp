@@ -136,11 +136,11 @@ common::Result<Envelope> DecodeEnvelope(std::string_view text) {
   bool hasPayload = false;
   for (simdjson::dom::key_value_pair member : object) {
     JsonValue value{member.value};
-    if (member.key == "type") {
+    if (is(member.key, "type")) {
       readJson(value, env.Type);
-    } else if (member.key == "seq") {
+    } else if (is(member.key, "seq")) {
       readJson(value, env.Seq);
-    } else if (member.key == "payload") {
+    } else if (is(member.key, "payload")) {
       // The last occurrence wins, as for every other key.
       hasPayload = !member.value.is_null();
       payloadIndex = count;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,6 +76,14 @@ inline void readJson(JsonValue v, types::BuildingType& out) {
   readJson(v, out.Name);
 }
 
+// Key comparison for the dispatch in every reader. The literal's length is
+// known at compile time, so the comparison compiles to a few instructions
+// instead of a library call; keys are compared millions of times per snapshot.
+template <size_t N>
+bool is(std::string_view key, const char (&literal)[N]) {
+  return key.size() == N - 1 && std::memcmp(key.data(), literal, N - 1) == 0;
+}
+
 // Calls f(key, value) for every member of an object, in document order; does
 // nothing for any other kind of value.
 template <typename F>
@@ -87,9 +96,9 @@ void forEachField(JsonValue v, F&& f) {
 inline void readJson(JsonValue v, hexmap::Hex& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "q") {
+    if (is(k, "q")) {
       readJson(x, out.Q);
-    } else if (k == "r") {
+    } else if (is(k, "r")) {
       readJson(x, out.R);
     }
   });

@@ -5,13 +5,13 @@ namespace protocol {
 void readJson(JsonValue v, Hello& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "name") {
+    if (is(k, "name")) {
       readJson(x, out.Name);
-    } else if (k == "clientId") {
+    } else if (is(k, "clientId")) {
       readJson(x, out.ClientID);
-    } else if (k == "colorPref") {
+    } else if (is(k, "colorPref")) {
       readJson(x, out.ColorPref);
-    } else if (k == "proto") {
+    } else if (is(k, "proto")) {
       readJson(x, out.Proto);
     }
   });
@@ -29,7 +29,7 @@ void writeJson(JsonWriter& o, const Hello& in) {
 void readJson(JsonValue v, Ping& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "t") readJson(x, out.T);
+    if (is(k, "t")) readJson(x, out.T);
   });
 }
 
@@ -42,7 +42,7 @@ void writeJson(JsonWriter& o, const Ping& in) {
 void readJson(JsonValue v, Pong& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "t") readJson(x, out.T);
+    if (is(k, "t")) readJson(x, out.T);
   });
 }
 
@@ -55,9 +55,9 @@ void writeJson(JsonWriter& o, const Pong& in) {
 void readJson(JsonValue v, Error& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "code") {
+    if (is(k, "code")) {
       readJson(x, out.Code);
-    } else if (k == "message") {
+    } else if (is(k, "message")) {
       readJson(x, out.Message);
     }
   });
@@ -73,19 +73,19 @@ void writeJson(JsonWriter& o, const Error& in) {
 void readJson(JsonValue v, LobbyGameInfo& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "gameId") {
+    if (is(k, "gameId")) {
       readJson(x, out.GameID);
-    } else if (k == "gameName") {
+    } else if (is(k, "gameName")) {
       readJson(x, out.GameName);
-    } else if (k == "creator") {
+    } else if (is(k, "creator")) {
       readJson(x, out.Creator);
-    } else if (k == "players") {
+    } else if (is(k, "players")) {
       readJson(x, out.Players);
-    } else if (k == "maxPlayers") {
+    } else if (is(k, "maxPlayers")) {
       readJson(x, out.MaxPlayers);
-    } else if (k == "running") {
+    } else if (is(k, "running")) {
       readJson(x, out.Running);
-    } else if (k == "bots") {
+    } else if (is(k, "bots")) {
       readJson(x, out.Bots);
     }
   });
@@ -106,7 +106,7 @@ void writeJson(JsonWriter& o, const LobbyGameInfo& in) {
 void readJson(JsonValue v, LobbyList& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "games") readJson(x, out.Games);
+    if (is(k, "games")) readJson(x, out.Games);
   });
 }
 
@@ -119,11 +119,11 @@ void writeJson(JsonWriter& o, const LobbyList& in) {
 void readJson(JsonValue v, LobbyPlayer& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "name") {
+    if (is(k, "name")) {
       readJson(x, out.Name);
-    } else if (k == "color") {
+    } else if (is(k, "color")) {
       readJson(x, out.Color);
-    } else if (k == "isBot") {
+    } else if (is(k, "isBot")) {
       readJson(x, out.IsBot);
     }
   });
@@ -140,15 +140,15 @@ void writeJson(JsonWriter& o, const LobbyPlayer& in) {
 void readJson(JsonValue v, LobbyState& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "gameId") {
+    if (is(k, "gameId")) {
       readJson(x, out.GameID);
-    } else if (k == "gameName") {
+    } else if (is(k, "gameName")) {
       readJson(x, out.GameName);
-    } else if (k == "maxPlayers") {
+    } else if (is(k, "maxPlayers")) {
       readJson(x, out.MaxPlayers);
-    } else if (k == "players") {
+    } else if (is(k, "players")) {
       readJson(x, out.Players);
-    } else if (k == "youAreCreator") {
+    } else if (is(k, "youAreCreator")) {
       readJson(x, out.YouAreCreator);
     }
   });
@@ -167,9 +167,9 @@ void writeJson(JsonWriter& o, const LobbyState& in) {
 void readJson(JsonValue v, CreateGame& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "gameName") {
+    if (is(k, "gameName")) {
       readJson(x, out.GameName);
-    } else if (k == "maxPlayers") {
+    } else if (is(k, "maxPlayers")) {
       readJson(x, out.MaxPlayers);
     }
   });
@@ -187,7 +187,7 @@ template <typename T>
 void readGameId(JsonValue v, T& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "gameId") readJson(x, out.GameID);
+    if (is(k, "gameId")) readJson(x, out.GameID);
   });
 }
 
@@ -214,7 +214,7 @@ void writeJson(JsonWriter& o, const DeleteGame& in) {
 void readJson(JsonValue v, SetColor& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "color") readJson(x, out.Color);
+    if (is(k, "color")) readJson(x, out.Color);
   });
 }
 
@@ -227,11 +227,11 @@ void writeJson(JsonWriter& o, const SetColor& in) {
 void readJson(JsonValue v, TakeoverBot& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "playerId") {
+    if (is(k, "playerId")) {
       readJson(x, out.PlayerID);
-    } else if (k == "name") {
+    } else if (is(k, "name")) {
       readJson(x, out.Name);
-    } else if (k == "color") {
+    } else if (is(k, "color")) {
       readJson(x, out.Color);
     }
   });
@@ -248,9 +248,9 @@ void writeJson(JsonWriter& o, const TakeoverBot& in) {
 void readJson(JsonValue v, TakeoverOptions& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "gameId") {
+    if (is(k, "gameId")) {
       readJson(x, out.GameID);
-    } else if (k == "bots") {
+    } else if (is(k, "bots")) {
       readJson(x, out.Bots);
     }
   });
@@ -266,7 +266,7 @@ void writeJson(JsonWriter& o, const TakeoverOptions& in) {
 void readJson(JsonValue v, TakeOver& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "playerId") readJson(x, out.PlayerID);
+    if (is(k, "playerId")) readJson(x, out.PlayerID);
   });
 }
 
@@ -279,7 +279,7 @@ void writeJson(JsonWriter& o, const TakeOver& in) {
 void readJson(JsonValue v, PauseState& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "paused") readJson(x, out.Paused);
+    if (is(k, "paused")) readJson(x, out.Paused);
   });
 }
 
@@ -292,9 +292,9 @@ void writeJson(JsonWriter& o, const PauseState& in) {
 void readJson(JsonValue v, PlaceBuilding& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "buildingType") {
+    if (is(k, "buildingType")) {
       readJson(x, out.BuildingType);
-    } else if (k == "hex") {
+    } else if (is(k, "hex")) {
       readJson(x, out.Hex);
     }
   });
@@ -310,7 +310,7 @@ void writeJson(JsonWriter& o, const PlaceBuilding& in) {
 void readJson(JsonValue v, BuildRoad& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "path") readJson(x, out.Path);
+    if (is(k, "path")) readJson(x, out.Path);
   });
 }
 
@@ -325,7 +325,7 @@ template <typename T>
 void readHexOnly(JsonValue v, T& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "hex") readJson(x, out.Hex);
+    if (is(k, "hex")) readJson(x, out.Hex);
   });
 }
 
@@ -352,11 +352,11 @@ void writeJson(JsonWriter& o, const SetPriority& in) {
 void readJson(JsonValue v, ConfigureTrade& out) {
   out = {};
   forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (k == "hex") {
+    if (is(k, "hex")) {
       readJson(x, out.Hex);
-    } else if (k == "target") {
+    } else if (is(k, "target")) {
       readJson(x, out.Target);
-    } else if (k == "send") {
+    } else if (is(k, "send")) {
       readJson(x, out.Send);
     }
   });
