@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and both sanitizers, then runs every
-# test. End-to-end tests need a display, so a private Xvfb is started for them
-# and stopped afterwards. The last line of the output is CTest's summary.
+# Builds everything with warnings as errors and both sanitizers, and the fuzz
+# targets with clang, then runs every test (each fuzz target for 60 seconds).
+# End-to-end tests need a display, so a private Xvfb is started for them and
+# stopped afterwards. The last line of the output is CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The fuzz targets come from their own clang build; only they are built there.
+# It runs first so that configuring the ci build registers them as tests.
+cmake --preset fuzz
+cmake --build --preset fuzz --target protocol_fuzz
 
 cmake --preset ci
 cmake --build --preset ci

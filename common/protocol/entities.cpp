@@ -1,0 +1,48 @@
+#include "common/protocol/entities.h"
+
+#include <utility>
+
+namespace protocol {
+
+std::vector<hexmap::Hex> Footprint(const types::BuildingType& kind, hexmap::Hex anchor) {
+  switch (kind.Props().Footprint) {
+    case 4:
+      return {anchor, anchor.Add({1, 0}), anchor.Add({0, 1}), anchor.Add({1, 1})};
+    case 9: {
+      std::vector<hexmap::Hex> out;
+      out.reserve(9);
+      for (int64_t dq = 0; dq < 3; ++dq)
+        for (int64_t dr = 0; dr < 3; ++dr) out.push_back(anchor.Add({dq, dr}));
+      return out;
+    }
+    default:
+      // Single-tile kinds, and unknown kinds, which still need a tile to be
+      // drawn and clicked on.
+      return {anchor};
+  }
+}
+
+std::vector<hexmap::Hex> Building::Footprint() const {
+  return protocol::Footprint(Type, Hex);
+}
+
+void Settler::SetCarry(types::ResourceType resource, types::BuildingType from, std::string kind) {
+  Carrying = std::move(resource);
+  CarryFrom = std::move(from);
+  CarryKind = std::move(kind);
+}
+
+void Settler::ClearCarry() {
+  Carrying = {};
+  CarryFrom = {};
+  CarryKind.clear();
+}
+
+bool StateDelta::Empty() const {
+  return Tiles.empty() && Players.empty() && Buildings.empty() && RemovedBuildings.empty() &&
+         Settlers.empty() && RemovedSettlers.empty() && Animals.empty() && RemovedAnimals.empty() &&
+         Donkeys.empty() && RemovedDonkeys.empty() && Kings.empty() && RemovedKings.empty() &&
+         Territory.empty() && Roads.empty() && !Bridges.has_value() && Deposits.empty();
+}
+
+}  // namespace protocol

@@ -1,0 +1,183 @@
+#pragma once
+// Payload records of the lobby and command messages exchanged between client
+// and server. Integers the protocol calls plain integers are 32-bit here; a
+// value on the wire that does not fit is read as a wrong type.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/catalog/buildings.h"
+#include "common/catalog/resources.h"
+#include "common/hex/hex.h"
+
+namespace protocol {
+
+// The protocol version a client announces in Hello.
+inline constexpr int32_t ProtocolVersion = 4;
+
+// Colours are 0-based palette indices everywhere except in messages from the
+// client to the server, which carry the index plus one so that 0 can mean
+// "no preference". These convert between the two.
+inline int32_t ColorToWire(int32_t index) {
+  if (index < 0) return 1;
+  return index == INT32_MAX ? INT32_MAX : index + 1;
+}
+inline int32_t ColorFromWire(int32_t wire) {
+  return wire > 0 ? wire - 1 : 0;
+}
+
+struct Hello {
+  std::string Name;
+  std::string ClientID;
+  int32_t ColorPref = 0;  // palette index + 1; omitted when 0
+  int32_t Proto = 0;      // omitted when 0
+
+  friend bool operator==(const Hello&, const Hello&) = default;
+};
+
+// The Hello a client sends: its preferred colour as index + 1 (so always at
+// least 1) and the current protocol version.
+Hello NewHello(std::string name, std::string clientId, int32_t colorIndex);
+
+struct Ping {
+  int64_t T = 0;  // sender's wall-clock time in milliseconds since 1970
+
+  friend bool operator==(const Ping&, const Ping&) = default;
+};
+
+struct Pong {
+  int64_t T = 0;  // the T of the answered Ping
+
+  friend bool operator==(const Pong&, const Pong&) = default;
+};
+
+struct Error {
+  std::string Code;
+  std::string Message;
+
+  friend bool operator==(const Error&, const Error&) = default;
+};
+
+struct LobbyGameInfo {
+  std::string GameID;
+  std::string GameName;
+  std::string Creator;
+  int32_t Players = 0;
+  int32_t MaxPlayers = 0;
+  bool Running = false;
+  int32_t Bots = 0;
+
+  friend bool operator==(const LobbyGameInfo&, const LobbyGameInfo&) = default;
+};
+
+struct LobbyList {
+  std::vector<LobbyGameInfo> Games;
+
+  friend bool operator==(const LobbyList&, const LobbyList&) = default;
+};
+
+struct LobbyPlayer {
+  std::string Name;
+  int32_t Color = 0;  // palette index
+  bool IsBot = false;
+
+  friend bool operator==(const LobbyPlayer&, const LobbyPlayer&) = default;
+};
+
+struct LobbyState {
+  std::string GameID;
+  std::string GameName;
+  int32_t MaxPlayers = 0;
+  std::vector<LobbyPlayer> Players;
+  bool YouAreCreator = false;
+
+  friend bool operator==(const LobbyState&, const LobbyState&) = default;
+};
+
+struct CreateGame {
+  std::string GameName;
+  int32_t MaxPlayers = 0;
+
+  friend bool operator==(const CreateGame&, const CreateGame&) = default;
+};
+
+struct JoinGame {
+  std::string GameID;
+
+  friend bool operator==(const JoinGame&, const JoinGame&) = default;
+};
+
+struct DeleteGame {
+  std::string GameID;
+
+  friend bool operator==(const DeleteGame&, const DeleteGame&) = default;
+};
+
+struct SetColor {
+  int32_t Color = 0;  // palette index + 1
+
+  friend bool operator==(const SetColor&, const SetColor&) = default;
+};
+
+struct TakeoverBot {
+  std::string PlayerID;
+  std::string Name;
+  int32_t Color = 0;  // palette index
+
+  friend bool operator==(const TakeoverBot&, const TakeoverBot&) = default;
+};
+
+struct TakeoverOptions {
+  std::string GameID;
+  std::vector<TakeoverBot> Bots;
+
+  friend bool operator==(const TakeoverOptions&, const TakeoverOptions&) = default;
+};
+
+struct TakeOver {
+  std::string PlayerID;
+
+  friend bool operator==(const TakeOver&, const TakeOver&) = default;
+};
+
+struct PauseState {
+  bool Paused = false;
+
+  friend bool operator==(const PauseState&, const PauseState&) = default;
+};
+
+struct PlaceBuilding {
+  types::BuildingType BuildingType;
+  hexmap::Hex Hex;
+
+  friend bool operator==(const PlaceBuilding&, const PlaceBuilding&) = default;
+};
+
+struct BuildRoad {
+  std::vector<hexmap::Hex> Path;  // the road's tiles in order
+
+  friend bool operator==(const BuildRoad&, const BuildRoad&) = default;
+};
+
+struct Demolish {
+  hexmap::Hex Hex;
+
+  friend bool operator==(const Demolish&, const Demolish&) = default;
+};
+
+struct SetPriority {
+  hexmap::Hex Hex;
+
+  friend bool operator==(const SetPriority&, const SetPriority&) = default;
+};
+
+struct ConfigureTrade {
+  hexmap::Hex Hex;     // the trading post
+  std::string Target;  // receiving player id
+  types::ResourceArray Send{};
+
+  friend bool operator==(const ConfigureTrade&, const ConfigureTrade&) = default;
+};
+
+}  // namespace protocol
