@@ -74,7 +74,9 @@ void drawHexField(Canvas& c, const std::map<std::string, Image>& pics, int cx, i
           (std::abs(q) + std::abs(r) + std::abs(q + r)) / 2 >= radius - 1 ? kinds[h % 5] : kinds[0];
       auto it = pics.find(kind);
       if (it == pics.end()) continue;
-      int th = static_cast<int>(std::lround(2 * hs * 1.01f));
+      // A little larger than the game draws them, so that rounding the
+      // positions to whole pixels leaves no gaps between the hexes.
+      int th = static_cast<int>(std::lround(2 * hs * 1.04f));
       int tw = static_cast<int>(std::lround(it->second.width * th / float(it->second.height)));
       Image tile = ScaleImage(it->second, tw, th);
       float px = hs * std::sqrt(3.0f) * (q + r / 2.0f) + cx;

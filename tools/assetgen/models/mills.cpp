@@ -71,7 +71,7 @@ Model WindmillModel() {
   }
   addRing(g, {0, 2.95f, 0}, {1, 0, 0}, {0, 0, 1}, 1.95f, 0.04f, 24, wood);
   // The cap, turned into the wind, and the hub of the sails.
-  addEllipsoid(g, {0, 6.6f, 0}, {1.15f, 1.0f, 1.3f}, 10, 16, cap);
+  addEllipsoid(g, {0, 6.55f, 0}, {1.2f, 0.8f, 1.35f}, 10, 16, cap);
   addTube(g, {0, 7.1f, 0.6f}, {0, 7.25f, 1.55f}, 0.16f, 10, wood, wood);
   addEllipsoid(g, {0, 7.25f, 1.6f}, {0.3f, 0.3f, 0.3f}, 8, 10, wood);
   Wall front{Face::kFront, 1.35f};
