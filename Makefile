@@ -16,6 +16,7 @@ test: deps
 
 bench: build-release
 	./build/release/bench/platform_bench
+	./build/release/bench/model_bench
 
 clean:
 	rm -rf build

@@ -19,10 +19,12 @@ bool pointInTriangle(Point p, Point a, Point b, Point c) {
   return !(neg && pos);
 }
 
-// Drops consecutive duplicates (and a closing point equal to the first).
-std::vector<Point> dedupe(const std::vector<Point>& in) {
-  std::vector<Point> out;
-  out.reserve(in.size());
+// Drops consecutive duplicates (and a closing point equal to the first). The
+// result lives in a per-thread buffer that the next call overwrites, so
+// tessellating thousands of shapes a frame allocates nothing.
+const std::vector<Point>& dedupe(const std::vector<Point>& in) {
+  thread_local std::vector<Point> out;
+  out.clear();
   for (const Point& p : in) {
     if (!out.empty() && std::fabs(out.back().x - p.x) < 1e-4f &&
         std::fabs(out.back().y - p.y) < 1e-4f)
@@ -60,6 +62,8 @@ Point miter(Point n0, Point n1, float limit) {
 
 }  // namespace
 
+void triangulateInto(const std::vector<Point>& poly, std::vector<uint32_t>& out);
+
 float SignedArea(const std::vector<Point>& p) {
   double a = 0;
   for (size_t i = 0, n = p.size(); i < n; ++i) {
@@ -78,12 +82,18 @@ int CircleSegments(float r) {
 
 std::vector<uint32_t> Triangulate(const std::vector<Point>& poly) {
   std::vector<uint32_t> out;
+  triangulateInto(poly, out);
+  return out;
+}
+
+void triangulateInto(const std::vector<Point>& poly, std::vector<uint32_t>& out) {
+  out.clear();
   const size_t n = poly.size();
-  if (n < 3) return out;
-  out.reserve((n - 2) * 3);
+  if (n < 3) return;
   // Work in clockwise order (y down), where convex corners have a positive cross.
   const bool cw = SignedArea(poly) >= 0;
-  std::vector<uint32_t> idx(n);
+  thread_local std::vector<uint32_t> idx;
+  idx.resize(n);
   for (size_t i = 0; i < n; ++i) idx[i] = uint32_t(cw ? i : n - 1 - i);
   auto isConvex = [&](size_t i) {
     const size_t m = idx.size();
@@ -91,7 +101,7 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& poly) {
   };
   if (n == 3) {
     out.assign(idx.begin(), idx.end());
-    return out;
+    return;
   }
   // A polygon without reflex corners needs no search: fan it.
   bool convex = true;
@@ -99,7 +109,7 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& poly) {
     convex = cross(poly[idx[(i + n - 1) % n]], poly[idx[i]], poly[idx[(i + 1) % n]]) >= 0;
   if (convex) {
     for (size_t i = 1; i + 1 < n; ++i) out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
-    return out;
+    return;
   }
   size_t guard = 0;
   size_t i = 0;
@@ -130,22 +140,23 @@ std::vector<uint32_t> Triangulate(const std::vector<Point>& poly) {
   if (idx.size() >= 3) {
     for (size_t k = 1; k + 1 < idx.size(); ++k) out.insert(out.end(), {idx[0], idx[k], idx[k + 1]});
   }
-  return out;
 }
 
 void FillPolygon(const std::vector<Point>& input, bool aa, Mesh& out) {
-  std::vector<Point> poly = dedupe(input);
+  const std::vector<Point>& poly = dedupe(input);
   const size_t n = poly.size();
   if (n < 3) return;
   const uint32_t base = uint32_t(out.verts.size());
-  std::vector<uint32_t> tris = Triangulate(poly);
+  thread_local std::vector<uint32_t> tris;
+  triangulateInto(poly, tris);
   if (!aa) {
     for (const Point& p : poly) out.verts.push_back({p.x, p.y, 1});
     for (uint32_t t : tris) out.indices.push_back(base + t);
     return;
   }
   const float orient = SignedArea(poly) >= 0 ? 1.0f : -1.0f;
-  std::vector<Point> normals(n);
+  thread_local std::vector<Point> normals;
+  normals.resize(n);
   for (size_t i = 0; i < n; ++i) {
     Point e = edgeNormal(poly[i], poly[(i + 1) % n]);
     normals[i] = {e.x * orient, e.y * orient};
@@ -168,7 +179,7 @@ void FillPolygon(const std::vector<Point>& input, bool aa, Mesh& out) {
 }
 
 void StrokePolyline(const std::vector<Point>& input, bool closed, float width, bool aa, Mesh& out) {
-  std::vector<Point> pts = dedupe(input);
+  const std::vector<Point>& pts = dedupe(input);
   const size_t n = pts.size();
   if (n < 2 || width <= 0) return;
   if (n == 2) closed = false;
@@ -181,7 +192,8 @@ void StrokePolyline(const std::vector<Point>& input, bool closed, float width, b
     hw = 0.5f;
   }
   const size_t segs = closed ? n : n - 1;
-  std::vector<Point> normals(segs);
+  thread_local std::vector<Point> normals;
+  normals.resize(segs);
   for (size_t i = 0; i < segs; ++i) normals[i] = edgeNormal(pts[i], pts[(i + 1) % n]);
   // Offsets across the line: outer fringe, core edge, core edge, outer fringe.
   const int rings = aa ? 4 : 2;
