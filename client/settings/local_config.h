@@ -1,0 +1,46 @@
+#pragma once
+// The per-user settings file "client.json": the installation's client id, the
+// player's name, language, colour and three display switches. Missing,
+// unreadable or broken files start the settings empty; nothing here ever
+// stops the game.
+
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace settings {
+
+struct LocalConfig {
+  std::string ClientID;
+  std::string Name;
+  std::string Language;
+  int Color = 0;
+  bool MusicOff = false;
+  bool WeatherOff = false;
+  bool ReducedFx = false;
+  bool operator==(const LocalConfig&) const = default;
+};
+
+// ConfigPath is "<config home>/kolta2d/client.json", with the config home
+// taken from XDG_CONFIG_HOME or else ~/.config; empty when neither is known.
+std::string ConfigPath();
+
+// DecodeLocalConfig reads what it can: text that is not a JSON object gives the
+// empty record, a field of the wrong type is skipped, unknown keys are ignored.
+LocalConfig DecodeLocalConfig(std::string_view json);
+// EncodeLocalConfig writes the record with two-space indentation, keys in
+// fixed order, the three switches only when on, and no trailing newline.
+std::string EncodeLocalConfig(const LocalConfig& c);
+
+LocalConfig LoadLocalConfig(const std::string& path);
+// SaveLocalConfig writes the whole record, creating the folders (0755) first.
+// It writes a temporary file beside the real one and renames it over, so a
+// crash mid-write leaves either the old file or the new one, never a torn one.
+// Does nothing for an empty path.
+common::Result<void> SaveLocalConfig(const std::string& path, const LocalConfig& c);
+
+// NewUUID returns a random version-4 UUID in lower-case canonical form.
+std::string NewUUID();
+
+}  // namespace settings

@@ -1,0 +1,125 @@
+#include "client/settings/local_config.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace settings {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LocalConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("kolta-settings-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    path_ = (dir_ / "a" / "kolta2d" / "client.json").string();
+  }
+  void TearDown() override {
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+  std::string read() {
+    std::ifstream in(path_);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  void write(const std::string& s) {
+    fs::create_directories(fs::path(path_).parent_path());
+    std::ofstream(path_) << s;
+  }
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(LocalConfigTest, WritesTheExactFormatWithFoldersAndModes) {
+  LocalConfig c{"0f8fad5b-d9cb-469f-a165-70867728950e", "Anna", "en", 2, true, false, false};
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  EXPECT_EQ(read(),
+            "{\n  \"clientId\": \"0f8fad5b-d9cb-469f-a165-70867728950e\",\n  \"name\": \"Anna\",\n"
+            "  \"language\": \"en\",\n  \"color\": 2,\n  \"musicOff\": true\n}");
+  struct stat st {};
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ASSERT_EQ(::stat(fs::path(path_).parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+  EXPECT_EQ(LoadLocalConfig(path_), c);
+}
+
+TEST_F(LocalConfigTest, FalseSwitchesAreDroppedOnTheNextSave) {
+  write(
+      R"({"clientId":"x","name":"Bo","language":"de","color":1,"musicOff":false,"reducedFx":true})");
+  LocalConfig c = LoadLocalConfig(path_);
+  EXPECT_EQ(c.Name, "Bo");
+  EXPECT_TRUE(c.ReducedFx);
+  c.Color = 4;  // what a colour persister does: change one field, save the whole record
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  const std::string s = read();
+  EXPECT_EQ(s.find("musicOff"), std::string::npos);
+  EXPECT_NE(s.find("\"reducedFx\": true"), std::string::npos);
+  EXPECT_NE(s.find("\"name\": \"Bo\""), std::string::npos);
+  EXPECT_NE(s.find("\"color\": 4"), std::string::npos);
+}
+
+TEST(DecodeLocalConfig, BrokenAndMistypedInput) {
+  struct Case {
+    const char* json;
+    LocalConfig want;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"not json", {}},
+      {"[1,2]", {}},
+      {"{\"name\": \"Al\"", {}},  // truncated: ignored as a whole
+      {R"({"name": 5, "language": "en", "color": "3", "musicOff": 1})", {"", "", "en", 0}},
+      {R"({"color": 99999999999, "name": "Zé", "extra": {"a": 1}})", {"", "Zé", "", 0}},
+      {R"({"clientId": null, "weatherOff": true, "color": -1})", {"", "", "", -1, false, true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeLocalConfig(c.json), c.want) << c.json;
+}
+
+TEST_F(LocalConfigTest, UnwritableFolderIsAnErrorValueAndLeavesNothing) {
+  if (::geteuid() == 0) {
+    // Root ignores permission bits; a file where a folder must go fails for anyone.
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "a") << "x";
+  } else {
+    fs::create_directories(dir_);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  LocalConfig c;
+  c.ClientID = "id";
+  EXPECT_FALSE(SaveLocalConfig(path_, c));
+  EXPECT_FALSE(fs::exists(path_));
+  EXPECT_TRUE(SaveLocalConfig("", c));  // no path: nothing to do
+}
+
+TEST(NewUUID, IsRandomVersionFour) {
+  const std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+  const std::string a = NewUUID(), b = NewUUID();
+  EXPECT_TRUE(std::regex_match(a, form)) << a;
+  EXPECT_NE(a, b);
+}
+
+TEST(ConfigPath, FollowsXdgConfigHome) {
+  ::setenv("XDG_CONFIG_HOME", "/tmp/xdg-test", 1);
+  EXPECT_EQ(ConfigPath(), "/tmp/xdg-test/kolta2d/client.json");
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, like an unset one
+  ::setenv("HOME", "/home/p", 1);
+  EXPECT_EQ(ConfigPath(), "/home/p/.config/kolta2d/client.json");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace settings

@@ -1,0 +1,128 @@
+#include "client/settings/startup.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace settings {
+namespace {
+
+TEST(ParseCommandLine, ServerOptionSpellingsHelpAndUnknownOptions) {
+  const std::string def = "wss://example.org/ws";
+  struct Case {
+    std::vector<std::string> args;
+    std::string url;
+    int exit;
+  };
+  const Case cases[] = {
+      {{}, def, -1},
+      {{"-server", "ws://a/ws"}, "ws://a/ws", -1},
+      {{"--server", "ws://b/ws"}, "ws://b/ws", -1},
+      {{"-server=ws://c/ws"}, "ws://c/ws", -1},
+      {{"--server=ws://d/ws"}, "ws://d/ws", -1},
+      {{"-server"}, def, 2},
+      {{"-h"}, def, 0},
+      {{"-help"}, def, 0},
+      {{"-fullscreen"}, def, 2},
+      {{"extra", "-server", "ws://e/ws"}, def, -1},  // options end at the first argument
+  };
+  for (const Case& c : cases) {
+    CommandLine r = ParseCommandLine(c.args, "kolta-client", def);
+    EXPECT_EQ(r.exitCode, c.exit) << ::testing::PrintToString(c.args);
+    if (c.exit == -1) {
+      EXPECT_EQ(r.serverURL, c.url);
+    } else {
+      EXPECT_NE(r.message.find("server WebSocket URL (ws:// or wss://)"), std::string::npos);
+    }
+  }
+}
+
+TEST(ParseMaxFPS, DecimalIntegersOnly) {
+  struct Case {
+    const char* text;
+    int want;
+  };
+  const Case cases[] = {{nullptr, 30}, {"", 30},   {"abc", 30},        {"60", 60},
+                        {"+144", 144}, {"-1", -1}, {"0", 0},           {" 60", 30},
+                        {"60fps", 30}, {"-", 30},  {"99999999999", 30}};
+  for (const Case& c : cases) EXPECT_EQ(ParseMaxFPS(c.text), c.want) << (c.text ? c.text : "null");
+}
+
+TEST(TestAddress, DropsTheWsPathAndSwapsTheScheme) {
+  EXPECT_EQ(TestAddress("wss://kolta.example/ws"), "https://kolta.example/");
+  EXPECT_EQ(TestAddress("ws://127.0.0.1:8420/ws"), "http://127.0.0.1:8420/");
+  EXPECT_EQ(TestAddress("ws://host/game"), "http://host/game");
+  EXPECT_EQ(TestAddress("host:80"), "host:80");
+}
+
+// A loopback HTTP server that answers every request with one status line, or
+// accepts connections and never answers when status is 0.
+class FakeHttp {
+ public:
+  explicit FakeHttp(int status) : status_(status) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 8);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~FakeHttp() {
+    stop_ = true;
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  std::string URL() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/ws"; }
+  int requests() const { return requests_; }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      char buf[2048];
+      ::recv(c, buf, sizeof buf, 0);
+      ++requests_;
+      if (status_ == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      } else {
+        const std::string r = "HTTP/1.1 " + std::to_string(status_) +
+                              " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        ::send(c, r.data(), r.size(), MSG_NOSIGNAL);
+      }
+      ::close(c);
+    }
+  }
+  int status_, fd_ = -1, port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0};
+  std::thread thread_;
+};
+
+TEST(PickReachable, StatusBelow500CountsOtherwiseTheFallbackIsTried) {
+  using std::chrono::milliseconds;
+  FakeHttp notFound(404), unavailable(503), silent(0), alsoFine(200);
+  EXPECT_EQ(PickReachable(notFound.URL(), alsoFine.URL(), milliseconds(2000)), notFound.URL());
+  EXPECT_EQ(alsoFine.requests(), 0);
+  EXPECT_EQ(PickReachable(unavailable.URL(), alsoFine.URL(), milliseconds(2000)), alsoFine.URL());
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(PickReachable(silent.URL(), notFound.URL(), milliseconds(300)), notFound.URL());
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, milliseconds(1500));
+  // Neither answers: the primary stays.
+  EXPECT_EQ(PickReachable(unavailable.URL(), silent.URL(), milliseconds(300)), unavailable.URL());
+  EXPECT_FALSE(Reachable("ws://127.0.0.1:1/ws", milliseconds(300)));  // closed port
+}
+
+}  // namespace
+}  // namespace settings
