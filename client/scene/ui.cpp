@@ -1,0 +1,77 @@
+#include "client/scene/ui.h"
+
+#include <algorithm>
+
+#include "platform/debug_font.h"
+#include "platform/utf8.h"
+#include "platform/vector.h"
+
+namespace scene {
+
+void uiText(UiFonts& fonts, platform::Image& dst, std::string_view s, bool bold, platform::Color c,
+            double x, double y, double size) {
+  auto face = fonts.Face(bold, size);
+  if (!face || s.empty()) return;
+  platform::TextOptions o;
+  o.geom.Translate(x, y);
+  o.colorScale = platform::ColorScale::FromColor(c);
+  face->Draw(dst, s, o);
+}
+
+double uiTextW(UiFonts& fonts, std::string_view s, bool bold, double size) {
+  auto face = fonts.Face(bold, size);
+  return face ? face->Advance(s) : 0;
+}
+
+void uiTextCentered(UiFonts& fonts, platform::Image& dst, std::string_view s, bool bold,
+                    platform::Color c, double cx, double y, double size) {
+  uiText(fonts, dst, s, bold, c, cx - 0.5 * uiTextW(fonts, s, bold, size), y, size);
+}
+
+int runeLen(std::string_view s) {
+  int n = 0;
+  for (size_t i = 0; i < s.size(); ++n) platform::NextCodePoint(s, &i);
+  return n;
+}
+
+void textBlock(platform::Image& dst, int x, int y, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  int maxLen = 0;
+  for (const auto& l : lines) maxLen = std::max(maxLen, runeLen(l));
+  platform::FillRect(dst, float(x - 6), float(y - 6), float(maxLen * 6 + 12),
+                     float(int(lines.size()) * 16 + 12), panelColor, false);
+  for (size_t i = 0; i < lines.size(); ++i) platform::DebugPrint(dst, lines[i], x, y + 16 * int(i));
+}
+
+void centerBlock(platform::Image& dst, const std::vector<std::string>& lines, int screenW,
+                 int screenH) {
+  int maxLen = 0;
+  for (const auto& l : lines) maxLen = std::max(maxLen, runeLen(l));
+  const int x = screenW / 2 - (maxLen * 6) / 2;
+  const int y = screenH / 2 - int(lines.size()) * 8;
+  textBlock(dst, x, y, lines);
+}
+
+void drawCentered(platform::Image& screen, std::string_view text, int w, int h) {
+  screen.Fill(menuBG);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t nl = text.find('\n', start);
+    lines.emplace_back(text.substr(start, nl == std::string_view::npos ? text.npos : nl - start));
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  centerBlock(screen, lines, w, h);
+}
+
+void panel(platform::Image& dst, double x, double y, double w, double h) {
+  platform::FillRect(dst, float(x), float(y), float(w), float(h), hudPanelBG);
+  platform::StrokeRect(dst, float(x), float(y), float(w), float(h), 1.5f, hudPanelEdge);
+}
+
+bool controllerActive(const platform::InputState& in) {
+  return !in.Gamepads().empty();
+}
+
+}  // namespace scene
