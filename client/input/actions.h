@@ -1,0 +1,43 @@
+#pragma once
+// What the player asked for in one update, independent of the device that
+// asked: every screen reacts to these instead of to keys and buttons, so the
+// game plays the same with mouse and keyboard or with a gamepad alone.
+
+#include <string>
+
+namespace input {
+
+struct Actions {
+  // The cursor: the mouse, or the gamepad's virtual cursor while it is in use.
+  int CursorX = 0;
+  int CursorY = 0;
+
+  bool Confirm = false;  // primary action: click, Enter, gamepad A
+  bool Cancel = false;   // back / menu: Escape, gamepad B
+  bool BuildNext = false;
+  bool BuildPrev = false;
+  int SelectSlot = 0;  // the number key pressed (1 = first slot); 0 = none
+
+  // One navigation step each, for lists and menus.
+  bool NavUp = false;
+  bool NavDown = false;
+  bool NavLeft = false;
+  bool NavRight = false;
+
+  bool Create = false;    // new game in the browser, road tool in game
+  bool Delete = false;    // delete a game in the browser
+  bool Demolish = false;  // the building under the cursor
+  bool Priority = false;  // toggle construction priority under the cursor
+
+  // Camera pan of this update, added to the camera offset: positive x moves
+  // the world to the right on screen.
+  double PanDX = 0;
+  double PanDY = 0;
+  double ZoomDelta = 0;  // zoom steps; positive zooms in
+
+  std::u32string TypedRunes;  // text typed since the previous update, in order
+  bool Backspace = false;
+  bool Submit = false;  // Enter, keypad Enter or gamepad A
+};
+
+}  // namespace input

@@ -1,0 +1,228 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "client/input/actions_text.h"
+#include "client/input/state.h"
+#include "platform/input.h"
+
+namespace input {
+namespace {
+
+using platform::Key;
+
+// Rig feeds synthetic window events into a real platform input state, as the
+// game loop does, and polls the input state once per update. Keyboard and
+// mouse events need no initialised SDL.
+struct Rig {
+  platform::InputState raw;
+  State state;
+
+  void key(Key k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = SDL_Scancode(int(k));
+    raw.HandleEvent(e);
+  }
+  void tap(Key k) {
+    key(k, true);
+    key(k, false);
+  }
+  void moveMouse(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    raw.HandleEvent(e);
+  }
+  void mouseButton(uint8_t button, bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    raw.HandleEvent(e);
+  }
+  void wheel(float y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = y;
+    raw.HandleEvent(e);
+  }
+  void type(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
+    raw.HandleEvent(e);
+  }
+  const Actions& poll() {
+    raw.BeginUpdate();
+    return state.Poll(raw);
+  }
+};
+
+TEST(KeyboardMouse, HeldPanKeysPanEveryUpdateWhileArrowsStepOnce) {
+  struct Case {
+    Key key;
+    double dx, dy;
+    const char* firstUpdate;  // actions besides panning on the update of the press
+  };
+  const Case cases[] = {
+      {Key::Left, 8, 0, "NavLeft"}, {Key::Right, -8, 0, "NavRight"},
+      {Key::Up, 0, 8, "NavUp"},     {Key::Down, 0, -8, "NavDown"},
+      {Key::A, 8, 0, ""},           {Key::D, -8, 0, "Delete"},
+      {Key::W, 0, 8, ""},           {Key::S, 0, -8, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.key));
+    Rig r;
+    r.key(c.key, true);
+    for (int update = 0; update < 3; ++update) {
+      const Actions& a = r.poll();
+      EXPECT_EQ(a.PanDX, c.dx);
+      EXPECT_EQ(a.PanDY, c.dy);
+      EXPECT_EQ(ActionsText(a), update == 0 ? c.firstUpdate : "");
+    }
+    r.key(c.key, false);
+    const Actions& a = r.poll();
+    EXPECT_EQ(a.PanDX, 0);
+    EXPECT_EQ(a.PanDY, 0);
+  }
+
+  // An arrow and its letter together pan at the same speed as either alone,
+  // and opposite keys cancel.
+  Rig r;
+  r.key(Key::Left, true);
+  r.key(Key::A, true);
+  r.key(Key::Up, true);
+  r.key(Key::S, true);
+  const Actions& a = r.poll();
+  EXPECT_EQ(a.PanDX, 8);
+  EXPECT_EQ(a.PanDY, 0);
+}
+
+TEST(KeyboardMouse, PressedKeysGiveTheirActionsForOneUpdate) {
+  struct Case {
+    Key key;
+    const char* actions;
+  };
+  const Case cases[] = {
+      {Key::Enter, "Confirm Submit"},
+      {Key::NumpadEnter, "Confirm Submit"},
+      {Key::Escape, "Cancel"},
+      {Key::E, "BuildNext"},
+      {Key::Q, "BuildPrev"},
+      {Key::C, "Create"},
+      {Key::X, "Demolish"},
+      {Key::F, "Priority"},
+      {Key::Backspace, "Backspace"},
+      {Key::Digit1, "SelectSlot=1"},
+      {Key::Digit5, "SelectSlot=5"},
+      {Key::Digit9, "SelectSlot=9"},
+      {Key::Digit0, "SelectSlot=10"},
+      // Only the main row selects slots; Tab belongs to the scene.
+      {Key::Numpad5, ""},
+      {Key::Tab, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.key));
+    Rig r;
+    r.key(c.key, true);
+    EXPECT_EQ(ActionsText(r.poll()), c.actions);
+    EXPECT_EQ(ActionsText(r.poll()), "") << "still held";
+    r.key(c.key, false);
+    // A press released before the next update is still seen once.
+    r.tap(c.key);
+    EXPECT_EQ(ActionsText(r.poll()), c.actions);
+    EXPECT_EQ(ActionsText(r.poll()), "");
+  }
+}
+
+TEST(KeyboardMouse, LeftClickConfirmsAtTheMouseWithoutSubmitting) {
+  Rig r;
+  r.mouseButton(SDL_BUTTON_LEFT, true, 30, 40);
+  const Actions& a = r.poll();
+  EXPECT_EQ(ActionsText(a), "Confirm");
+  EXPECT_EQ(a.CursorX, 30);
+  EXPECT_EQ(a.CursorY, 40);
+  EXPECT_EQ(ActionsText(r.poll()), "") << "held, not pressed again";
+  r.mouseButton(SDL_BUTTON_LEFT, false, 30, 40);
+  r.mouseButton(SDL_BUTTON_RIGHT, true, 30, 40);
+  EXPECT_EQ(ActionsText(r.poll()), "");
+}
+
+TEST(KeyboardMouse, TheHighestNumberKeyOfAnUpdateWins) {
+  Rig r;
+  r.tap(Key::Digit3);
+  r.tap(Key::Digit7);
+  r.tap(Key::Digit2);
+  EXPECT_EQ(r.poll().SelectSlot, 7);
+  r.tap(Key::Digit9);
+  r.tap(Key::Digit0);
+  EXPECT_EQ(r.poll().SelectSlot, 10);
+  EXPECT_EQ(r.poll().SelectSlot, 0);
+}
+
+TEST(KeyboardMouse, RightDragMovesTheWorldWithTheMouse) {
+  Rig r;
+  r.moveMouse(100, 100);
+  r.poll();
+  // Pressing only marks where the drag starts.
+  r.mouseButton(SDL_BUTTON_RIGHT, true, 100, 100);
+  EXPECT_EQ(r.poll().PanDX, 0);
+  r.moveMouse(112, 95);
+  const Actions& a = r.poll();
+  EXPECT_EQ(a.PanDX, 12);
+  EXPECT_EQ(a.PanDY, -5);
+  EXPECT_EQ(a.CursorX, 112);
+  EXPECT_EQ(r.poll().PanDX, 0) << "no movement, no pan";
+  // Dragging and a held pan key add up.
+  r.moveMouse(110, 95);
+  r.key(Key::Left, true);
+  EXPECT_EQ(r.poll().PanDX, -2 + 8);
+  r.key(Key::Left, false);
+
+  // After the release, moving the mouse pans nothing, and a new drag starts
+  // from where it is pressed, not from where the last drag ended.
+  r.mouseButton(SDL_BUTTON_RIGHT, false, 110, 95);
+  EXPECT_EQ(r.poll().PanDX, 0);
+  r.moveMouse(200, 200);
+  EXPECT_EQ(r.poll().PanDX, 0);
+  r.mouseButton(SDL_BUTTON_RIGHT, true, 200, 200);
+  const Actions& b = r.poll();
+  EXPECT_EQ(b.PanDX, 0);
+  EXPECT_EQ(b.PanDY, 0);
+  r.moveMouse(205, 201);
+  const Actions& c = r.poll();
+  EXPECT_EQ(c.PanDX, 5);
+  EXPECT_EQ(c.PanDY, 1);
+}
+
+TEST(KeyboardMouse, WheelZoomsAndTypedTextArrivesAsCharacters) {
+  Rig r;
+  r.wheel(1.5f);
+  r.wheel(-0.5f);
+  r.type("aä");
+  r.type("€!");
+  const Actions& a = r.poll();
+  EXPECT_FLOAT_EQ(a.ZoomDelta, 1.0);
+  EXPECT_EQ(a.TypedRunes, U"aä€!");
+  const Actions& b = r.poll();
+  EXPECT_EQ(b.ZoomDelta, 0);
+  EXPECT_TRUE(b.TypedRunes.empty());
+}
+
+TEST(KeyboardMouse, TypedTextKeepsItsStorageAcrossPolls) {
+  Rig r;
+  r.type("more than a few characters");
+  const size_t capacity = r.poll().TypedRunes.capacity();
+  ASSERT_GT(capacity, 16u);
+  const char32_t* storage = r.poll().TypedRunes.data();
+  r.type("xy");
+  const Actions& a = r.poll();
+  EXPECT_EQ(a.TypedRunes, U"xy");
+  EXPECT_EQ(a.TypedRunes.data(), storage);
+  EXPECT_GE(a.TypedRunes.capacity(), capacity);
+}
+
+}  // namespace
+}  // namespace input

@@ -1,0 +1,58 @@
+#pragma once
+// The input state that lives as long as the scene. Polled once per update, it
+// turns the framework's raw keys, mouse and gamepads into one Actions record.
+// A gamepad steers an on-screen virtual cursor with its left stick; whichever
+// of mouse and stick moved last owns the cursor.
+
+#include "client/input/actions.h"
+
+namespace platform {
+class InputState;
+struct Gamepad;
+}  // namespace platform
+
+namespace input {
+
+struct VirtualCursorPosition {
+  double X = 0;
+  double Y = 0;
+  bool Present = false;  // a gamepad has been seen, so the cursor exists
+};
+
+class State {
+ public:
+  // SetCursorBounds stores the screen size, which centres and clamps the
+  // virtual cursor; 0 means unknown. The scene sets it before every poll.
+  void SetCursorBounds(int w, int h) {
+    boundsW = w;
+    boundsH = h;
+  }
+
+  // Poll reads one update's raw input. The record belongs to the state and is
+  // rebuilt by the next poll; reusing it keeps the typed-text buffer from being
+  // allocated anew every update.
+  const Actions& Poll(const platform::InputState& in);
+
+  VirtualCursorPosition VirtualCursor() const { return {vcursorX, vcursorY, haveVCursor}; }
+
+ private:
+  void pollKeyboardMouse(const platform::InputState& in, int mouseX, int mouseY);
+  void pollGamepad(const platform::Gamepad& pad, int mouseX, int mouseY);
+
+  double vcursorX = 0, vcursorY = 0;
+  bool haveVCursor = false;
+  bool padCursor = false;  // the virtual cursor, not the mouse, is the cursor
+  int boundsW = 0, boundsH = 0;
+  int lastMouseX = 0, lastMouseY = 0;
+  bool mouseInit = false;
+  bool rDragging = false;  // the right button was held at the previous poll
+  int rLastX = 0, rLastY = 0;
+  // Whether the left stick has come back near the centre on that axis since
+  // its last navigation step; the state starts disarmed so that a stick that
+  // already leans when the game starts does not step.
+  bool navArmedX = false, navArmedY = false;
+
+  Actions actions;
+};
+
+}  // namespace input
