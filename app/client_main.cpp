@@ -1,0 +1,77 @@
+// kolta-client: decides which server to talk to, loads the player's settings,
+// creates the scene and hands it to the game loop.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/build_config.h"
+#include "client/scene/game.h"
+#include "client/settings/local_config.h"
+#include "client/settings/startup.h"
+#include "common/log.h"
+#include "platform/asset_store.h"
+#include "platform/game_loop.h"
+
+platform::EmbeddedFiles kolta_assets_client_fonts();
+platform::EmbeddedFiles kolta_assets_client_art();
+
+int main(int argc, char** argv) {
+  // 1. The server: option, then environment, then the build's default.
+  std::string def = kolta::defaultServerURL;
+  if (const char* env = std::getenv("KOLTA_SERVER_URL"); env && *env) def = env;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  settings::CommandLine cl = settings::ParseCommandLine(args, "kolta-client", def);
+  if (cl.exitCode >= 0) {
+    std::fputs(cl.message.c_str(), cl.exitCode == 0 ? stdout : stderr);
+    return cl.exitCode;
+  }
+  std::string url = cl.serverURL;
+  // 2. Only the build's own default is probed; a chosen server is used as is.
+  if (url == kolta::defaultServerURL)
+    url = settings::PickReachable(kolta::defaultServerURL, kolta::fallbackServerURL);
+
+  // 4. The frame-rate limit sets the update rate too, without vertical sync.
+  const int maxFPS = settings::ParseMaxFPS(std::getenv("KOLTA_MAX_FPS"));
+  platform::RunOptions run;
+  run.title = "Kolta2D";
+  run.width = 1280;
+  run.height = 800;
+  run.resizable = true;
+  if (maxFPS > 0) {
+    run.ticksPerSecond = maxFPS;
+    run.vsync = false;
+  }
+
+  // 5., 6. Settings, with a client id made and saved on first start.
+  const std::string path = settings::ConfigPath();
+  settings::LocalConfig local = settings::LoadLocalConfig(path);
+  if (local.ClientID.empty()) {
+    local.ClientID = settings::NewUUID();
+    (void)settings::SaveLocalConfig(path, local);
+  }
+
+  // 7., 8. The scene and the persisters that write every change at once.
+  platform::AssetStore assets;
+  assets.Mount(kolta_assets_client_fonts());
+  assets.Mount(kolta_assets_client_art());
+  scene::Config cfg{url,           local.Name,       local.ClientID,  local.Language, local.Color,
+                    local.MusicOff, local.WeatherOff, local.ReducedFx, maxFPS};
+  scene::Game game(cfg, &assets);
+  auto save = [&] { (void)settings::SaveLocalConfig(path, local); };
+  game.SetNamePersister([&](const std::string& v) { local.Name = v, save(); });
+  game.SetLangPersister([&](const std::string& v) { local.Language = v, save(); });
+  game.SetColorPersister([&](int v) { local.Color = v, save(); });
+  game.SetMusicPersister([&](bool v) { local.MusicOff = v, save(); });
+  game.SetWeatherPersister([&](bool v) { local.WeatherOff = v, save(); });
+  game.SetDetailPersister([&](bool v) { local.ReducedFx = v, save(); });
+
+  // 9., 10.
+  auto result = platform::RunGame(game, run);
+  if (!result) {
+    common::LogLine("client error: " + result.error().message);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The colour palettes every part of the game draws with: terrains, resources
+// and the six player colours.
+
+#include <string_view>
+
+#include "platform/color.h"
+
+namespace render {
+
+constexpr int NumPlayerColors = 6;
+
+platform::Color TerrainColor(std::string_view terrain);
+platform::Color ResourceColor(std::string_view resource);
+// PlayerColor of a palette index; grey outside the palette.
+platform::Color PlayerColor(int index);
+
+}  // namespace render

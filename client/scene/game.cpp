@@ -1,0 +1,150 @@
+#include "client/scene/game.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "client/i18n/i18n.h"
+#include "client/render/palette.h"
+#include "client/scene/ui.h"
+#include "platform/utf8.h"
+
+namespace scene {
+
+Game::Game(Config c, const platform::AssetStore* a)
+    : cfg(std::move(c)), assets(a), fonts(a), lastFrame(std::chrono::steady_clock::now()) {
+  i18n::Set(cfg.Language == "en" ? "en" : "de");
+  maxFPS = cfg.MaxFPS;
+  // The buffer holds characters, not bytes, so that backspace removes a whole
+  // umlaut and the length limit counts what the player sees.
+  nameBuf = platform::DecodeUTF8(cfg.Name);
+}
+
+Game::~Game() {
+  // The dial task stops at its next step; the connection closes politely.
+  dialTask.request_stop();
+  if (net) net->Close();
+}
+
+platform::ScreenSize Game::Layout(int w, int h) {
+  screenW = w;
+  screenH = h;
+  cam.SetScreen(w, h);
+  return {w, h};
+}
+
+void Game::playSound(const std::string& name) {
+  if (sounds.play) sounds.play(name);
+}
+
+bool Game::controllerActive() const { return raw && scene::controllerActive(*raw); }
+
+std::string Game::hint(const char* keyboardKey, const char* padKey) const {
+  return i18n::T(controllerActive() ? padKey : keyboardKey);
+}
+
+void Game::ensureAssets() {
+  if (assetsReady) return;
+  // Sprites and the audio manager join here as they are built; until then the
+  // sound hooks stay empty and every request is silently skipped.
+  if (sounds.setMusicEnabled) sounds.setMusicEnabled(!cfg.MusicOff);
+  assetsReady = true;
+}
+
+void Game::capFrameRate() {
+  if (maxFPS <= 0) return;
+  if (lastDraw) {
+    const auto frame = std::chrono::nanoseconds(1000000000LL / maxFPS);
+    const auto since = now() - *lastDraw;
+    if (since < frame) std::this_thread::sleep_for(frame - since);
+  }
+  lastDraw = now();
+}
+
+void Game::setColor(int index) {
+  const int n = render::NumPlayerColors;
+  const int c = ((index % n) + n) % n;
+  if (c == cfg.Color) return;
+  cfg.Color = c;
+  if (onColorChanged) onColorChanged(c);
+  playSound("click");
+  if (phase == PhaseWaiting && net) {
+    protocol::SetColor msg;
+    msg.Color = protocol::ColorToWire(c);
+    send("SetColor", msg);
+  }
+}
+
+platform::UpdateResult Game::Update(platform::Runtime& rt) {
+  // 1. The step since the previous update; a stall counts as a quarter second.
+  const auto t = now();
+  const double dt = std::min(0.25, std::chrono::duration<double>(t - lastFrame).count());
+  lastFrame = t;
+  // 2.
+  if (quit) return platform::UpdateResult::Terminate;
+  // 3., 4.
+  ensureAssets();
+  if (sounds.updateMusic) sounds.updateMusic();
+  // 5., 6.
+  raw = &rt.Input();
+  input.SetCursorBounds(screenW, screenH);
+  const input::Actions& a = input.Poll(*raw);
+  curX = std::clamp(a.CursorX, 0, std::max(screenW, 0));
+  curY = std::clamp(a.CursorY, 0, std::max(screenH, 0));
+  // 7. M toggles the music in every phase.
+  if (raw->KeyPressed(platform::Key::M) && sounds.toggleMusic) {
+    const bool on = sounds.toggleMusic();
+    cfg.MusicOff = !on;
+    if (onMusicChanged) onMusicChanged(cfg.MusicOff);
+  }
+  // 8. Tab switches the language in every phase.
+  if (raw->KeyPressed(platform::Key::Tab)) {
+    i18n::Toggle();
+    if (onLangChanged) onLangChanged(std::string(i18n::Current()));
+    playSound("click");
+  }
+  // 9.
+  if (net) drainNet();
+  // 10.
+  clock += dt;
+  // 11. A ping every two seconds of scene clock while connected.
+  if (net && !net->Closed() && clock - lastPingSec >= 2) {
+    lastPingSec = clock;
+    protocol::Ping p;
+    p.T = std::chrono::duration_cast<std::chrono::milliseconds>(
+              std::chrono::system_clock::now().time_since_epoch())
+              .count();
+    send("Ping", p);
+  }
+  // 12.
+  switch (phase) {
+    case PhaseName: updateName(a); break;
+    case PhaseConnecting: updateConnecting(); break;
+    case PhaseBrowser: updateBrowser(a); break;
+    case PhaseWaiting: updateWaiting(a); break;
+    case PhaseTakeover: updateTakeover(a); break;
+    case PhaseInGame: updateInGame(a, dt); break;
+    case PhaseError:
+      if (a.Submit) phase = PhaseName;
+      break;
+  }
+  return platform::UpdateResult::Continue;
+}
+
+void Game::Draw(platform::Image& screen) {
+  capFrameRate();
+  switch (phase) {
+    case PhaseName: drawName(screen); break;
+    case PhaseConnecting:
+      drawCentered(screen, i18n::T("conn.connecting", cfg.ServerURL), screenW, screenH);
+      break;
+    case PhaseBrowser: drawBrowser(screen); break;
+    case PhaseWaiting: drawWaiting(screen); break;
+    case PhaseTakeover: drawTakeover(screen); break;
+    case PhaseInGame: drawInGame(screen); break;
+    case PhaseError:
+      drawCentered(screen, i18n::T("conn.disconnected", errMsg), screenW, screenH);
+      break;
+  }
+}
+
+}  // namespace scene

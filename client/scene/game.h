@@ -1,0 +1,206 @@
+#pragma once
+// The scene: the one object the framework drives. It owns everything that
+// lives longer than a frame (input, connection, world model, camera, assets)
+// and runs a state machine over the phases from name entry to the game.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client/input/state.h"
+#include "client/net/client.h"
+#include "client/render/camera.h"
+#include "client/scene/fonts.h"
+#include "client/state/game.h"
+#include "common/hex/hex.h"
+#include "common/protocol/messages.h"
+#include "platform/asset_store.h"
+#include "platform/game_loop.h"
+
+namespace scene {
+
+struct Config {
+  std::string ServerURL;
+  std::string Name;
+  std::string ClientID;
+  std::string Language;
+  int Color = 0;
+  bool MusicOff = false;
+  bool WeatherOff = false;
+  bool ReducedFx = false;
+  int MaxFPS = 30;
+};
+
+enum Phase : int {
+  PhaseName = 0,
+  PhaseConnecting = 1,
+  PhaseBrowser = 2,
+  PhaseWaiting = 3,
+  PhaseTakeover = 4,
+  PhaseInGame = 5,
+  PhaseError = 6,
+};
+
+// A one-element hand-over from the dial task to the game thread.
+struct DialResult {
+  std::mutex mu;
+  std::optional<common::Result<std::unique_ptr<net::Client>>> value;
+};
+
+// The sound and music hooks of the audio manager. While the manager does not
+// exist they are empty and every request does nothing.
+struct SoundHooks {
+  std::function<void(const std::string&)> play;
+  std::function<bool()> toggleMusic;  // returns whether music is now on
+  std::function<void(bool)> setMusicEnabled;
+  std::function<void()> updateMusic;
+};
+
+class Game final : public platform::Game {
+ public:
+  // The asset store must hold the interface fonts and outlive the scene.
+  Game(Config cfg, const platform::AssetStore* assets);
+  ~Game() override;
+
+  platform::UpdateResult Update(platform::Runtime& rt) override;
+  void Draw(platform::Image& screen) override;
+  platform::ScreenSize Layout(int outsideW, int outsideH) override;
+
+  void SetNamePersister(std::function<void(const std::string&)> f) { onNameConfirmed = std::move(f); }
+  void SetLangPersister(std::function<void(const std::string&)> f) { onLangChanged = std::move(f); }
+  void SetColorPersister(std::function<void(int)> f) { onColorChanged = std::move(f); }
+  void SetMusicPersister(std::function<void(bool)> f) { onMusicChanged = std::move(f); }
+  void SetWeatherPersister(std::function<void(bool)> f) { onWeatherChanged = std::move(f); }
+  void SetDetailPersister(std::function<void(bool)> f) { onDetailChanged = std::move(f); }
+
+  // The audio manager, once it exists, plugs its operations in here.
+  SoundHooks sounds;
+  // How the scene reads the clock; tests replace it to simulate stalls.
+  std::function<std::chrono::steady_clock::time_point()> now = [] {
+    return std::chrono::steady_clock::now();
+  };
+
+  // Read access for the program's own checks and tests.
+  Phase CurrentPhase() const { return phase; }
+  const Config& Settings() const { return cfg; }
+  const std::string& ErrorMessage() const { return errMsg; }
+  double Clock() const { return clock; }
+  const state::Game& World() const { return world; }
+  const render::Camera& Cam() const { return cam; }
+  struct NameCell {
+    int row, col;
+    std::string label;
+    double x, y, w, h;
+  };
+  // The on-screen keyboard's keys for the current screen size, row by row.
+  std::vector<NameCell> nameCells() const;
+  std::string NameBuffer() const;
+  int BrowserSelection() const { return browserSel; }
+  const std::vector<protocol::LobbyGameInfo>& LobbyGames() const { return lobbyList; }
+  int TakeoverSelection() const { return takeoverSel; }
+  const std::vector<protocol::TakeoverBot>& TakeoverBots() const { return takeoverBots; }
+  std::pair<int, int> NameSelection() const { return {nameRow, nameCol}; }
+
+ private:
+  // Core.
+  void ensureAssets();
+  void capFrameRate();
+  void setColor(int index);
+  std::string hint(const char* keyboardKey, const char* padKey) const;
+  void playSound(const std::string& name);
+  bool controllerActive() const;
+
+  // Connection and messages.
+  void startConnect();
+  void updateConnecting();
+  void drainNet();
+  void handleEnvelope(const protocol::Envelope& e);
+  void deltaAudio(const protocol::StateDelta& d);
+  void centerOnHQ();
+  void fail(const std::string& message);
+  // Sending never waits for an answer; a failed send ends the connection,
+  // which drainNet reports on the next update.
+  template <typename T>
+  void send(const char* type, const T& payload) {
+    if (net) (void)net->Send(type, payload);
+  }
+  void send(const char* type) {
+    if (net) (void)net->Send(type);
+  }
+
+  // Screens.
+  void updateName(const input::Actions& a);
+  void drawName(platform::Image& screen);
+  std::string nameLabelAt(int row, int col) const;
+  void activateNameKey(const std::string& label);
+  void confirmName();
+
+  void updateBrowser(const input::Actions& a);
+  void drawBrowser(platform::Image& screen);
+  void updateWaiting(const input::Actions& a);
+  void drawWaiting(platform::Image& screen);
+  void updateTakeover(const input::Actions& a);
+  void drawTakeover(platform::Image& screen);
+
+  void updateInGame(const input::Actions& a, double dt);
+  void drawInGame(platform::Image& screen);
+
+  const platform::InputState* raw = nullptr;  // this update's raw input
+
+  // Core state.
+  Config cfg;
+  const platform::AssetStore* assets;
+  UiFonts fonts;
+  input::State input;
+  Phase phase = PhaseName;
+  bool quit = false;
+  double clock = 0;
+  std::chrono::steady_clock::time_point lastFrame;
+  int screenW = 0, screenH = 0;
+  int curX = 0, curY = 0;
+  int maxFPS = 0;
+  std::optional<std::chrono::steady_clock::time_point> lastDraw;
+  bool assetsReady = false;
+  state::Game world;
+  render::Camera cam;
+  std::function<void(const std::string&)> onNameConfirmed, onLangChanged;
+  std::function<void(int)> onColorChanged;
+  std::function<void(bool)> onMusicChanged, onWeatherChanged, onDetailChanged;
+
+  // Connection.
+  std::unique_ptr<net::Client> net;
+  std::shared_ptr<DialResult> dialCh;
+  std::jthread dialTask;
+  std::string errMsg;
+  int64_t latencyMS = 0;
+  bool gotPong = false;
+  double lastPingSec = 0;
+
+  // Name entry.
+  std::u32string nameBuf;
+  int nameRow = 4, nameCol = 2;
+
+  // Browser, waiting room, takeover.
+  double lastLobbyRefresh = 0;
+  std::vector<protocol::LobbyGameInfo> lobbyList;
+  std::optional<protocol::LobbyState> lobby;
+  int browserSel = 0;
+  std::string deleteArmID;
+  double deleteArmUntil = 0;
+  std::vector<protocol::TakeoverBot> takeoverBots;
+  int takeoverSel = 0;
+  std::string takeoverGame;
+
+  // In game.
+  int selectedBuild = -1;
+  bool showGrid = false;
+};
+
+}  // namespace scene
