@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
   platform::AssetStore assets;
   assets.Mount(kolta_assets_client_fonts());
   assets.Mount(kolta_assets_client_art());
-  scene::Config cfg{url,           local.Name,       local.ClientID,  local.Language, local.Color,
-                    local.MusicOff, local.WeatherOff, local.ReducedFx, maxFPS};
+  scene::Config cfg{url,         local.Name,     local.ClientID,   local.Language,
+                    local.Color, local.MusicOff, local.WeatherOff, local.ReducedFx,
+                    maxFPS};
   scene::Game game(cfg, &assets);
   auto save = [&] { (void)settings::SaveLocalConfig(path, local); };
   game.SetNamePersister([&](const std::string& v) { local.Name = v, save(); });

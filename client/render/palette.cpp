@@ -50,7 +50,9 @@ platform::Color lookup(const std::array<Entry, N>& table, std::string_view name,
 
 }  // namespace
 
-platform::Color TerrainColor(std::string_view t) { return lookup(terrainColors, t, {255, 0, 255, 255}); }
+platform::Color TerrainColor(std::string_view t) {
+  return lookup(terrainColors, t, {255, 0, 255, 255});
+}
 
 platform::Color ResourceColor(std::string_view r) {
   return lookup(resourceColors, r, {230, 230, 230, 255});

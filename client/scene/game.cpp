@@ -36,7 +36,9 @@ void Game::playSound(const std::string& name) {
   if (sounds.play) sounds.play(name);
 }
 
-bool Game::controllerActive() const { return raw && scene::controllerActive(*raw); }
+bool Game::controllerActive() const {
+  return raw && scene::controllerActive(*raw);
+}
 
 std::string Game::hint(const char* keyboardKey, const char* padKey) const {
   return i18n::T(controllerActive() ? padKey : keyboardKey);
@@ -117,12 +119,24 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
   }
   // 12.
   switch (phase) {
-    case PhaseName: updateName(a); break;
-    case PhaseConnecting: updateConnecting(); break;
-    case PhaseBrowser: updateBrowser(a); break;
-    case PhaseWaiting: updateWaiting(a); break;
-    case PhaseTakeover: updateTakeover(a); break;
-    case PhaseInGame: updateInGame(a, dt); break;
+    case PhaseName:
+      updateName(a);
+      break;
+    case PhaseConnecting:
+      updateConnecting();
+      break;
+    case PhaseBrowser:
+      updateBrowser(a);
+      break;
+    case PhaseWaiting:
+      updateWaiting(a);
+      break;
+    case PhaseTakeover:
+      updateTakeover(a);
+      break;
+    case PhaseInGame:
+      updateInGame(a, dt);
+      break;
     case PhaseError:
       if (a.Submit) phase = PhaseName;
       break;
@@ -133,14 +147,24 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
 void Game::Draw(platform::Image& screen) {
   capFrameRate();
   switch (phase) {
-    case PhaseName: drawName(screen); break;
+    case PhaseName:
+      drawName(screen);
+      break;
     case PhaseConnecting:
       drawCentered(screen, i18n::T("conn.connecting", cfg.ServerURL), screenW, screenH);
       break;
-    case PhaseBrowser: drawBrowser(screen); break;
-    case PhaseWaiting: drawWaiting(screen); break;
-    case PhaseTakeover: drawTakeover(screen); break;
-    case PhaseInGame: drawInGame(screen); break;
+    case PhaseBrowser:
+      drawBrowser(screen);
+      break;
+    case PhaseWaiting:
+      drawWaiting(screen);
+      break;
+    case PhaseTakeover:
+      drawTakeover(screen);
+      break;
+    case PhaseInGame:
+      drawInGame(screen);
+      break;
     case PhaseError:
       drawCentered(screen, i18n::T("conn.disconnected", errMsg), screenW, screenH);
       break;

@@ -73,7 +73,9 @@ class Game final : public platform::Game {
   void Draw(platform::Image& screen) override;
   platform::ScreenSize Layout(int outsideW, int outsideH) override;
 
-  void SetNamePersister(std::function<void(const std::string&)> f) { onNameConfirmed = std::move(f); }
+  void SetNamePersister(std::function<void(const std::string&)> f) {
+    onNameConfirmed = std::move(f);
+  }
   void SetLangPersister(std::function<void(const std::string&)> f) { onLangChanged = std::move(f); }
   void SetColorPersister(std::function<void(int)> f) { onColorChanged = std::move(f); }
   void SetMusicPersister(std::function<void(bool)> f) { onMusicChanged = std::move(f); }

@@ -40,7 +40,8 @@ void Game::drawInGame(platform::Image& screen) {
     const auto c = l.ToPixel(h);
     if (!visible(c)) continue;
     const auto corners = l.Corners(h);
-    for (int i = 0; i < 6; ++i) pts[size_t(i)] = {float(corners[size_t(i)].X), float(corners[size_t(i)].Y)};
+    for (int i = 0; i < 6; ++i)
+      pts[size_t(i)] = {float(corners[size_t(i)].X), float(corners[size_t(i)].Y)};
     platform::Color col = render::TerrainColor(t.Name);
     // A little per-hex variation keeps large areas from looking flat.
     const uint32_t v = uint32_t(h.Q * 73856093) ^ uint32_t(h.R * 19349663);
@@ -49,21 +50,25 @@ void Game::drawInGame(platform::Image& screen) {
     col = {shade(col.r), shade(col.g), shade(col.b), 255};
     platform::FillPolygon(screen, pts, col);
     if (showGrid) {
-      platform::StrokePath(screen, [&] {
-        platform::Path p;
-        for (int i = 0; i < 6; ++i) (i ? p.LineTo(pts[size_t(i)].x, pts[size_t(i)].y)
-                                       : p.MoveTo(pts[size_t(i)].x, pts[size_t(i)].y));
-        p.Close();
-        return p;
-      }(), 1, {0, 0, 0, 60});
+      platform::StrokePath(screen,
+                           [&] {
+                             platform::Path p;
+                             for (int i = 0; i < 6; ++i)
+                               (i ? p.LineTo(pts[size_t(i)].x, pts[size_t(i)].y)
+                                  : p.MoveTo(pts[size_t(i)].x, pts[size_t(i)].y));
+                             p.Close();
+                             return p;
+                           }(),
+                           1, {0, 0, 0, 60});
     }
     auto trees = world.Trees.find(h);
     if (trees != world.Trees.end()) {
       const int n = std::min(trees->second, 5);
       for (int i = 0; i < n; ++i) {
         const double ang = i * 2.4, r = cam.HexSize * 0.45 * (i ? 1 : 0);
-        platform::FillCircle(screen, float(c.X + std::cos(ang) * r), float(c.Y + std::sin(ang) * r * 0.6),
-                             float(cam.HexSize * 0.22), {30, 80, 40, 255});
+        platform::FillCircle(screen, float(c.X + std::cos(ang) * r),
+                             float(c.Y + std::sin(ang) * r * 0.6), float(cam.HexSize * 0.22),
+                             {30, 80, 40, 255});
       }
     }
   }
@@ -86,7 +91,8 @@ void Game::drawInGame(platform::Image& screen) {
     const double y = l.OriginY + l.Size * 1.5 * f.R;
     int color = -1;
     if (auto p = world.Players.find(st.OwnerID); p != world.Players.end()) color = p->second.Color;
-    platform::FillCircle(screen, float(x), float(y), float(cam.HexSize * 0.12), render::PlayerColor(color));
+    platform::FillCircle(screen, float(x), float(y), float(cam.HexSize * 0.12),
+                         render::PlayerColor(color));
   }
   if (world.Paused) centerBlock(screen, {"PAUSE"}, screenW, screenH);
 }

@@ -15,7 +15,9 @@ namespace {
 constexpr double kLobbyRefresh = 1.5;
 constexpr double kDeleteWindow = 4;
 
-std::string langCode() { return std::string(i18n::Name()); }
+std::string langCode() {
+  return std::string(i18n::Name());
+}
 
 }  // namespace
 
@@ -134,9 +136,10 @@ void Game::drawWaiting(platform::Image& screen) {
   const double a = y + 24 + 46;
   uiText(fonts, screen, hint("waiting.color.help", "waiting.color.help.pad"), false, hudDim, 30, a,
          14);
-  uiText(fonts, screen,
-         lobby->YouAreCreator ? hint("waiting.start", "waiting.start.pad") : i18n::T("waiting.wait"),
-         false, hudDim, 30, a + 26, 14);
+  uiText(
+      fonts, screen,
+      lobby->YouAreCreator ? hint("waiting.start", "waiting.start.pad") : i18n::T("waiting.wait"),
+      false, hudDim, 30, a + 26, 14);
   uiText(fonts, screen, hint("waiting.leave", "waiting.leave.pad"), false, hudDim, 30, a + 48, 14);
 }
 

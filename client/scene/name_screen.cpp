@@ -36,7 +36,9 @@ std::string encode(const std::u32string& s) {
   return out;
 }
 
-bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f'; }
+bool isSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f';
+}
 
 }  // namespace
 
@@ -57,7 +59,9 @@ std::vector<Game::NameCell> Game::nameCells() const {
   return cells;
 }
 
-std::string Game::NameBuffer() const { return encode(nameBuf); }
+std::string Game::NameBuffer() const {
+  return encode(nameBuf);
+}
 
 std::string Game::nameLabelAt(int row, int col) const {
   if (row < 0 || row >= int(nameRows.size())) return "";
@@ -146,8 +150,8 @@ void Game::drawName(platform::Image& screen) {
   }
   uiTextCentered(fonts, screen, hint("name.help", "name.help.pad"), false, hudDim, cx,
                  lastY + 44 + 14, 14);
-  uiTextCentered(fonts, screen, i18n::T("lang.hint", std::string(i18n::Name())), false, hudDim,
-                 cx, lastY + 44 + 14 + 22, 14);
+  uiTextCentered(fonts, screen, i18n::T("lang.hint", std::string(i18n::Name())), false, hudDim, cx,
+                 lastY + 44 + 14 + 22, 14);
 }
 
 }  // namespace scene

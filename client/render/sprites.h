@@ -1,0 +1,61 @@
+#pragma once
+// The built-in pictures: terrain textures, building and decoration pictures
+// with their normal maps, and the settler figures, loaded once from the asset
+// store. Anything missing is simply absent and its users fall back to vector
+// drawing.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/hex/hex.h"
+#include "platform/asset_store.h"
+#include "platform/image.h"
+#include "platform/shader.h"
+
+namespace render {
+
+class Sprites {
+ public:
+  // Returns an empty image (Valid() false) for anything absent.
+  platform::Image TerrainTile(std::string_view terrain, hexmap::Hex h) const;
+  platform::Image BuildingObject(std::string_view buildingType) const;
+  platform::Image NormalForBuilding(std::string_view buildingType) const;
+  platform::Image Object(std::string_view name) const;
+  platform::Image NormalObject(std::string_view name) const;
+  platform::Image SettlerFor(std::string_view settlerID) const;
+
+  // drawLitSprite draws `albedo` relit by `normal` with its bottom centre at
+  // (cx, baseY) and `targetH` pixels high. It returns false, drawing nothing,
+  // when the normal map or the shader is missing or the picture is empty;
+  // callers then draw the plain picture with the same placement.
+  bool drawLitSprite(platform::Image& dst, const platform::Image& albedo,
+                     const platform::Image& normal, double cx, double baseY, double targetH);
+
+  size_t SettlerVariants() const { return settlers.size(); }
+
+ private:
+  friend Sprites GenerateSprites(const platform::AssetStore& assets);
+  const platform::Shader* ensureRelightShader();
+
+  std::map<std::string, std::vector<platform::Image>, std::less<>> terrainTiles;
+  std::map<std::string, platform::Image, std::less<>> buildingObj;
+  std::map<std::string, platform::Image, std::less<>> objects;
+  std::map<std::string, platform::Image, std::less<>> normals;
+  platform::Image settler;
+  std::vector<platform::Image> settlers;
+  std::optional<platform::Shader> relightShader;
+  bool relightShaderDone = false;
+};
+
+// GenerateSprites loads every picture the tables name; it never fails.
+Sprites GenerateSprites(const platform::AssetStore& assets);
+
+// loadImage reads and decodes one picture; a missing file is silently absent,
+// an undecodable one logs "sprites: decode <name>: <error>" and is absent.
+std::optional<platform::Image> loadImage(const platform::AssetStore& assets,
+                                         const std::string& name);
+
+}  // namespace render
