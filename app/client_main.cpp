@@ -1,7 +1,11 @@
 // kolta-client: decides which server to talk to, loads the player's settings,
 // creates the scene and hands it to the game loop.
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 #include "app/build_config.h"
 #include "client/scene/game.h"
 #include "client/settings/local_config.h"
+#include "client/settings/local_server.h"
 #include "client/settings/startup.h"
 #include "common/log.h"
 #include "platform/asset_store.h"
@@ -20,7 +25,8 @@ platform::EmbeddedFiles kolta_assets_client_art();
 int main(int argc, char** argv) {
   // 1. The server: option, then environment, then the build's default.
   std::string def = kolta::defaultServerURL;
-  if (const char* env = std::getenv("KOLTA_SERVER_URL"); env && *env) def = env;
+  const char* env = std::getenv("KOLTA_SERVER_URL");
+  if (env && *env) def = env;
   std::vector<std::string> args(argv + 1, argv + argc);
   settings::CommandLine cl = settings::ParseCommandLine(args, "kolta-client", def);
   if (cl.exitCode >= 0) {
@@ -28,9 +34,28 @@ int main(int argc, char** argv) {
     return cl.exitCode;
   }
   std::string url = cl.serverURL;
+  const bool chosen = (env && *env) || url != kolta::defaultServerURL;
   // 2. Only the build's own default is probed; a chosen server is used as is.
-  if (url == kolta::defaultServerURL)
+  std::unique_ptr<settings::LocalServer> localServer;
+  if (url == kolta::defaultServerURL) {
     url = settings::PickReachable(kolta::defaultServerURL, kolta::fallbackServerURL);
+    // Nobody answers and the player chose no server: play solo against bots on
+    // our own server, if it was installed next to the client.
+    const std::string listen = settings::ListenAddressOf(url);
+    const std::string exe = settings::ExecutableDir() + "/kolta-server";
+    if (!chosen && !listen.empty() && ::access(exe.c_str(), X_OK) == 0 &&
+        !settings::Reachable(url, std::chrono::seconds(1))) {
+      const std::string data = settings::DataHome().empty()
+                                   ? std::string("kolta-data")
+                                   : settings::DataHome() + "/kolta2d/server";
+      auto started = settings::LocalServer::Start(exe, {"--listen", listen, "--data", data}, url,
+                                                  std::chrono::seconds(5));
+      if (started)
+        localServer = std::move(*started);
+      else
+        common::LogLine("local server: " + started.error().message);
+    }
+  }
 
   // 4. The frame-rate limit sets the update rate too, without vertical sync.
   const int maxFPS = settings::ParseMaxFPS(std::getenv("KOLTA_MAX_FPS"));
