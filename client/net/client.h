@@ -1,0 +1,93 @@
+#pragma once
+// One WebSocket connection to the game server. A reader on the connection's
+// own thread turns every received message into an Envelope and queues it; the
+// game thread takes them without ever waiting on the network.
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+#include "client/net/inbox.h"
+#include "common/protocol/envelope.h"
+#include "common/result.h"
+
+namespace net {
+
+// A received message above this size ends the connection with an error.
+inline constexpr size_t MaxMessageBytes = 4 * 1024 * 1024;
+// Received envelopes waiting for the game thread; when full the reader stops
+// reading, so a flooding server is slowed down instead of losing messages.
+inline constexpr size_t InboundCapacity = 256;
+
+struct DialOptions {
+  // A stop request abandons the dial; it then fails with "dial cancelled".
+  std::stop_token Cancel;
+  // The whole dial (name lookup, TCP, TLS and WebSocket handshakes) must end
+  // within this time, so that a server that accepts but never answers cannot
+  // keep the player on the connecting screen for ever. Zero: no limit.
+  std::chrono::milliseconds Timeout{30000};
+  // How long Send waits for its message to be handed to the network. A server
+  // that stops reading fills the socket buffers; rather than freeze the game
+  // the connection is then given up.
+  std::chrono::milliseconds WriteTimeout{2000};
+  // A server silent for this long, even after a WebSocket ping at half the
+  // time, is taken to be gone, so that a vanished host is noticed instead of
+  // waited for in silence. Zero: wait for ever.
+  std::chrono::milliseconds IdleTimeout{30000};
+  // PEM certificates trusted for wss:// in addition to the system's store,
+  // for servers with a private certificate authority.
+  std::string ExtraRootsPEM;
+};
+
+class Client {
+ public:
+  // Opens the WebSocket to a ws:// or wss:// address. For wss:// the server's
+  // certificate must chain to a trusted root and name the address's host.
+  // Blocks the calling thread (a dial task, never the game thread) until the
+  // connection is open, fails, times out or is cancelled; the error text
+  // names the step and carries the transport's own message.
+  static common::Result<std::unique_ptr<Client>> Dial(std::string_view url,
+                                                      const DialOptions& options = {});
+
+  // Closes the connection if still open and ends the reader. Waits at most a
+  // quarter of a second for the server to answer the close.
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Sends one envelope as a WebSocket text message and returns once it is
+  // written, the write failed, or WriteTimeout passed (which ends the
+  // connection). Game thread only.
+  common::Result<void> Send(std::string_view type);
+  template <typename T>
+  common::Result<void> Send(std::string_view type, const T& payload) {
+    auto text = protocol::Encode(type, 0, payload);
+    if (!text) return common::Unexpected{text.error()};
+    return sendText(std::move(*text));
+  }
+
+  // The first error that ended the connection; none after a normal Close.
+  std::optional<common::Error> Err() const;
+  // The connection is finished, by an error or by Close.
+  bool Closed() const;
+  // Ends the connection with close code 1000 and reason "bye". Returns at
+  // once; the close handshake runs on the connection's thread.
+  void Close();
+
+  // Takes the next received envelope without waiting. Reports Closed only
+  // after the reader has ended and every envelope it queued was taken.
+  Take TryTake(protocol::Envelope& out);
+
+ private:
+  struct Impl;
+  explicit Client(std::unique_ptr<Impl> impl);
+  common::Result<void> sendText(std::string text);
+
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace net

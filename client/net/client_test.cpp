@@ -1,0 +1,355 @@
+#include "client/net/client.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/beast/core.hpp>
+#include <future>
+#include <thread>
+
+#include "client/net/testing/ws_server.h"
+
+namespace net {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using protocol::Envelope;
+using testing::PlainStream;
+using testing::SendText;
+using testing::WaitForClose;
+using testing::WsServer;
+
+std::string envelope(std::string_view type, int64_t seq = 0) {
+  return protocol::Encode(type, seq).value();
+}
+
+// Polls like a game thread that runs an update every millisecond.
+Take takeWithin(Client& c, Envelope& out, std::chrono::milliseconds limit = 5s) {
+  auto end = Clock::now() + limit;
+  for (;;) {
+    Take t = c.TryTake(out);
+    if (t != Take::Empty || Clock::now() > end) return t;
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
+template <typename Pred>
+bool eventually(Pred pred, std::chrono::milliseconds limit = 5s) {
+  auto end = Clock::now() + limit;
+  while (!pred()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+std::unique_ptr<Client> dial(const WsServer& server, const DialOptions& options = {}) {
+  auto c = Client::Dial(server.URL(), options);
+  EXPECT_TRUE(c) << c.error().message;
+  return c ? std::move(*c) : nullptr;
+}
+
+bool contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(Client, SkipsMessagesThatAreNotJsonObjects) {
+  WsServer server([](PlainStream& ws) {
+    SendText(ws, "not json");
+    SendText(ws, envelope("A"));
+    ws.binary(true);
+    const std::string garbage{'\xff', '\0', 'z', '{', '"'};
+    ws.write(asio::buffer(garbage));
+    SendText(ws, "[1,2,3]");
+    SendText(ws, "");
+    SendText(ws, R"({"type":)");
+    SendText(ws, "42");
+    // The kind of message is not checked: JSON in a binary message counts.
+    ws.binary(true);
+    ws.write(asio::buffer(std::string_view(R"({"type":"B","payload":{"t":5}})")));
+    SendText(ws, envelope("C"));
+    WaitForClose(ws);
+  });
+  auto c = dial(server);
+  ASSERT_NE(c, nullptr);
+  Envelope e;
+  for (const char* want : {"A", "B", "C"}) {
+    ASSERT_EQ(takeWithin(*c, e), Take::Envelope) << want;
+    EXPECT_EQ(e.Type, want);
+  }
+  EXPECT_EQ(e.Payload, "");
+  EXPECT_EQ(takeWithin(*c, e, 100ms), Take::Empty);
+  EXPECT_FALSE(c->Closed());
+  EXPECT_FALSE(c->Err());
+}
+
+TEST(Client, ServerEndingTheConnectionIsAnErrorSeenBeforeTheQueueCloses) {
+  struct Case {
+    const char* name;
+    std::function<void(PlainStream&)> end;
+    std::string wantErr;
+  };
+  const Case cases[] = {
+      {"close frame with reason",
+       [](PlainStream& ws) {
+         ws.close({websocket::close_code::going_away, "maintenance"});
+       },
+       R"(server closed the connection (code 1001, reason "maintenance"))"},
+      {"close frame without reason",
+       [](PlainStream& ws) { ws.close(websocket::close_code::normal); },
+       "server closed the connection (code 1000)"},
+      {"socket dropped", [](PlainStream& ws) { ws.next_layer().close(); }, "read: "},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    WsServer server([&](PlainStream& ws) {
+      for (int i = 1; i <= 3; ++i) SendText(ws, envelope("N", i));
+      cs.end(ws);
+    });
+    auto c = dial(server);
+    ASSERT_NE(c, nullptr);
+    // Nothing is taken yet: the failure shows while envelopes still wait.
+    ASSERT_TRUE(eventually([&] { return c->Closed(); }));
+    ASSERT_TRUE(c->Err());
+    EXPECT_TRUE(contains(c->Err()->message, cs.wantErr)) << c->Err()->message;
+    Envelope e;
+    for (int i = 1; i <= 3; ++i) {
+      ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+      EXPECT_EQ(e.Seq, i);
+    }
+    EXPECT_EQ(c->TryTake(e), Take::Closed);
+    EXPECT_EQ(c->TryTake(e), Take::Closed);
+    auto sent = c->Send("Ping", protocol::Ping{1});
+    EXPECT_FALSE(sent);
+  }
+}
+
+TEST(Client, CloseSendsNormalClosureAndRecordsNoError) {
+  // The second case closes while the reader waits for room in a full queue.
+  for (int messages : {1, 400}) {
+    SCOPED_TRACE(messages);
+    std::promise<std::pair<int, std::string>> seen;
+    WsServer server([&](PlainStream& ws) {
+      for (int i = 1; i <= messages; ++i) SendText(ws, envelope("N", i));
+      seen.set_value(WaitForClose(ws));
+    });
+    auto c = dial(server);
+    ASSERT_NE(c, nullptr);
+    Envelope e;
+    ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+    if (messages > 1) std::this_thread::sleep_for(200ms);  // let the queue fill up
+
+    c->Close();
+    EXPECT_TRUE(c->Closed());
+    auto peer = seen.get_future();
+    ASSERT_EQ(peer.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(peer.get(), (std::pair<int, std::string>{1000, "bye"}));
+
+    int taken = 1;
+    Take t;
+    while ((t = takeWithin(*c, e)) == Take::Envelope) ++taken;
+    EXPECT_EQ(t, Take::Closed);
+    EXPECT_LE(taken, messages);
+    EXPECT_FALSE(c->Err());
+    auto sent = c->Send("Ping", protocol::Ping{1});
+    EXPECT_FALSE(sent);
+    c->Close();  // a second Close changes nothing
+    EXPECT_FALSE(c->Err());
+  }
+}
+
+TEST(Client, FloodWhileTheGameThreadIsBusyArrivesCompleteAndInOrder) {
+  constexpr int count = 10000;
+  WsServer server([](PlainStream& ws) {
+    for (int i = 1; i <= count; ++i) SendText(ws, envelope("N", i));
+    beast::flat_buffer b;
+    ws.read(b);
+    SendText(ws, R"({"type":"Echo","payload":)" + beast::buffers_to_string(b.data()) + "}");
+    WaitForClose(ws);
+  });
+  auto c = dial(server);
+  ASSERT_NE(c, nullptr);
+  std::this_thread::sleep_for(300ms);  // a long frame: the queue fills, the reader waits
+
+  // The reader waiting on a full queue must not hold up writing.
+  auto start = Clock::now();
+  auto sent = c->Send("Ping", protocol::Ping{42});
+  EXPECT_TRUE(sent);
+  EXPECT_LT(Clock::now() - start, 1s);
+
+  Envelope e;
+  for (int i = 1; i <= count; ++i) {
+    ASSERT_EQ(takeWithin(*c, e), Take::Envelope) << i;
+    ASSERT_EQ(e.Type, "N");
+    ASSERT_EQ(e.Seq, i);
+  }
+  ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+  EXPECT_EQ(e.Type, "Echo");
+  auto inner = protocol::DecodeEnvelope(e.Payload);
+  ASSERT_TRUE(inner);
+  EXPECT_EQ(inner->Type, "Ping");
+  EXPECT_EQ(inner->Payload, R"({"t":42})");
+  EXPECT_FALSE(c->Closed());
+}
+
+std::string bigEnvelope(size_t total) {
+  const std::string head = R"({"type":"Big","payload":")";
+  const std::string tail = R"("})";
+  return head + std::string(total - head.size() - tail.size(), 'x') + tail;
+}
+
+TEST(Client, MessagesAboveFourMebibytesEndTheConnection) {
+  for (size_t size : {MaxMessageBytes, MaxMessageBytes + 1}) {
+    SCOPED_TRACE(size);
+    WsServer server([&](PlainStream& ws) {
+      SendText(ws, bigEnvelope(size));
+      SendText(ws, envelope("After"));
+      WaitForClose(ws);
+    });
+    auto c = dial(server);
+    ASSERT_NE(c, nullptr);
+    Envelope e;
+    if (size == MaxMessageBytes) {
+      ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+      EXPECT_EQ(e.Type, "Big");
+      EXPECT_EQ(e.Payload.size(), size - 25);  // the quoted text after "payload":
+      ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+      EXPECT_EQ(e.Type, "After");
+      EXPECT_FALSE(c->Err());
+    } else {
+      EXPECT_EQ(takeWithin(*c, e), Take::Closed);
+      EXPECT_TRUE(c->Closed());
+      ASSERT_TRUE(c->Err());
+      EXPECT_TRUE(contains(c->Err()->message, "read: ")) << c->Err()->message;
+    }
+  }
+}
+
+TEST(Client, DialFailuresCarryTheTransportsText) {
+  uint16_t port = testing::ClosedPort();
+  auto refused = Client::Dial("ws://127.0.0.1:" + std::to_string(port) + "/ws");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message,
+            "connect 127.0.0.1:" + std::to_string(port) + ": Connection refused");
+
+  auto badAddress = Client::Dial("http://127.0.0.1/ws");
+  ASSERT_FALSE(badAddress);
+  EXPECT_TRUE(contains(badAddress.error().message, "scheme")) << badAddress.error().message;
+}
+
+TEST(Client, DialToAServerThatNeverAnswersIsTimeLimitedAndCancellable) {
+  // The kernel completes the TCP handshake for the listening socket, but
+  // nobody ever answers the WebSocket upgrade.
+  asio::io_context ioc;
+  asio::ip::tcp::acceptor silent(ioc, {asio::ip::make_address("127.0.0.1"), 0});
+  std::string url = "ws://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) + "/ws";
+
+  auto start = Clock::now();
+  DialOptions limited;
+  limited.Timeout = 200ms;
+  auto timedOut = Client::Dial(url, limited);
+  ASSERT_FALSE(timedOut);
+  EXPECT_TRUE(contains(timedOut.error().message, "timed out after 200 ms"))
+      << timedOut.error().message;
+  EXPECT_GE(Clock::now() - start, 200ms);
+  EXPECT_LT(Clock::now() - start, 2s);
+
+  std::stop_source stop;
+  DialOptions cancellable;
+  cancellable.Cancel = stop.get_token();
+  cancellable.Timeout = 0ms;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(100ms);
+    stop.request_stop();
+  });
+  start = Clock::now();
+  auto cancelled = Client::Dial(url, cancellable);
+  canceller.join();
+  ASSERT_FALSE(cancelled);
+  EXPECT_TRUE(contains(cancelled.error().message, "cancelled")) << cancelled.error().message;
+  EXPECT_LT(Clock::now() - start, 2s);
+
+  // A stop requested before the dial starts still ends it.
+  auto already = Client::Dial(url, cancellable);
+  ASSERT_FALSE(already);
+  EXPECT_TRUE(contains(already.error().message, "cancelled")) << already.error().message;
+}
+
+// A server that sends one envelope and then neither reads nor writes until
+// the test lets it go.
+struct StalledServer {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  WsServer server{[f = released](PlainStream& ws) {
+    SendText(ws, envelope("Hi"));
+    f.wait();
+  }};
+  ~StalledServer() { release.set_value(); }
+};
+
+TEST(Client, WritesToAServerThatStopsReadingGiveUpInsteadOfBlocking) {
+  StalledServer stalled;
+  DialOptions o;
+  o.WriteTimeout = 300ms;
+  auto c = dial(stalled.server, o);
+  ASSERT_NE(c, nullptr);
+
+  // Each Send returns within its time limit; once the socket buffers are
+  // full the connection is given up.
+  protocol::Error big{"filler", std::string(1 << 20, 'y')};
+  common::Result<void> sent;
+  Clock::duration slowest{};
+  for (int i = 0; i < 256 && sent; ++i) {
+    auto start = Clock::now();
+    sent = c->Send("Error", big);
+    slowest = std::max(slowest, Clock::now() - start);
+  }
+  ASSERT_FALSE(sent) << "the server never stopped taking data";
+  EXPECT_TRUE(contains(sent.error().message, "timed out")) << sent.error().message;
+  EXPECT_LT(slowest, 1s);
+  EXPECT_TRUE(c->Closed());
+  ASSERT_TRUE(c->Err());
+  EXPECT_TRUE(contains(c->Err()->message, "write: timed out")) << c->Err()->message;
+
+  Envelope e;
+  ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+  EXPECT_EQ(e.Type, "Hi");
+  EXPECT_EQ(takeWithin(*c, e), Take::Closed);
+  auto start = Clock::now();
+  auto again = c->Send("Ping", protocol::Ping{1});
+  EXPECT_FALSE(again);
+  c.reset();  // even the close handshake the server never answers is bounded
+  EXPECT_LT(Clock::now() - start, 1s);
+}
+
+TEST(Client, ASilentServerIsDroppedAfterTheIdleTime) {
+  StalledServer stalled;
+  DialOptions o;
+  o.IdleTimeout = 300ms;
+  auto c = dial(stalled.server, o);
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(eventually([&] { return c->Closed(); }));
+  ASSERT_TRUE(c->Err());
+  EXPECT_TRUE(contains(c->Err()->message, "read: ")) << c->Err()->message;
+  EXPECT_TRUE(contains(c->Err()->message, "timeout")) << c->Err()->message;
+  Envelope e;
+  ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+  EXPECT_EQ(takeWithin(*c, e), Take::Closed);
+}
+
+TEST(Client, DroppingAnOpenConnectionDoesNotWaitForASilentServer) {
+  StalledServer stalled;
+  auto c = dial(stalled.server);
+  ASSERT_NE(c, nullptr);
+  Envelope e;
+  ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+  auto start = Clock::now();
+  c.reset();
+  EXPECT_LT(Clock::now() - start, 1s);
+}
+
+}  // namespace
+}  // namespace net
