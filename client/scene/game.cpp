@@ -46,8 +46,10 @@ std::string Game::hint(const char* keyboardKey, const char* padKey) const {
 
 void Game::ensureAssets() {
   if (assetsReady) return;
-  // Sprites and the audio manager join here as they are built; until then the
-  // sound hooks stay empty and every request is silently skipped.
+  // This runs in the first update, after the window exists, so that the
+  // pictures can become images. Without an audio manager the sound hooks stay
+  // empty and every request is silently skipped.
+  if (assets) sprites = render::GenerateSprites(*assets);
   if (sounds.setMusicEnabled) sounds.setMusicEnabled(!cfg.MusicOff);
   assetsReady = true;
 }

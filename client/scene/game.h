@@ -17,6 +17,7 @@
 #include "client/input/state.h"
 #include "client/net/client.h"
 #include "client/render/camera.h"
+#include "client/render/sprites.h"
 #include "client/scene/fonts.h"
 #include "client/state/game.h"
 #include "common/hex/hex.h"
@@ -170,6 +171,7 @@ class Game final : public platform::Game {
   int maxFPS = 0;
   std::optional<std::chrono::steady_clock::time_point> lastDraw;
   bool assetsReady = false;
+  std::optional<render::Sprites> sprites;
   state::Game world;
   render::Camera cam;
   std::function<void(const std::string&)> onNameConfirmed, onLangChanged;

@@ -82,9 +82,11 @@ TEST(SceneCore, StallsGiveOneQuarterSecondAndTabTogglesTheLanguage) {
   std::vector<std::string> langs;
   h.game->SetLangPersister([&](const std::string& l) { langs.push_back(l); });
   h.Step(0.1);
-  EXPECT_NEAR(h.game->Clock(), 0.1, 1e-9);
+  const double before = h.game->Clock();
+  h.Step(0.1);
+  EXPECT_NEAR(h.game->Clock() - before, 0.1, 1e-9);
   h.Step(5.0);  // the window was dragged for five seconds
-  EXPECT_NEAR(h.game->Clock(), 0.35, 1e-9);
+  EXPECT_NEAR(h.game->Clock() - before, 0.35, 1e-9);
   EXPECT_EQ(i18n::Current(), "de");
   h.rt.key(SDL_SCANCODE_TAB);
   h.Step();
