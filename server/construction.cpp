@@ -32,7 +32,7 @@ void addStock(World& w, const std::string& playerId, const types::ResourceType& 
   }
 }
 
-void removeSettler(World& w, const std::string& id) {
+void removeSettler(World& w, std::string id) {  // by value: `id` may live in the settler
   w.Settlers.erase(id);
   w.Walks.erase(id);
   w.Pending.Settlers.erase(id);

@@ -184,7 +184,8 @@ void Lobby::createGame(SessionId id, Session& s, const std::string& payload) {
 
 void Lobby::joinGame(SessionId id, Session& s, const std::string& payload) {
   protocol::JoinGame j;
-  if (!decodePayload(payload, j)) return error(id, CodeBadRequest, "bad JoinGame payload");
+  if (!decodePayload(payload, j) || j.GameID.empty())
+    return error(id, CodeBadRequest, "bad JoinGame payload");
   Game* g = find(j.GameID);
   if (!g) return error(id, CodeGameNotFound, "no such game");
   if (s.GameID == g->ID && !g->Running) return broadcastLobby(*g);
@@ -299,7 +300,8 @@ void Lobby::leaveGame(SessionId id, Session& s) {
 
 void Lobby::deleteGame(SessionId id, Session& s, const std::string& payload) {
   protocol::DeleteGame d;
-  if (!decodePayload(payload, d)) return error(id, CodeBadRequest, "bad DeleteGame payload");
+  if (!decodePayload(payload, d) || d.GameID.empty())
+    return error(id, CodeBadRequest, "bad DeleteGame payload");
   Game* g = find(d.GameID);
   if (!g) return error(id, CodeGameNotFound, "no such game");
   if (g->CreatorHash != s.ClientHash) return error(id, CodeNotCreator, "only the creator deletes");
@@ -321,7 +323,8 @@ void Lobby::deleteGame(SessionId id, Session& s, const std::string& payload) {
 
 void Lobby::takeOver(SessionId id, Session& s, const std::string& payload) {
   protocol::TakeOver t;
-  if (!decodePayload(payload, t)) return error(id, CodeBadRequest, "bad TakeOver payload");
+  if (!decodePayload(payload, t) || t.PlayerID.empty())
+    return error(id, CodeBadRequest, "bad TakeOver payload");
   Game* g = find(s.OfferGame);
   if (!g || !g->Running) return error(id, CodeGameNotFound, "no takeover on offer");
   SeatInfo* seat = g->SeatByPlayer(t.PlayerID);

@@ -63,6 +63,9 @@ std::optional<Refusal> CheckPlacement(const World& w, const std::string& playerI
     if (!t) return refuse(CodeInvalidPlacement, "outside the map");
     if (props.OnWater) {
       if (t->Terrain != types::TerrainWater) return refuse(CodeInvalidPlacement, "needs water");
+    } else if (props.OnDeposit) {
+      // Deposits lie in the mountains, where nothing else may be built.
+      if (!w.Ore.count(h)) return refuse(CodeInvalidPlacement, "needs a deposit");
     } else if (!t->Terrain.Buildable()) {
       return refuse(CodeInvalidPlacement, "terrain not buildable");
     }

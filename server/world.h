@@ -84,7 +84,11 @@ struct World {
   // Lookups.
   const protocol::Tile* TileAt(Hex h) const;
   protocol::Tile* TileAt(Hex h);
-  bool InMap(Hex h) const { return h.Length() <= Radius; }
+  // Bounds each coordinate first: the distance of a hex far outside wraps.
+  bool InMap(Hex h) const {
+    return h.Q >= -Radius && h.Q <= Radius && h.R >= -Radius && h.R <= Radius &&
+           h.Length() <= Radius;
+  }
   protocol::Player* FindPlayer(const std::string& id);
   const protocol::Player* FindPlayer(const std::string& id) const;
   const protocol::Building* BuildingAt(Hex h) const;
