@@ -50,7 +50,9 @@ std::string World::OwnerOf(Hex h) const {
 }
 
 std::string World::NewId(char prefix) {
-  return std::string(1, prefix) + std::to_string(NextId++);
+  std::string id = std::to_string(NextId++);
+  id.insert(id.begin(), prefix);
+  return id;
 }
 
 void World::RebuildIndex() {
