@@ -1,0 +1,84 @@
+// kolta-server: the game server. One port serves the HTTP side and the
+// WebSocket at /ws; games are saved under the data folder.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "server/log.h"
+#include "server/server.h"
+
+namespace {
+
+void usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: kolta-server [--listen HOST:PORT] [--data DIR] [--downloads DIR]\n"
+               "  --listen     address to serve on (default 127.0.0.1:8420; loopback only)\n"
+               "  --data       folder of the saved games (default ./kolta-data)\n"
+               "  --downloads  folder published under /downloads/ (default: none, 404)\n");
+}
+
+bool splitHostPort(std::string_view text, std::string& host, uint16_t& port) {
+  size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos) return false;
+  host = std::string(text.substr(0, colon));
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  std::string digits(text.substr(colon + 1));
+  if (digits.empty() || digits.size() > 5 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  unsigned long p = std::strtoul(digits.c_str(), nullptr, 10);
+  if (p > 65535) return false;
+  port = static_cast<uint16_t>(p);
+  return !host.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  server::ServerOptions options;
+  options.DataDir = "kolta-data";
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (arg == "-h" || arg == "--help" || arg == "-help") {
+      usage(stdout);
+      return 0;
+    } else if (arg == "--listen") {
+      const char* v = value();
+      if (!v || !splitHostPort(v, options.Net.Address, options.Net.Port)) {
+        std::fprintf(stderr, "kolta-server: --listen needs HOST:PORT\n");
+        return 2;
+      }
+    } else if (arg == "--data") {
+      const char* v = value();
+      if (!v) return usage(stderr), 2;
+      options.DataDir = v;
+    } else if (arg == "--downloads") {
+      const char* v = value();
+      if (!v) return usage(stderr), 2;
+      options.Net.DownloadsDir = v;
+    } else {
+      std::fprintf(stderr, "kolta-server: unknown option %s\n", argv[i]);
+      usage(stderr);
+      return 2;
+    }
+  }
+  auto srv = server::GameServer::Create(options);
+  if (!srv) {
+    server::Log(srv.error().message);
+    return 1;
+  }
+  auto port = (*srv)->Listen();
+  if (!port) {
+    server::Log(port.error().message);
+    return 1;
+  }
+  server::Log("listening on " + options.Net.Address + ":" + std::to_string(*port) +
+              " (WebSocket at /ws), saves in " + options.DataDir);
+  (*srv)->StopOnSignals();
+  (*srv)->Run();
+  return 0;
+}

@@ -1,0 +1,258 @@
+// Server measurements: encoding the snapshot of a full six-player map, and a
+// load run of many clients in many games on loopback that prints the tick
+// rate every game achieved and the CPU time of the serving thread.
+//
+//   server_bench [benchmark flags] [--load-seconds=N] [--load-games=N]
+
+#include <benchmark/benchmark.h>
+#include <pthread.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "common/protocol/envelope.h"
+#include "server/construction.h"
+#include "server/log.h"
+#include "server/placement.h"
+#include "server/server.h"
+#include "server/simulation.h"
+#include "server/world_gen.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using Clock = std::chrono::steady_clock;
+
+// A six-player world of radius 40 that has run for a while, with building
+// sites and settlers on the move.
+server::World busyWorld() {
+  std::vector<server::Seat> seats;
+  for (int i = 0; i < 6; ++i)
+    seats.push_back({"p" + std::to_string(i), "Player " + std::to_string(i), i, i > 0});
+  server::World w = server::GenerateWorld(2024, seats, "Bench", 40);
+  for (const auto& s : seats) {
+    const auto* hq = w.HeadquartersOf(s.PlayerID);
+    int placed = 0;
+    for (hexmap::Hex h : w.Territory.at(s.PlayerID)) {
+      if (placed == 8) break;
+      if (h.Distance(hq->Hex) < 3) continue;
+      if (server::CheckPlacement(w, s.PlayerID, types::BuildingType("Farm"), h)) continue;
+      server::PlaceSite(w, s.PlayerID, types::BuildingType("Farm"), h);
+      ++placed;
+    }
+  }
+  for (int i = 0; i < 200; ++i) {
+    server::Step(w);
+    server::TakeChanges(w);
+  }
+  return w;
+}
+
+void BM_EncodeSnapshot(benchmark::State& state) {
+  server::World w = busyWorld();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto text = protocol::Encode("StateSnapshot", 0, server::Snapshot(w, "p0"));
+    bytes = text->size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["tiles"] = static_cast<double>(w.Tiles.size());
+  state.counters["settlers"] = static_cast<double>(w.Settlers.size());
+}
+BENCHMARK(BM_EncodeSnapshot)->Unit(benchmark::kMillisecond);
+
+void BM_TickSixPlayerWorld(benchmark::State& state) {
+  server::World w = busyWorld();
+  for (auto _ : state) {
+    server::Step(w);
+    auto out = server::TakeChanges(w);
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BM_TickSixPlayerWorld)->Unit(benchmark::kMicrosecond);
+
+// One client of the load run.
+struct LoadClient {
+  explicit LoadClient(asio::io_context& ioc) : ws(ioc) {}
+
+  void send(const std::string& text) { ws.write(asio::buffer(text)); }
+  protocol::Envelope expect(std::string_view type) {
+    for (;;) {
+      buf.clear();
+      ws.read(buf);
+      auto env = protocol::DecodeEnvelope(beast::buffers_to_string(buf.data()));
+      if (env && env->Type == type) return *env;
+    }
+  }
+  void readLoop() {
+    ws.async_read(buf, [this](beast::error_code ec, size_t n) {
+      if (ec) return;
+      ++messages;
+      bytes += n;
+      std::string text = beast::buffers_to_string(buf.data());
+      buf.clear();
+      if (text.find("\"StateDelta\"") != std::string::npos) {
+        auto env = protocol::DecodeEnvelope(text);
+        protocol::StateDelta d;
+        if (env && protocol::Decode(*env, d)) {
+          auto now = Clock::now();
+          // Deltas that queued up while the other games were being set up
+          // arrive in a burst; the measurement starts after them.
+          if (now < measureFrom) return readLoop();
+          if (firstTick < 0) {
+            firstTick = d.Tick;
+            firstAt = now;
+          }
+          lastTick = d.Tick;
+          lastAt = now;
+        }
+      }
+      readLoop();
+    });
+  }
+
+  websocket::stream<asio::ip::tcp::socket> ws;
+  beast::flat_buffer buf;
+  Clock::time_point measureFrom;
+  int64_t firstTick = -1, lastTick = -1;
+  Clock::time_point firstAt, lastAt;
+  size_t messages = 0, bytes = 0;
+};
+
+double threadCpuSeconds(std::thread& t) {
+  clockid_t id;
+  if (pthread_getcpuclockid(t.native_handle(), &id) != 0) return 0;
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+int loadRun(int seconds, int games) {
+  server::SetLogQuiet(true);
+  server::ServerOptions options;
+  options.Net.Port = 0;
+  auto srv = server::GameServer::Create(options);
+  if (!srv) return std::fprintf(stderr, "%s\n", srv.error().message.c_str()), 1;
+  auto port = (*srv)->Listen();
+  if (!port) return std::fprintf(stderr, "%s\n", port.error().message.c_str()), 1;
+  std::thread serving([&] { (*srv)->Run(); });
+
+  asio::io_context ioc;
+  std::vector<std::unique_ptr<LoadClient>> clients;
+  for (int g = 0; g < games; ++g) {
+    auto creator = std::make_unique<LoadClient>(ioc);
+    auto joiner = std::make_unique<LoadClient>(ioc);
+    for (auto* c : {creator.get(), joiner.get()}) {
+      asio::ip::tcp::resolver resolver(ioc);
+      asio::connect(c->ws.next_layer(), resolver.resolve("127.0.0.1", std::to_string(*port)));
+      c->ws.read_message_max(8 << 20);
+      c->ws.handshake("127.0.0.1", "/ws");
+      c->ws.text(true);
+      std::string id = "load-" + std::to_string(clients.size() + (c == joiner.get()));
+      c->send(*protocol::Encode("Hello", 0, protocol::NewHello(id, id, 0)));
+      c->expect("Welcome");
+    }
+    creator->send(*protocol::Encode("CreateGame", 0, protocol::CreateGame{"", 2}));
+    protocol::LobbyState st;
+    (void)protocol::Decode(creator->expect("LobbyState"), st);
+    joiner->send(*protocol::Encode("JoinGame", 0, protocol::JoinGame{st.GameID}));
+    joiner->expect("LobbyState");
+    creator->send(*protocol::Encode("StartGame", 0));
+    protocol::WorldSnapshot snap;
+    (void)protocol::Decode(creator->expect("StateSnapshot"), snap);
+    joiner->expect("StateSnapshot");
+    // Some building sites so that settlers walk.
+    for (const auto& b : snap.Buildings) {
+      if (b.OwnerID != snap.YouID) continue;
+      for (int d = 0; d < 6; ++d)
+        creator->send(
+            *protocol::Encode("PlaceBuilding", 0,
+                              protocol::PlaceBuilding{types::BuildingType("SmallHouse"),
+                                                      b.Hex.Add(hexmap::Direction(d).Scale(3))}));
+    }
+    clients.push_back(std::move(creator));
+    clients.push_back(std::move(joiner));
+  }
+  for (auto& c : clients) {
+    c->measureFrom = Clock::now() + std::chrono::seconds(2);
+    c->readLoop();
+  }
+
+  double cpuStart = threadCpuSeconds(serving);
+  auto start = Clock::now();
+  std::thread pinger([&] {
+    // A ping per client every two seconds, as real clients do.
+    for (int i = 0; i < seconds / 2; ++i) {
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      asio::post(ioc, [&] {
+        for (auto& c : clients) {
+          auto text =
+              std::make_shared<std::string>(*protocol::Encode("Ping", 0, protocol::Ping{1}));
+          c->ws.async_write(asio::buffer(*text), [text](beast::error_code, size_t) {});
+        }
+      });
+    }
+  });
+  ioc.run_for(std::chrono::seconds(seconds));
+  pinger.join();
+  double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  double cpu = threadCpuSeconds(serving) - cpuStart;
+
+  double lo = 1e9, hi = 0, sum = 0;
+  size_t messages = 0, bytes = 0;
+  for (size_t i = 0; i < clients.size(); i += 2) {
+    const LoadClient& c = *clients[i];
+    double span = std::chrono::duration<double>(c.lastAt - c.firstAt).count();
+    double rate = span > 0 ? static_cast<double>(c.lastTick - c.firstTick) / span : 0;
+    lo = std::min(lo, rate);
+    hi = std::max(hi, rate);
+    sum += rate;
+  }
+  for (const auto& c : clients) {
+    messages += c->messages;
+    bytes += c->bytes;
+  }
+  std::printf(
+      "load run: %zu clients in %d games for %.1f s\n"
+      "  ticks per second per game: min %.2f, mean %.2f, max %.2f (goal 10.0)\n"
+      "  serving thread CPU: %.2f s = %.1f%% of one core\n"
+      "  received: %zu messages, %.1f MB\n",
+      clients.size(), games, wall, lo, sum / games, hi, cpu, 100 * cpu / wall, messages,
+      static_cast<double>(bytes) / 1e6);
+
+  (*srv)->Stop();
+  serving.join();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 60, games = 25;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--load-seconds=", 15) == 0)
+      seconds = std::atoi(argv[i] + 15);
+    else if (std::strncmp(argv[i], "--load-games=", 13) == 0)
+      games = std::atoi(argv[i] + 13);
+    else
+      rest.push_back(argv[i]);
+  }
+  int n = static_cast<int>(rest.size());
+  benchmark::Initialize(&n, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (seconds > 0 && games > 0) return loadRun(seconds, games);
+  return 0;
+}

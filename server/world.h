@@ -1,0 +1,118 @@
+#pragma once
+// The server's world of one running game. The records the clients see are
+// kept exactly as they travel (protocol records), so a snapshot is a copy and
+// a save is the snapshot's JSON; everything the simulation needs beyond them
+// (walking paths, lookup tables) is derived and can be rebuilt after a load.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/hex/hex.h"
+#include "common/protocol/entities.h"
+
+namespace server {
+
+using hexmap::Hex;
+
+inline constexpr int32_t TickHz = 10;
+
+// Collected changes of one tick, turned into one delta and a list of
+// movement orders.
+struct Changes {
+  std::set<std::string> Players;
+  std::set<std::string> Buildings;
+  std::vector<std::string> RemovedBuildings;
+  std::set<std::string> Settlers;
+  std::vector<std::string> RemovedSettlers;
+  std::set<std::string> Animals;
+  std::set<std::string> Territory;
+  std::set<std::string> Roads;
+  std::vector<Hex> Tiles;
+  bool Bridges = false;
+  std::vector<protocol::MovementOrder> Movements;
+};
+
+// A walk in progress: the remaining tiles, and the tick at which the walker
+// reaches the tile it is heading for.
+struct Walk {
+  std::vector<Hex> Path;  // tiles still to enter, in order
+  size_t Next = 0;
+  int64_t ArriveTick = 0;
+  bool Done() const { return Next >= Path.size(); }
+};
+
+struct World {
+  int32_t Radius = 0;
+  int64_t Tick = 0;
+  bool Paused = false;
+  std::string GameName;
+  uint64_t Seed = 0;
+  // Counter behind the ids of buildings, settlers and animals.
+  uint64_t NextId = 1;
+
+  std::vector<protocol::Tile> Tiles;
+  std::vector<protocol::Player> Players;
+  std::map<std::string, protocol::Building> Buildings;
+  std::map<std::string, protocol::Settler> Settlers;
+  std::map<std::string, protocol::Animal> Animals;
+  protocol::TerritoryTable Territory;
+  protocol::RoadTable Roads;
+  std::vector<Hex> Bridges;
+  std::vector<protocol::Deposit> Deposits;
+
+  // Derived lookup tables (RebuildIndex).
+  std::unordered_map<Hex, size_t> TileIndex;
+  std::unordered_map<Hex, std::string> Owner;        // territory owner per tile
+  std::unordered_map<Hex, std::string> Covered;      // building id per covered tile
+  std::unordered_map<Hex, std::string> RoadOwner;    // road tiles per owner
+  std::unordered_map<Hex, types::ResourceType> Ore;  // deposits
+
+  // Simulation state that is not part of any record.
+  std::unordered_map<std::string, Walk> Walks;         // by settler or animal id
+  std::unordered_map<std::string, int32_t> WorkTicks;  // site id → ticks of work
+  std::unordered_map<std::string, int64_t> AnimalRestUntil;
+  // Sites nobody can reach wait until this tick before sending anyone again.
+  std::unordered_map<std::string, int64_t> RetryAt;
+
+  Changes Pending;
+
+  // Lookups.
+  const protocol::Tile* TileAt(Hex h) const;
+  protocol::Tile* TileAt(Hex h);
+  // Bounds each coordinate first: the distance of a hex far outside wraps.
+  bool InMap(Hex h) const {
+    return h.Q >= -Radius && h.Q <= Radius && h.R >= -Radius && h.R <= Radius &&
+           h.Length() <= Radius;
+  }
+  protocol::Player* FindPlayer(const std::string& id);
+  const protocol::Player* FindPlayer(const std::string& id) const;
+  const protocol::Building* BuildingAt(Hex h) const;
+  const protocol::Building* HeadquartersOf(const std::string& playerId) const;
+  bool IsBridge(Hex h) const;
+  std::string OwnerOf(Hex h) const;
+
+  std::string NewId(char prefix);
+  // Rebuilds the derived tables from the records, after generation or a load.
+  void RebuildIndex();
+  void SetTerritory(const std::string& playerId, std::vector<Hex> tiles);
+};
+
+// A walkable route between two tiles, cheapest by terrain cost (roads and
+// bridges cost less), or nothing when none exists. `to` may be a tile that is
+// not walkable itself (a building's tile is always entered).
+std::optional<std::vector<Hex>> FindPath(const World& w, Hex from, Hex to);
+
+// Ticks to walk onto tile `to`.
+int32_t StepTicks(const World& w, Hex to);
+
+// The snapshot a player receives (or, with an empty id, the one that is saved).
+protocol::WorldSnapshot Snapshot(const World& w, const std::string& youId);
+// The inverse of Snapshot, for loading a save.
+World FromSnapshot(const protocol::WorldSnapshot& s, uint64_t seed, uint64_t nextId);
+
+}  // namespace server
