@@ -91,7 +91,8 @@ void strokeInsetEdge(const Frame& f, const std::array<hexmap::Point, 6>& cs, hex
   const auto& a = cs[size_t(i)];
   const auto& b = cs[size_t((i + 1) % 6)];
   auto in = [&](const hexmap::Point& p) {
-    return Point{float(p.X + (c.X - p.X) * inset), float(p.Y - lift + (c.Y - lift - p.Y + lift) * inset)};
+    return Point{float(p.X + (c.X - p.X) * inset),
+                 float(p.Y - lift + (c.Y - lift - p.Y + lift) * inset)};
   };
   const Point pa = in(a), pb = in(b);
   platform::StrokeLine(f.dst, pa.x, pa.y, pb.x, pb.y, float(width), col);
@@ -288,7 +289,8 @@ void addVegetation(const Frame& f, hexmap::Hex h, const std::string& t, std::vec
     const double x = cx, y = cy + 0.18 * f.hs, th = 0.9 * f.hs;
     items.push_back({y, 2, m, [&f, cactus, x, y, th] {
                        if (!cactus.Valid()) return;
-                       drawShadow(f.dst, x, y, 0.45 * th / cactus.Height() * cactus.Width(), 0.12 * th);
+                       drawShadow(f.dst, x, y, 0.45 * th / cactus.Height() * cactus.Width(),
+                                  0.12 * th);
                        drawPicture(f.dst, cactus, x, y, th);
                      }});
   } else if (t == "Field" && f.hs >= 20) {
@@ -323,55 +325,67 @@ void addBuilding(const Frame& f, const protocol::Building& b, std::vector<Item>&
   int colorIdx = -1;
   if (auto p = f.g.Players.find(b.OwnerID); p != f.g.Players.end()) colorIdx = p->second.Color;
   const Color oc = PlayerColor(colorIdx);
-  items.push_back({groundY, 1, hashStr(b.ID), [&f, b, cx, groundY, targetH, anchorY, oc, big] {
-    const double ringR = (big ? 0.95 : 0.45) * f.hs;
-    drawShadow(f.dst, cx, groundY, ringR * 1.3, ringR * 0.45);
-    platform::Image img = f.sp.BuildingObject(b.Type.Name);
-    if (!img.Valid()) {
-      // Types without a picture: a small block in the owner's colour.
-      const float w = float(0.8 * f.hs), hgt = float(0.7 * f.hs);
-      platform::FillRect(f.dst, float(cx) - w / 2, float(groundY) - hgt, w, hgt, {128, 116, 100, 255});
-      platform::FillRect(f.dst, float(cx) - w / 2, float(groundY) - hgt, w, hgt * 0.25f, oc);
-      return;
-    }
-    if (b.Done()) {
-      if (!f.sp.drawLitSprite(f.dst, img, f.sp.NormalForBuilding(b.Type.Name), cx, anchorY, targetH))
-        drawPicture(f.dst, img, cx, anchorY, targetH);
-    } else {
-      // A site: the finished picture as a faint ghost, the built part solid
-      // from the ground up, and a scaffold around it.
-      drawPicture(f.dst, img, cx, anchorY, targetH, {0.18f, 0.18f, 0.18f, 0.18f});
-      const double frac = std::clamp(b.Construction / 100.0, 0.0, 1.0);
-      const int revealH = std::max(b.Construction > 0 ? 1 : 0, int(img.Height() * frac));
-      if (revealH > 0) {
-        platform::Image part = img.SubImage({0, img.Height() - revealH, img.Width(), revealH});
-        const double k = targetH / img.Height();
-        platform::DrawImageOptions o;
-        o.geom.Translate(-img.Width() / 2.0, -revealH);
-        o.geom.Scale(k, k);
-        o.geom.Translate(cx, anchorY);
-        o.filter = platform::Filter::Linear;
-        f.dst.DrawImage(part, o);
-      }
-      const float w = float(std::max(0.045 * targetH, 1.0));
-      const double poleH = (0.45 + 0.5 * frac) * targetH, half = 0.34 * targetH;
-      const Color wood{150, 110, 60, 255};
-      for (double x : {cx - half, cx + half})
-        platform::StrokeLine(f.dst, float(x), float(groundY), float(x), float(groundY - poleH), w, wood);
-      for (double y = groundY - 0.3 * targetH; y > groundY - poleH; y -= 0.3 * targetH)
-        platform::StrokeLine(f.dst, float(cx - half), float(y), float(cx + half), float(y), w, wood);
-    }
-    // The owner's flag on the roof line.
-    const float fx = float(cx + (big ? 0.9 : 0.45) * f.hs), fy = float(groundY - 0.9 * targetH);
-    platform::StrokeLine(f.dst, fx, float(groundY - 0.3 * targetH), fx, fy, float(std::max(1.0, 0.04 * f.hs)), {70, 60, 50, 255});
-    fill(f.dst, {{fx, fy}, {fx + float(0.3 * f.hs), fy + float(0.09 * f.hs)}, {fx, fy + float(0.18 * f.hs)}}, oc);
-  }});
+  items.push_back(
+      {groundY, 1, hashStr(b.ID), [&f, b, cx, groundY, targetH, anchorY, oc, big] {
+         const double ringR = (big ? 0.95 : 0.45) * f.hs;
+         drawShadow(f.dst, cx, groundY, ringR * 1.3, ringR * 0.45);
+         platform::Image img = f.sp.BuildingObject(b.Type.Name);
+         if (!img.Valid()) {
+           // Types without a picture: a small block in the owner's colour.
+           const float w = float(0.8 * f.hs), hgt = float(0.7 * f.hs);
+           platform::FillRect(f.dst, float(cx) - w / 2, float(groundY) - hgt, w, hgt,
+                              {128, 116, 100, 255});
+           platform::FillRect(f.dst, float(cx) - w / 2, float(groundY) - hgt, w, hgt * 0.25f, oc);
+           return;
+         }
+         if (b.Done()) {
+           if (!f.sp.drawLitSprite(f.dst, img, f.sp.NormalForBuilding(b.Type.Name), cx, anchorY,
+                                   targetH))
+             drawPicture(f.dst, img, cx, anchorY, targetH);
+         } else {
+           // A site: the finished picture as a faint ghost, the built part solid
+           // from the ground up, and a scaffold around it.
+           drawPicture(f.dst, img, cx, anchorY, targetH, {0.18f, 0.18f, 0.18f, 0.18f});
+           const double frac = std::clamp(b.Construction / 100.0, 0.0, 1.0);
+           const int revealH = std::max(b.Construction > 0 ? 1 : 0, int(img.Height() * frac));
+           if (revealH > 0) {
+             platform::Image part = img.SubImage({0, img.Height() - revealH, img.Width(), revealH});
+             const double k = targetH / img.Height();
+             platform::DrawImageOptions o;
+             o.geom.Translate(-img.Width() / 2.0, -revealH);
+             o.geom.Scale(k, k);
+             o.geom.Translate(cx, anchorY);
+             o.filter = platform::Filter::Linear;
+             f.dst.DrawImage(part, o);
+           }
+           const float w = float(std::max(0.045 * targetH, 1.0));
+           const double poleH = (0.45 + 0.5 * frac) * targetH, half = 0.34 * targetH;
+           const Color wood{150, 110, 60, 255};
+           for (double x : {cx - half, cx + half})
+             platform::StrokeLine(f.dst, float(x), float(groundY), float(x), float(groundY - poleH),
+                                  w, wood);
+           for (double y = groundY - 0.3 * targetH; y > groundY - poleH; y -= 0.3 * targetH)
+             platform::StrokeLine(f.dst, float(cx - half), float(y), float(cx + half), float(y), w,
+                                  wood);
+         }
+         // The owner's flag on the roof line.
+         const float fx = float(cx + (big ? 0.9 : 0.45) * f.hs),
+                     fy = float(groundY - 0.9 * targetH);
+         platform::StrokeLine(f.dst, fx, float(groundY - 0.3 * targetH), fx, fy,
+                              float(std::max(1.0, 0.04 * f.hs)), {70, 60, 50, 255});
+         fill(f.dst,
+              {{fx, fy},
+               {fx + float(0.3 * f.hs), fy + float(0.09 * f.hs)},
+               {fx, fy + float(0.18 * f.hs)}},
+              oc);
+       }});
 }
 
 void addSettler(const Frame& f, const protocol::Settler& s, std::vector<Item>& items) {
   const state::FracHex p = f.g.SettlerPos(s);
   const uint32_t hh = hashStr(s.ID);
-  const double ang = (hh & 0x3ff) / 1024.0 * 2 * M_PI, rad = 0.22 + ((hh >> 10) & 0xff) / 255.0 * 0.2;
+  const double ang = (hh & 0x3ff) / 1024.0 * 2 * M_PI,
+               rad = 0.22 + ((hh >> 10) & 0xff) / 255.0 * 0.2;
   const double ox = std::cos(ang) * rad, oy = std::sin(ang) * rad * 0.62;
   double lift = 0.2;
   if (const auto* t = f.terrainAt(s.Hex)) lift = elevationOf(t->Name);
@@ -387,19 +401,23 @@ void addSettler(const Frame& f, const protocol::Settler& s, std::vector<Item>& i
   if (auto pl = f.g.Players.find(s.OwnerID); pl != f.g.Players.end()) colorIdx = pl->second.Color;
   const Color oc = PlayerColor(colorIdx);
   items.push_back({baseY, 4, hh, [&f, s, px, baseY, bob, targetH, oc] {
-    drawShadow(f.dst, px, baseY, 0.2 * targetH, 0.07 * targetH);
-    platform::Image img = f.sp.SettlerFor(s.ID);
-    if (img.Valid()) {
-      drawPicture(f.dst, img, px, baseY - bob, targetH);
-    } else {
-      platform::FillCircle(f.dst, float(px), float(baseY - bob - 0.5 * targetH), float(0.2 * targetH), {220, 190, 150, 255});
-    }
-    // A small band in the owner's colour tells whose settler it is.
-    platform::FillCircle(f.dst, float(px), float(baseY - bob - targetH * 1.02), float(std::max(1.5, 0.06 * targetH)), oc);
-    if (!s.Carrying.Name.empty())
-      platform::FillRect(f.dst, float(px + 0.12 * targetH), float(baseY - bob - 0.55 * targetH),
-                         float(0.18 * targetH), float(0.14 * targetH), ResourceColor(s.Carrying.Name));
-  }});
+                     drawShadow(f.dst, px, baseY, 0.2 * targetH, 0.07 * targetH);
+                     platform::Image img = f.sp.SettlerFor(s.ID);
+                     if (img.Valid()) {
+                       drawPicture(f.dst, img, px, baseY - bob, targetH);
+                     } else {
+                       platform::FillCircle(f.dst, float(px), float(baseY - bob - 0.5 * targetH),
+                                            float(0.2 * targetH), {220, 190, 150, 255});
+                     }
+                     // A small band in the owner's colour tells whose settler it is.
+                     platform::FillCircle(f.dst, float(px), float(baseY - bob - targetH * 1.02),
+                                          float(std::max(1.5, 0.06 * targetH)), oc);
+                     if (!s.Carrying.Name.empty())
+                       platform::FillRect(f.dst, float(px + 0.12 * targetH),
+                                          float(baseY - bob - 0.55 * targetH),
+                                          float(0.18 * targetH), float(0.14 * targetH),
+                                          ResourceColor(s.Carrying.Name));
+                   }});
 }
 
 }  // namespace

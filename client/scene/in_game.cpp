@@ -4,9 +4,9 @@
 
 #include "client/i18n/i18n.h"
 #include "client/render/palette.h"
+#include "client/render/world.h"
 #include "client/scene/game.h"
 #include "client/scene/ui.h"
-#include "client/render/world.h"
 
 namespace scene {
 
