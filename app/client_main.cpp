@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
   run.width = 1280;
   run.height = 800;
   run.resizable = true;
+  // End-to-end tests drive a virtual gamepad through this variable.
+  if (const char* pad = std::getenv("KOLTA_TEST_GAMEPAD")) run.virtualGamepadScript = pad;
   if (maxFPS > 0) {
     run.ticksPerSecond = maxFPS;
     run.vsync = false;

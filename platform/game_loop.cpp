@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/gl_device.h"
 
@@ -51,6 +54,66 @@ struct SdlSession {
   }
 };
 
+// A virtual gamepad that presses one button per step of a script, holding it
+// for a tenth of a second.
+class ScriptedGamepad {
+ public:
+  explicit ScriptedGamepad(const std::string& script) {
+    size_t start = 0;
+    while (start <= script.size()) {
+      const size_t comma = script.find(',', start);
+      steps_.push_back(script.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    index_ = SDL_JoystickAttachVirtualEx(&desc);
+    if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
+    next_ = Clock::now() + std::chrono::milliseconds(1500);
+  }
+  ~ScriptedGamepad() {
+    if (joystick_) SDL_JoystickClose(joystick_);
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+  }
+  void Tick() {
+    if (!joystick_) return;
+    const auto now = Clock::now();
+    if (held_ >= 0 && now >= releaseAt_) {
+      SDL_JoystickSetVirtualButton(joystick_, held_, 0);
+      held_ = -1;
+    }
+    if (step_ >= steps_.size() || now < next_) return;
+    const std::string& s = steps_[step_++];
+    next_ = now + std::chrono::milliseconds(300);
+    const int b = s == "a"       ? SDL_CONTROLLER_BUTTON_A
+                  : s == "b"     ? SDL_CONTROLLER_BUTTON_B
+                  : s == "x"     ? SDL_CONTROLLER_BUTTON_X
+                  : s == "y"     ? SDL_CONTROLLER_BUTTON_Y
+                  : s == "up"    ? SDL_CONTROLLER_BUTTON_DPAD_UP
+                  : s == "down"  ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+                  : s == "left"  ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
+                  : s == "right" ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
+                  : s == "start" ? SDL_CONTROLLER_BUTTON_START
+                                 : -1;
+    if (b < 0) return;
+    SDL_JoystickSetVirtualButton(joystick_, b, 1);
+    held_ = b;
+    releaseAt_ = now + std::chrono::milliseconds(100);
+  }
+
+ private:
+  std::vector<std::string> steps_;
+  size_t step_ = 0;
+  int index_ = -1;
+  SDL_Joystick* joystick_ = nullptr;
+  int held_ = -1;
+  Clock::time_point next_, releaseAt_;
+};
+
 }  // namespace
 
 common::Result<void> RunGame(Game& game, const RunOptions& opts) {
@@ -85,6 +148,9 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
   Loop loop;
   loop.window = sdl.window;
   SDL_StartTextInput();
+  std::unique_ptr<ScriptedGamepad> pad;
+  if (!opts.virtualGamepadScript.empty())
+    pad = std::make_unique<ScriptedGamepad>(opts.virtualGamepadScript);
   loop.input.OpenAttachedGamepads();
 
   auto screenTex = std::make_shared<detail::Texture>();
@@ -103,6 +169,7 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
   ScreenSize size{};
   bool running = true;
   while (running) {
+    if (pad) pad->Tick();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) running = false;

@@ -48,6 +48,10 @@ struct RunOptions {
   double maxSeconds = 0;
   // Hidden windows still draw; end-to-end tests run under Xvfb with it off.
   bool hidden = false;
+  // For end-to-end tests without a physical gamepad: a virtual one is attached
+  // and plays these comma-separated steps, one every 0.3 s ("a", "b", "x",
+  // "y", "up", "down", "left", "right", "start", "wait"). Empty: none.
+  std::string virtualGamepadScript;
 };
 
 // RunGame opens the window and runs the loop until Update returns Terminate or

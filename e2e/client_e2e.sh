@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# End-to-end runs of the real client against the real server: kolta-server on
+# a free loopback port with a fresh data folder, kolta-client in a real window
+# on the X display of $DISPLAY (Xvfb in CI), driven with xdotool and checked
+# through screenshots and the files it writes.
+#
+#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad
+set -euo pipefail
+bin=$1 scenario=$2
+work=$(mktemp -d /tmp/kolta-e2e.XXXXXX)
+server_pid="" client_pid=""
+cleanup() {
+  [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; echo "--- client log" >&2; cat "$work/client.log" >&2 || true; exit 1; }
+
+[ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 || { echo "no X display" >&2; exit 1; }
+export ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share
+
+free_port() {
+  local p
+  for p in $(shuf -i 20000-40000 -n 50); do
+    if ! (exec 3<>/dev/tcp/127.0.0.1/$p) 2>/dev/null; then echo "$p"; return; fi
+  done
+  return 1
+}
+port=$(free_port)
+
+start_server() {
+  "$bin/kolta-server" --listen "127.0.0.1:$port" --data "$work/data" >>"$work/server.log" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 100); do
+    curl -s -o /dev/null -I "http://127.0.0.1:$port/" && return 0
+    sleep 0.1
+  done
+  fail "server did not start"
+}
+
+start_client() {
+  "$bin/kolta-client" -server "ws://127.0.0.1:$port/ws" >"$work/client.log" 2>&1 &
+  client_pid=$!
+  window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --pid "$client_pid" --name '^Kolta2D$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no client window"
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" || true
+  sleep 1.5
+}
+
+keys() { xdotool key --window "$window" --delay 120 "$@"; sleep 0.6; }
+shot() { import -window "$window" "$work/$1.png"; echo "$work/$1.png"; }
+
+# width_of_dark_run <png> <y> <x>: how many pixels of row y, starting at x and
+# going right, belong to a block-text backing (much darker than the menu
+# background (24, 28, 36)).
+width_of_dark_run() {
+  convert "$1" -crop "1280x1+0+$2" -depth 8 txt:- | awk -F'[(,)]' -v x0="$3" '
+    NR > 1 { split($0, a, /[,:]/); x = a[1] + 0; r = $3 + 0
+             if (x >= x0 && r < 14 && !stop) n++; else if (x >= x0 && n > 0) stop = 1 }
+    END { print n + 0 }'
+}
+
+# longest_dark_run <png> <y>: the widest block-text backing crossing row y.
+longest_dark_run() {
+  convert "$1" -crop "1280x1+0+$2" -depth 8 txt:- | awk -F'[(,)]' '
+    NR > 1 { r = $3 + 0; if (r < 14) { n++; if (n > best) best = n } else n = 0 }
+    END { print best + 0 }'
+}
+
+# fraction_not_menu <png>: per mille of pixels that are not the menu background.
+fraction_not_menu() {
+  convert "$1" -resize 160x100! -depth 8 txt:- | awk -F'[(,)]' '
+    NR > 1 { t++; r = $3 + 0; g = $4 + 0; b = $5 + 0
+             if (!(r >= 20 && r <= 28 && g >= 24 && g <= 32 && b >= 32 && b <= 40)) n++ }
+    END { print int(n * 1000 / t) }'
+}
+
+expect_width() {  # <png> <y> <x> <want> <what>
+  local got; got=$(width_of_dark_run "$1" "$2" "$3")
+  [ "$got" -eq "$4" ] || fail "$5: backing $got px wide, want $4"
+}
+
+case $scenario in
+  lobby)
+    start_server
+    start_client
+    xdotool type --window "$window" --delay 100 "Anna"
+    keys Return
+    sleep 2
+    # "Keine offenen Spiele. [C] erstellt eins (solo gegen Bots)." is 58
+    # characters: a backing of 58 × 6 + 12 px at (34, 104).
+    expect_width "$(shot browser_de)" 108 34 360 "German empty list"
+    keys Tab
+    # "No open games. Press C to create one (solo vs bots)." is 52 characters.
+    expect_width "$(shot browser_en)" 108 34 324 "English empty list"
+    keys c
+    sleep 1.5
+    keys s
+    sleep 4
+    land=$(fraction_not_menu "$(shot ingame)")
+    [ "$land" -gt 900 ] || fail "in game the land covers only $land per mille"
+    cfg=$XDG_CONFIG_HOME/kolta2d/client.json
+    grep -q '"name": "Anna"' "$cfg" || fail "settings file lacks the name: $(cat "$cfg")"
+    grep -q '"language": "en"' "$cfg" || fail "settings file lacks the language: $(cat "$cfg")"
+    ;;
+  reconnect)
+    start_server
+    start_client
+    xdotool type --window "$window" --delay 100 "Bo"
+    keys Return
+    sleep 2
+    keys c
+    sleep 1.5
+    keys s
+    sleep 4
+    kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=""
+    sleep 2
+    s=$(shot lost)
+    # The centred message's three lines start at y = 400 − 24; its widest line
+    # is at least "Enter drücken, um zum Startbildschirm zurückzukehren.".
+    w=$(longest_dark_run "$s" 373)
+    [ "$w" -ge $((53 * 6 + 12)) ] || fail "error screen: backing $w px wide"
+    keys Return
+    start_server
+    keys Return
+    sleep 3
+    # The saved game is listed: "Offene Spiele:" and one row, two lines high.
+    s=$(shot relisted)
+    rows=$(convert "$s" -crop "1x200+38+90" -depth 8 txt:- | awk -F'[(,)]' 'NR > 1 && $3 + 0 < 14 { n++ } END { print n + 0 }')
+    [ "$rows" -eq $((2 * 16 + 12)) ] || fail "browser shows a backing $rows px high, want 44 (one game)"
+    ;;
+  gamepad)
+    start_server
+    # Two steps up from OK reach "C"; A types it; two steps down and A confirm.
+    export KOLTA_TEST_GAMEPAD="up,up,a,down,down,a"
+    start_client
+    sleep 3.5
+    cfg=$XDG_CONFIG_HOME/kolta2d/client.json
+    grep -q '"name": "C"' "$cfg" || fail "the gamepad did not enter the name: $(cat "$cfg")"
+    # The browser is shown: its header block at (14, 10).
+    w=$(width_of_dark_run "$(shot pad_browser)" 14 14)
+    [ "$w" -gt 300 ] || fail "browser header not shown (backing $w px)"
+    ;;
+  *) fail "unknown scenario $scenario" ;;
+esac
+echo "PASS $scenario"
