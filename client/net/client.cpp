@@ -241,7 +241,6 @@ struct Client::Impl {
       s.async_handshake(url.HostHeader, url.Target, [this](error_code ec) {
         if (!dialDone) return;
         if (ec) return dialFailed("WebSocket handshake with " + where(), ec);
-        dialTimer.cancel();
         opened();
         finishDial({});
       });
@@ -256,7 +255,6 @@ struct Client::Impl {
   // and find nobody waiting.
   void abortDial(std::string why) {
     if (!dialDone) return;
-    dialTimer.cancel();
     resolver.cancel();
     closeSocket();
     finishDial(common::Fail(std::move(why)));
@@ -264,6 +262,7 @@ struct Client::Impl {
 
   void finishDial(common::Result<void> r) {
     if (!dialDone) return;
+    dialTimer.cancel();
     auto done = std::move(dialDone);
     dialDone = nullptr;
     done(std::move(r));

@@ -102,6 +102,10 @@ TEST(Client, ServerEndingTheConnectionIsAnErrorSeenBeforeTheQueueCloses) {
        [](PlainStream& ws) { ws.close(websocket::close_code::normal); },
        "server closed the connection (code 1000)"},
       {"socket dropped", [](PlainStream& ws) { ws.next_layer().close(); }, "read: "},
+      // WebSocket requires text messages to be UTF-8; a server that breaks
+      // the protocol is disconnected rather than skipped.
+      {"text that is not UTF-8", [](PlainStream& ws) { SendText(ws, "{\"type\":\"\xff\xfe\"}"); },
+       "read: "},
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
@@ -120,7 +124,9 @@ TEST(Client, ServerEndingTheConnectionIsAnErrorSeenBeforeTheQueueCloses) {
       ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
       EXPECT_EQ(e.Seq, i);
     }
-    EXPECT_EQ(c->TryTake(e), Take::Closed);
+    // The error is recorded just before the queue is closed, so the close
+    // may show an instant later.
+    EXPECT_EQ(takeWithin(*c, e), Take::Closed);
     EXPECT_EQ(c->TryTake(e), Take::Closed);
     auto sent = c->Send("Ping", protocol::Ping{1});
     EXPECT_FALSE(sent);
@@ -158,6 +164,10 @@ TEST(Client, CloseSendsNormalClosureAndRecordsNoError) {
     EXPECT_FALSE(sent);
     c->Close();  // a second Close changes nothing
     EXPECT_FALSE(c->Err());
+    // The handshake is over, so nothing is left to wait for.
+    auto start = Clock::now();
+    c.reset();
+    EXPECT_LT(Clock::now() - start, 200ms);
   }
 }
 
@@ -230,7 +240,9 @@ TEST(Client, MessagesAboveFourMebibytesEndTheConnection) {
 
 TEST(Client, DialFailuresCarryTheTransportsText) {
   uint16_t port = testing::ClosedPort();
+  auto start = Clock::now();
   auto refused = Client::Dial("ws://127.0.0.1:" + std::to_string(port) + "/ws");
+  EXPECT_LT(Clock::now() - start, 200ms);  // nothing of the failed dial lingers
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message,
             "connect 127.0.0.1:" + std::to_string(port) + ": Connection refused");
