@@ -1,0 +1,269 @@
+// The scene against a scripted WebSocket peer on loopback: every message type
+// it understands, the phase changes they cause and the sounds they ask for.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "client/net/testing/ws_server.h"
+#include "client/scene/game.h"
+#include "common/protocol/envelope.h"
+
+namespace scene {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct NullRuntime : platform::Runtime {
+  platform::InputState in;
+  const platform::InputState& Input() const override { return in; }
+  double ActualFPS() const override { return 30; }
+  double ActualTPS() const override { return 30; }
+  void SetVsync(bool) override {}
+  void SetWindowTitle(const std::string&) override {}
+};
+
+// One step of the peer's script: wait for a message of a type from the
+// client, or send a text.
+struct Step {
+  std::string expect;
+  std::string send;
+};
+
+Step expect(std::string type) {
+  return {std::move(type), ""};
+}
+template <typename T>
+Step send(const char* type, const T& payload) {
+  return {"", *protocol::Encode(type, 0, payload)};
+}
+Step send(const char* type) {
+  return {"", *protocol::Encode(type, 0)};
+}
+
+class ScriptedPeer {
+ public:
+  // After the script the peer keeps reading until the client leaves, or
+  // closes the connection itself when closeAtEnd is set.
+  explicit ScriptedPeer(std::vector<Step> script, bool closeAtEnd = false)
+      : server_([this, script = std::move(script), closeAtEnd](net::testing::PlainStream& ws) {
+          for (const Step& s : script) {
+            if (!s.send.empty()) {
+              net::testing::SendText(ws, s.send);
+              continue;
+            }
+            while (true) {
+              boost::beast::flat_buffer buf;
+              ws.read(buf);
+              auto e = protocol::DecodeEnvelope(boost::beast::buffers_to_string(buf.data()));
+              if (!e) continue;
+              record(e->Type, e->Payload);
+              if (e->Type == s.expect) break;
+            }
+          }
+          done_ = true;
+          if (closeAtEnd) {
+            ws.close(boost::beast::websocket::close_code::going_away);
+            return;
+          }
+          while (true) {
+            boost::beast::flat_buffer buf;
+            ws.read(buf);
+            auto e = protocol::DecodeEnvelope(boost::beast::buffers_to_string(buf.data()));
+            if (e) record(e->Type, e->Payload);
+          }
+        }) {}
+
+  std::string URL() const { return server_.URL(); }
+  bool Done() const { return done_; }
+  std::vector<std::pair<std::string, std::string>> Received() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return got_;
+  }
+  std::string LastPayloadOf(const std::string& type) {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (auto it = got_.rbegin(); it != got_.rend(); ++it)
+      if (it->first == type) return it->second;
+    return "";
+  }
+
+ private:
+  void record(const std::string& type, const std::string& payload) {
+    std::lock_guard<std::mutex> lock(mu_);
+    got_.emplace_back(type, payload);
+  }
+  std::mutex mu_;
+  std::vector<std::pair<std::string, std::string>> got_;
+  std::atomic<bool> done_{false};
+  net::testing::WsServer server_;
+};
+
+class SceneAgainstPeer : public ::testing::Test {
+ protected:
+  void start(std::vector<Step> script, bool closeAtEnd = false, const char* name = "Ada") {
+    peer = std::make_unique<ScriptedPeer>(std::move(script), closeAtEnd);
+    Config c;
+    c.Name = name;
+    c.ClientID = "client-1";
+    c.ServerURL = peer->URL();
+    c.MaxFPS = 0;
+    game = std::make_unique<Game>(c, nullptr);
+    game->sounds.play = [this](const std::string& s) { sounds.push_back(s); };
+    game->Layout(1280, 800);
+    press(SDL_SCANCODE_RETURN);  // the name screen's selection starts on OK
+    step();
+  }
+  void press(SDL_Scancode sc) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = sc;
+    rt.in.HandleEvent(e);
+    e.type = SDL_KEYUP;
+    rt.in.HandleEvent(e);
+  }
+  void step() {
+    rt.in.BeginUpdate();
+    game->Update(rt);
+  }
+  template <typename F>
+  bool until(F pred, std::chrono::milliseconds limit = 5s) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      step();
+      if (pred()) return true;
+      std::this_thread::sleep_for(3ms);
+    }
+    return false;
+  }
+
+  // The peer is declared first so that it outlives the scene: the scene's
+  // goodbye is what ends the peer's session.
+  std::unique_ptr<ScriptedPeer> peer;
+  NullRuntime rt;
+  std::unique_ptr<Game> game;
+  std::vector<std::string> sounds;
+};
+
+protocol::LobbyGameInfo gameInfo(const char* id) {
+  protocol::LobbyGameInfo g;
+  g.GameID = id;
+  g.GameName = id;
+  g.Creator = "x";
+  g.Players = 1;
+  g.MaxPlayers = 6;
+  return g;
+}
+
+TEST_F(SceneAgainstPeer, WelcomeOpensTheBrowserAndTheSelectionFollowsItsGame) {
+  protocol::LobbyList first{{gameInfo("g5"), gameInfo("g2")}};  // arrives unsorted
+  protocol::LobbyList second{{gameInfo("g2"), gameInfo("g1"), gameInfo("g5")}};
+  start({expect("Hello"), send("Welcome"), expect("ListGames"), send("LobbyList", first),
+         expect("JoinGame"), send("LobbyList", second), expect("ListGames")});
+  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseBrowser; }));
+  auto hello = peer->Received().front();
+  EXPECT_EQ(hello.first, "Hello");
+  EXPECT_NE(hello.second.find("\"clientId\":\"client-1\""), std::string::npos);
+  EXPECT_NE(hello.second.find("\"proto\":4"), std::string::npos);
+  ASSERT_TRUE(until([&] { return game->LobbyGames().size() == 2; }));
+  EXPECT_EQ(game->LobbyGames()[0].GameID, "g2");
+  press(SDL_SCANCODE_DOWN);  // select g5
+  step();
+  press(SDL_SCANCODE_RETURN);  // join it, which lets the peer send the next list
+  step();
+  ASSERT_TRUE(until([&] { return game->LobbyGames().size() == 3; }));
+  // g1 sorts before g5, so g5 moved from row 1 to row 2 and stays selected.
+  EXPECT_EQ(game->LobbyGames()[size_t(game->BrowserSelection())].GameID, "g5");
+  EXPECT_NE(peer->LastPayloadOf("JoinGame").find("\"gameId\":\"g5\""), std::string::npos);
+}
+
+TEST_F(SceneAgainstPeer, ErrorsCorrectThePhase) {
+  protocol::LobbyState lobby;
+  lobby.GameID = "g1";
+  lobby.GameName = "Ada";
+  lobby.MaxPlayers = 6;
+  protocol::Error notFound{"game_not_found", "no such game"};
+  protocol::Error weird{"strange_code", "server says no"};
+  start({expect("Hello"), send("Welcome"), expect("ListGames"), send("Error", notFound),
+         send("Error", weird), send("LobbyState", lobby), expect("SetColor"),
+         send("Error", notFound)});
+  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseWaiting; }));
+  // In the browser the errors only left a note: the last text is the server's own.
+  EXPECT_EQ(game->ErrorMessage(), "server says no");
+  press(SDL_SCANCODE_LEFT);  // colour 0 → 5, sent as 6
+  step();
+  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseBrowser; }));
+  EXPECT_NE(peer->LastPayloadOf("SetColor").find("\"color\":6"), std::string::npos);
+  EXPECT_EQ(game->Settings().Color, 5);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "error"), 3);
+}
+
+TEST_F(SceneAgainstPeer, TakeoverOffersAndTheGameItself) {
+  protocol::TakeoverOptions offer;
+  offer.GameID = "g1";
+  for (int i = 0; i < 12; ++i)
+    offer.Bots.push_back({"p" + std::to_string(i), "Bot " + std::to_string(i), i % 6});
+  protocol::WorldSnapshot snap;
+  snap.YouID = "me";
+  snap.MapRadius = 10;
+  snap.Tick = 5;
+  protocol::Player me;
+  me.ID = "me";
+  me.Name = "Ada";
+  snap.Players.push_back(me);
+  protocol::Building hq;
+  hq.ID = "b1";
+  hq.OwnerID = "me";
+  hq.Hex = {2, -1};
+  hq.Type.Name = "Headquarters";
+  hq.Construction = 100;
+  snap.Buildings.push_back(hq);
+  protocol::LobbyState lobby;
+  lobby.GameName = "late";
+  protocol::StateDelta delta;
+  delta.Tick = 6;
+  for (const char* id : {"b2", "b3"}) {
+    protocol::Building site = hq;
+    site.ID = id;
+    site.Type.Name = "SmallHouse";
+    site.Construction = 0;
+    delta.Buildings.push_back(site);
+  }
+  start({expect("Hello"), send("TakeoverOptions", offer), expect("TakeOver"),
+         send("StateSnapshot", snap), send("LobbyState", lobby), send("StateDelta", delta)},
+        /*closeAtEnd=*/true);
+  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseTakeover; }));
+  EXPECT_EQ(game->TakeoverBots().size(), 12u);
+  press(SDL_SCANCODE_9);
+  step();
+  EXPECT_EQ(game->TakeoverSelection(), 8);
+  press(SDL_SCANCODE_UP);
+  step();
+  press(SDL_SCANCODE_UP);
+  step();
+  EXPECT_EQ(game->TakeoverSelection(), 6);
+  press(SDL_SCANCODE_RETURN);
+  step();
+  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseInGame; }));
+  EXPECT_NE(peer->LastPayloadOf("TakeOver").find("\"playerId\":\"p6\""), std::string::npos);
+  // The camera puts the own headquarters in the middle of the screen.
+  const auto p = game->Cam().Layout().ToPixel({2, -1});
+  EXPECT_NEAR(p.X, 640, 1e-9);
+  EXPECT_NEAR(p.Y, 400, 1e-9);
+  // A lobby state in game changes nothing; the server then closes.
+  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseError; }));
+  EXPECT_TRUE(game->ErrorMessage() == "disconnected from server" ||
+              game->ErrorMessage().rfind("disconnected: ", 0) == 0)
+      << game->ErrorMessage();
+  EXPECT_EQ(game->World().Buildings.size(), 3u);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "place"), 2);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "confirm"), 1);
+}
+
+}  // namespace
+}  // namespace scene
