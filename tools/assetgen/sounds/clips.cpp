@@ -136,6 +136,8 @@ Signal makeStep() {
   applyFilter(grit, FilterKind::BandPass, 3500, 1.0);
   applyEnvelope(grit, 0.002, 0.035);
   addAt(s, grit, 0.004, 0.25);
+  // The gated grains have hard edges; the top octaves would make them hiss.
+  applyFilter(s, FilterKind::LowPass, 6000, 0.7);
   finish(s, 0.5, 0.02);
   return s;
 }
