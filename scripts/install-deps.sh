@@ -21,6 +21,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end runs: a virtual display, input injection, screenshots, audio analysis
   xvfb xauth xdotool imagemagick x11-utils sox curl
+  # an MP3 encoder for the music tests' tracks
+  lame
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "tools/assetgen/contact_sheet.h"
 #include "tools/assetgen/light.h"
 #include "tools/assetgen/png_io.h"
+#include "tools/assetgen/sounds/clips.h"
 #include "tools/assetgen/terrain_tiles.h"
 
 namespace assetgen {
@@ -45,13 +46,14 @@ class GeneratedPictures : public ::testing::Test {
 };
 std::map<std::string, Image> GeneratedPictures::pictures_;
 
-TEST(PictureList, MatchesTheFilesTheBuildEmbeds) {
+TEST(AssetList, MatchesTheFilesTheBuildEmbeds) {
   std::ifstream in(KOLTA_ASSET_LIST);
   std::set<std::string> listed;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty()) listed.insert(line);
   }
   std::vector<std::string> names = PictureFileNames();
+  for (const std::string& sound : SoundFileNames()) names.push_back(sound);
   std::set<std::string> generated(names.begin(), names.end());
   EXPECT_EQ(generated.size(), names.size()) << "a file name appears twice";
   EXPECT_EQ(generated, listed);

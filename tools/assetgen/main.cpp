@@ -1,5 +1,5 @@
-// kolta-assetgen: writes the game's built-in pictures into a folder, or a
-// contact sheet of them for looking at the whole set at once.
+// kolta-assetgen: writes the game's built-in pictures and sound clips into a
+// folder, or a contact sheet of the pictures for looking at the whole set at once.
 //
 //   kolta-assetgen OUTDIR [--verbose] [--only PATH]
 //   kolta-assetgen --sheet ASSETDIR OUT.png
@@ -13,6 +13,7 @@
 #include "tools/assetgen/catalogue.h"
 #include "tools/assetgen/contact_sheet.h"
 #include "tools/assetgen/png_io.h"
+#include "tools/assetgen/sounds/clips.h"
 
 namespace {
 
@@ -49,8 +50,27 @@ int generate(const std::string& outDir, bool verbose, const std::string& only) {
                   entry.height, stretch, ms);
     }
   }
+  int sounds = 0;
+  for (const assetgen::SoundEntry& entry : assetgen::SoundTable()) {
+    if (!only.empty() && entry.path != only) continue;
+    fs::path path = fs::path(outDir) / entry.path;
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    auto bytes = assetgen::GenerateSound(entry);
+    if (!bytes) {
+      std::fprintf(stderr, "assetgen: %s: %s\n", entry.path.c_str(), bytes.error().message.c_str());
+      return 1;
+    }
+    auto result = assetgen::WriteFile(path.string(), *bytes);
+    if (!result) {
+      std::fprintf(stderr, "assetgen: %s: %s\n", entry.path.c_str(),
+                   result.error().message.c_str());
+      return 1;
+    }
+    ++sounds;
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("assetgen: wrote %d pictures in %.2f s\n", written, seconds);
+  std::printf("assetgen: wrote %d pictures and %d sounds in %.2f s\n", written, sounds, seconds);
   return 0;
 }
 
