@@ -50,7 +50,16 @@ void Game::ensureAssets() {
   // pictures can become images. Without an audio manager the sound hooks stay
   // empty and every request is silently skipped.
   if (assets) sprites = render::GenerateSprites(*assets);
+  if (assets && !sounds.play) {
+    audio = audio::NewManager(assets);
+    audio::Manager* m = audio.get();
+    sounds.play = [m](const std::string& name) { m->Play(name); };
+    sounds.toggleMusic = [m] { return m->ToggleMusic(); };
+    sounds.setMusicEnabled = [m](bool on) { m->SetMusicEnabled(on); };
+    sounds.updateMusic = [m] { m->UpdateMusic(); };
+  }
   if (sounds.setMusicEnabled) sounds.setMusicEnabled(!cfg.MusicOff);
+  if (audio) audio->StartMusic();
   assetsReady = true;
 }
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/audio/manager.h"
 #include "client/input/state.h"
 #include "client/net/client.h"
 #include "client/render/camera.h"
@@ -55,8 +56,9 @@ struct DialResult {
   std::optional<common::Result<std::unique_ptr<net::Client>>> value;
 };
 
-// The sound and music hooks of the audio manager. While the manager does not
-// exist they are empty and every request does nothing.
+// The sound and music hooks: the audio manager's operations once it exists
+// (tests may plug in their own). While they are empty every request does
+// nothing.
 struct SoundHooks {
   std::function<void(const std::string&)> play;
   std::function<bool()> toggleMusic;  // returns whether music is now on
@@ -172,6 +174,7 @@ class Game final : public platform::Game {
   std::optional<std::chrono::steady_clock::time_point> lastDraw;
   bool assetsReady = false;
   std::optional<render::Sprites> sprites;
+  std::unique_ptr<audio::Manager> audio;
   state::Game world;
   render::Camera cam;
   std::function<void(const std::string&)> onNameConfirmed, onLangChanged;
