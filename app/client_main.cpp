@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   run.resizable = true;
   // End-to-end tests drive a virtual gamepad through this variable.
   if (const char* pad = std::getenv("KOLTA_TEST_GAMEPAD")) run.virtualGamepadScript = pad;
+  if (const char* every = std::getenv("KOLTA_LOG_RATES")) run.logRatesEvery = std::atof(every);
   if (maxFPS > 0) {
     run.ticksPerSecond = maxFPS;
     run.vsync = false;

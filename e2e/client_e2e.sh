@@ -149,6 +149,23 @@ case $scenario in
     w=$(width_of_dark_run "$(shot pad_browser)" 14 14)
     [ "$w" -gt 300 ] || fail "browser header not shown (backing $w px)"
     ;;
+  fps)
+    # The frame rate a player gets in game, measured by the framework over
+    # 20 seconds at 1280 × 800, with the frame cap lifted.
+    start_server
+    export KOLTA_LOG_RATES=5 KOLTA_MAX_FPS=0
+    start_client
+    xdotool type --window "$window" --delay 100 "Fps"
+    keys Return
+    sleep 2
+    keys c
+    sleep 1.5
+    keys s
+    sleep 21
+    line=$(grep 'frames per second' "$work/client.log" | tail -1)
+    [ -n "$line" ] || fail "no frame rate in the log"
+    echo "in game at 1280x800: ${line#*platform: }"
+    ;;
   *) fail "unknown scenario $scenario" ;;
 esac
 echo "PASS $scenario"

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/log.h"
 #include "platform/gl_device.h"
 
 namespace platform {
@@ -62,7 +64,8 @@ class ScriptedGamepad {
     size_t start = 0;
     while (start <= script.size()) {
       const size_t comma = script.find(',', start);
-      steps_.push_back(script.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      steps_.push_back(
+          script.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
@@ -165,6 +168,8 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
   const auto maxBacklog = std::chrono::milliseconds(1000);
   const auto start = Clock::now();
   auto next = start;
+  auto nextRateLog = start + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(opts.logRatesEvery));
   int lastW = -1, lastH = -1;
   ScreenSize size{};
   bool running = true;
@@ -222,6 +227,14 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
     (*device)->Flush();
     SDL_GL_SwapWindow(sdl.window);
     loop.fps.Tick(Clock::now());
+    if (opts.logRatesEvery > 0 && Clock::now() >= nextRateLog) {
+      nextRateLog += std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(opts.logRatesEvery));
+      char line[96];
+      std::snprintf(line, sizeof line, "platform: %.1f frames per second, %.1f updates per second",
+                    loop.fps.PerSecond(), loop.tps.PerSecond());
+      common::LogLine(line);
+    }
 
     if (opts.maxSeconds > 0 &&
         std::chrono::duration<double>(Clock::now() - start).count() >= opts.maxSeconds)

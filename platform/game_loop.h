@@ -52,6 +52,9 @@ struct RunOptions {
   // and plays these comma-separated steps, one every 0.3 s ("a", "b", "x",
   // "y", "up", "down", "left", "right", "start", "wait"). Empty: none.
   std::string virtualGamepadScript;
+  // Writes the measured frame and update rates to the log every this many
+  // seconds (0: never); for measuring a running game from outside.
+  double logRatesEvery = 0;
 };
 
 // RunGame opens the window and runs the loop until Update returns Terminate or
