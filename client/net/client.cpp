@@ -127,6 +127,8 @@ struct Client::Impl {
           break;
         } catch (const std::exception& e) {
           setErr(std::string("connection: ") + e.what());
+          broken = true;
+          in.Close();
           closeSocket();
         }
       }

@@ -5,11 +5,16 @@
 // server's own thread. Errors inside a session (the client went away) simply
 // end it.
 
+// GCC 12 at -O2 reports a maybe-uninitialized optional inside Beast's HTTP
+// parser once it is inlined here; the warning is about Boost's code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#pragma GCC diagnostic pop
 #include <cstdint>
 #include <functional>
 #include <string>
