@@ -265,5 +265,34 @@ TEST_F(SceneAgainstPeer, TakeoverOffersAndTheGameItself) {
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "confirm"), 1);
 }
 
+TEST_F(SceneAgainstPeer, FirstPingAtTwoSecondsOfSceneClockThenEveryTwo) {
+  start({expect("Hello"), send("Welcome"), expect("ListGames")});
+  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseBrowser; }));
+  // From here the scene's clock is driven by hand, 0.1 s per update.
+  auto t = Clock::now();
+  game->now = [&] { return t; };
+  auto pings = [&] {
+    int n = 0;
+    for (const auto& m : peer->Received()) n += m.first == "Ping";
+    return n;
+  };
+  // The scene clock of the update that sent each ping.
+  std::vector<double> sentAt;
+  while (game->Clock() < 4.5) {
+    t += 100ms;
+    step();
+    const auto end = Clock::now() + 500ms;
+    while (pings() == int(sentAt.size()) && Clock::now() < end && game->Clock() >= 1.95 &&
+           (sentAt.empty() ? true : game->Clock() - sentAt.back() >= 1.95))
+      std::this_thread::sleep_for(5ms);
+    if (pings() > int(sentAt.size())) sentAt.push_back(game->Clock());
+  }
+  ASSERT_EQ(sentAt.size(), 2u);
+  EXPECT_GE(sentAt[0], 2.0);
+  EXPECT_LT(sentAt[0], 2.1);
+  EXPECT_GE(sentAt[1] - sentAt[0], 2.0 - 1e-9);
+  EXPECT_LT(sentAt[1] - sentAt[0], 2.1);
+}
+
 }  // namespace
 }  // namespace scene
