@@ -12,6 +12,7 @@
 
 #include "client/net/testing/ws_server.h"
 #include "client/scene/game.h"
+#include "client/scene/testing/test_runtime.h"
 #include "common/protocol/envelope.h"
 
 namespace scene {
@@ -20,14 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-struct NullRuntime : platform::Runtime {
-  platform::InputState in;
-  const platform::InputState& Input() const override { return in; }
-  double ActualFPS() const override { return 30; }
-  double ActualTPS() const override { return 30; }
-  void SetVsync(bool) override {}
-  void SetWindowTitle(const std::string&) override {}
-};
+using testing::TestRuntime;
 
 // One step of the peer's script: wait for a message of a type from the
 // client, or send a text.
@@ -119,14 +113,7 @@ class SceneAgainstPeer : public ::testing::Test {
     press(SDL_SCANCODE_RETURN);  // the name screen's selection starts on OK
     step();
   }
-  void press(SDL_Scancode sc) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = sc;
-    rt.in.HandleEvent(e);
-    e.type = SDL_KEYUP;
-    rt.in.HandleEvent(e);
-  }
+  void press(SDL_Scancode sc) { rt.key(sc); }
   void step() {
     rt.in.BeginUpdate();
     game->Update(rt);
@@ -145,7 +132,7 @@ class SceneAgainstPeer : public ::testing::Test {
   // The peer is declared first so that it outlives the scene: the scene's
   // goodbye is what ends the peer's session.
   std::unique_ptr<ScriptedPeer> peer;
-  NullRuntime rt;
+  TestRuntime rt;
   std::unique_ptr<Game> game;
   std::vector<std::string> sounds;
 };

@@ -12,6 +12,7 @@
 #include "client/i18n/i18n.h"
 #include "client/net/testing/ws_server.h"
 #include "client/scene/game.h"
+#include "client/scene/testing/test_runtime.h"
 #include "common/protocol/envelope.h"
 
 namespace scene {
@@ -20,30 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The loop's side of an update: raw input fed by synthetic events.
-struct TestRuntime : platform::Runtime {
-  platform::InputState in;
-  const platform::InputState& Input() const override { return in; }
-  double ActualFPS() const override { return 30; }
-  double ActualTPS() const override { return 30; }
-  void SetVsync(bool) override {}
-  void SetWindowTitle(const std::string&) override {}
-
-  void key(SDL_Scancode sc) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.scancode = sc;
-    in.HandleEvent(e);
-    e.type = SDL_KEYUP;
-    in.HandleEvent(e);
-  }
-  void type(const char* text) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
-    in.HandleEvent(e);
-  }
-};
+using testing::TestRuntime;
 
 // A scene with a controllable clock: each Step advances it by dt seconds.
 struct Harness {

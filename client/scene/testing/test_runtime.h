@@ -1,0 +1,39 @@
+#pragma once
+// The game loop's side of an update for scene tests: raw input fed by
+// synthetic window-system events instead of a real window.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/game_loop.h"
+#include "platform/input.h"
+
+namespace scene::testing {
+
+struct TestRuntime : platform::Runtime {
+  platform::InputState in;
+  const platform::InputState& Input() const override { return in; }
+  double ActualFPS() const override { return 30; }
+  double ActualTPS() const override { return 30; }
+  void SetVsync(bool) override {}
+  void SetWindowTitle(const std::string&) override {}
+
+  // A key pressed and released before the next update.
+  void key(SDL_Scancode sc) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = sc;
+    in.HandleEvent(e);
+    e.type = SDL_KEYUP;
+    in.HandleEvent(e);
+  }
+  void type(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    in.HandleEvent(e);
+  }
+};
+
+}  // namespace scene::testing
