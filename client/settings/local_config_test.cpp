@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace settings {
@@ -105,10 +104,22 @@ TEST_F(LocalConfigTest, UnwritableFolderIsAnErrorValueAndLeavesNothing) {
   EXPECT_TRUE(SaveLocalConfig("", c));  // no path: nothing to do
 }
 
+// The canonical form: 8-4-4-4-12 lower-case hex digits, version 4 and the
+// RFC 4122 variant.
+bool isUUIDv4(const std::string& s) {
+  if (s.size() != 36) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash != (s[i] == '-')) return false;
+    if (!dash && !((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'a' && s[i] <= 'f'))) return false;
+  }
+  return s[14] == '4' && std::string("89ab").find(s[19]) != std::string::npos;
+}
+
 TEST(NewUUID, IsRandomVersionFour) {
-  const std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
   const std::string a = NewUUID(), b = NewUUID();
-  EXPECT_TRUE(std::regex_match(a, form)) << a;
+  EXPECT_TRUE(isUUIDv4(a)) << a;
+  EXPECT_FALSE(isUUIDv4("0F8FAD5B-D9CB-469F-A165-70867728950E"));
   EXPECT_NE(a, b);
 }
 
