@@ -52,8 +52,9 @@ endfunction()
 
 # kolta_test(<name> SOURCES ... DEPENDS ... [LABELS ...] [NO_LEAK_CHECK]) makes
 # <name>_test and registers each of its GoogleTest cases with CTest.
-# NO_LEAK_CHECK is for tests that run the GL driver: Mesa's llvmpipe keeps its
-# worker threads alive at exit and LeakSanitizer crashes while scanning them.
+# NO_LEAK_CHECK is for tests that run the GL driver or SDL on a display:
+# Mesa's llvmpipe keeps its worker threads alive at exit and LeakSanitizer
+# crashes while scanning them, and SDL's D-Bus connection keeps a buffer.
 # AddressSanitizer's other checks stay on.
 function(kolta_test name)
   cmake_parse_arguments(ARG "NO_LEAK_CHECK" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
