@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/context_cache.h"
+
 namespace platform::detail {
 namespace {
 
@@ -418,3 +420,9 @@ common::Result<std::unique_ptr<Program>> Device::CompileProgram(const std::strin
 }
 
 }  // namespace platform::detail
+
+namespace platform {
+std::shared_ptr<void>& ContextCacheSlot(const std::string& key) {
+  return detail::Dev().Caches()[key];
+}
+}  // namespace platform

@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "client/i18n/i18n.h"
+#include "client/render/atmosphere.h"
 #include "client/render/palette.h"
+#include "client/render/primitives.h"
 #include "client/scene/ui.h"
 #include "platform/utf8.h"
 
@@ -14,6 +16,8 @@ Game::Game(Config c, const platform::AssetStore* a)
     : cfg(std::move(c)), assets(a), fonts(a), lastFrame(std::chrono::steady_clock::now()) {
   i18n::Set(cfg.Language == "en" ? "en" : "de");
   maxFPS = cfg.MaxFPS;
+  render::SetWeatherEnabled(!cfg.WeatherOff);
+  render::SetReducedDetail(cfg.ReducedFx);
   // The buffer holds characters, not bytes, so that backspace removes a whole
   // umlaut and the length limit counts what the player sees.
   nameBuf = platform::DecodeUTF8(cfg.Name);

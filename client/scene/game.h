@@ -17,6 +17,7 @@
 #include "client/audio/manager.h"
 #include "client/input/state.h"
 #include "client/net/client.h"
+#include "client/render/atmosphere.h"
 #include "client/render/camera.h"
 #include "client/render/sprites.h"
 #include "client/scene/fonts.h"
@@ -156,6 +157,12 @@ class Game final : public platform::Game {
 
   void updateInGame(const input::Actions& a, double dt);
   void drawInGame(platform::Image& screen);
+  // The hex under a screen point: looked up a fifth of a hex lower, where
+  // the raised top faces of flat land are drawn.
+  hexmap::Hex hexAt(int x, int y) const;
+  // The off-screen image the world is drawn into, the size of the screen;
+  // none while the screen has no size.
+  platform::Image* worldBuffer();
 
   const platform::InputState* raw = nullptr;  // this update's raw input
 
@@ -208,6 +215,8 @@ class Game final : public platform::Game {
   // In game.
   int selectedBuild = -1;
   bool showGrid = false;
+  platform::Image worldBuf;
+  render::Atmosphere atmosphere;
 };
 
 }  // namespace scene

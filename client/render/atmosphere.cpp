@@ -1,0 +1,189 @@
+#include "client/render/atmosphere.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/render/hash.h"
+#include "client/render/primitives.h"
+#include "client/render/world.h"
+#include "platform/context_cache.h"
+#include "platform/vector.h"
+
+namespace render {
+namespace {
+
+bool weatherOn = true;
+
+double positiveMod(double x, double m) {
+  const double r = std::fmod(x, m);
+  return r < 0 ? r + m : r;
+}
+
+constexpr const char* kSkyShader = R"(
+uniform float DayPhase;
+uniform float Storm;
+uniform vec2 Resolution;
+vec4 Fragment(vec2 dstPos, vec2 srcPos, vec4 color) {
+  vec4 c = imageAt0(srcPos);
+  float noon = 0.5 - 0.5 * cos(DayPhase * 2.0 * 3.14159265);
+  float warmth = 1.0 - abs(noon - 0.5) * 2.0;
+  vec3 tint = mix(vec3(0.66, 0.74, 0.98), vec3(1.04, 1.02, 0.96), noon);
+  tint = mix(tint, vec3(1.10, 0.90, 0.74), warmth * 0.6);
+  c.rgb *= tint;
+  c.rgb *= mix(vec3(1.0), vec3(0.78, 0.80, 0.86), Storm);
+  float d = distance(srcPos / Resolution, vec2(0.5));
+  float vig = 1.0 - smoothstep(0.38, 0.92, d);
+  c.rgb *= mix(0.70, 1.0, vig);
+  return c;
+}
+)";
+
+}  // namespace
+
+void SetWeatherEnabled(bool on) { weatherOn = on; }
+bool WeatherEnabled() { return weatherOn; }
+
+double Nightness(double t) {
+  const double phase = positiveMod(t / 300, 1);
+  const double noon = 0.5 - 0.5 * std::cos(2 * M_PI * phase);
+  return (1 - noon) * (1 - noon);
+}
+
+double WeatherIntensity(double t) {
+  if (!weatherOn) return 0;
+  const double u = 2 * M_PI * t;
+  const double s = std::sin(u / 487) + std::sin(1.3 + u / 293) - 1.15;
+  if (s <= 0) return 0;
+  if (s > 1) return 1;
+  return s * s * (3 - 2 * s);
+}
+
+double Wetness(double t) {
+  double w = 0;
+  for (int k = 0; k <= 9; ++k) w = std::max(w, (1 - k / 10.0) * WeatherIntensity(t - 9 * k));
+  return w;
+}
+
+void Atmosphere::Draw(platform::Image& dst, const platform::Image& src, double t) {
+  if (!shader_ && !disabled_) {
+    auto s = platform::Shader::Compile(kSkyShader);
+    if (s)
+      shader_ = std::move(*s);
+    else
+      disabled_ = true;
+  }
+  if (!shader_) {
+    dst.DrawImage(src);
+    return;
+  }
+  platform::DrawShaderOptions o;
+  o.images[0] = src;
+  o.filter = platform::Filter::Nearest;
+  o.uniforms = {{"DayPhase", {float(positiveMod(t / 300, 1))}},
+                {"Storm", {float(WeatherIntensity(t))}},
+                {"Resolution", {float(src.Width()), float(src.Height())}}};
+  platform::DrawRectShader(dst, float(src.Width()), float(src.Height()), *shader_, o);
+}
+
+int RainStreaks(double storm) { return storm <= 0.02 ? 0 : int(40 + 160 * storm); }
+
+void DrawRain(platform::Image& dst, double t) {
+  const double storm = WeatherIntensity(t);
+  if (storm <= 0.02) return;
+  const double w = dst.Width(), h = dst.Height();
+  if (storm > 0.5) {
+    // One possible flash per 8-second window, placed by a hash of the window.
+    const double win = std::floor(t / 8);
+    const double j = jitter(97u + uint32_t(int64_t(win)) * 0x9e3779b1u);
+    if (0.45 * storm > j) {
+      const double ft = t - 8 * win - 6 * j;
+      if (ft >= 0 && ft < 0.22) {
+        const int e = int((1 - ft / 0.22) * 95 * (0.55 + 0.45 * std::sin(95 * ft)));
+        platform::FillRect(dst, 0, 0, float(w), float(h),
+                           scaleAlpha({235, 240, 255, 255}, std::clamp(e, 0, 255)), false);
+      }
+    }
+  }
+  const int n = RainStreaks(storm);
+  const double span = h + 60;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t k = uint32_t(i);
+    const double a = jitter(12345u + k * 0x9e3779b1u), b = jitter(160487u + k * 147926525u),
+                 c = jitter(382698u + k * 683129967u), e = jitter(86416u + k * 1401181143u);
+    const double y = positiveMod((a * 180 + 420) * t + b * span, span);
+    const double x = (160 + w) * e - 60 - 0.22 * (y - 30);
+    const uint8_t alpha = uint8_t((c * 0.4 + 0.35) * storm * 255 * 0.45);
+    platform::StrokeLine(dst, float(x), float(y - 30), float(x + 2.6), float(y - 30 + 11), 1.2f,
+                         {176, 198, 224, alpha});
+  }
+}
+
+void drawCloudShadows(platform::Image& dst, const Camera& cam, double t) {
+  if (cam.HexSize < 20 || !weatherOn) return;
+  const double storm = WeatherIntensity(t);
+  const double W = cam.ScreenW, H = cam.ScreenH;
+  const float k = float(0.22 + 0.3 * storm);
+  for (int i = 0; i < 5; ++i) {
+    const double x = positiveMod(430 * i + (5 * i + 10) * t, 700 + W) - 350;
+    const double y = positiveMod(257 * i, 200 + H) - 100 + 30 * std::sin(0.1 * t + i);
+    const double rx = (1 + 0.5 * storm) * (220 + 60 * i), ry = 0.55 * rx;
+    drawDiscImage(dst, ensureShadow(), x, y, rx, ry, {k, k, k, k});
+  }
+}
+
+const platform::Image& ensureGlow() {
+  return platform::ContextCached<platform::Image>("render.glow", [] {
+    std::vector<uint8_t> px(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const double d = std::hypot(x - 32, y - 32) / 32;
+        uint8_t* p = &px[size_t(y * 64 + x) * 4];
+        if (d > 1) continue;
+        p[0] = 255, p[1] = 206, p[2] = 120, p[3] = uint8_t((1 - d) * (1 - d) * 160);
+      }
+    return platform::Image::FromPixels(64, 64, px);
+  });
+}
+
+void drawGlow(platform::Image& dst, double cx, double cy, double rx, double ry, double strength) {
+  if (strength <= 0.02 || rx <= 0 || ry <= 0) return;
+  const float s = float(strength);
+  drawDiscImage(dst, ensureGlow(), cx, cy, rx, ry, {s, s, s, s});
+}
+
+void drawBirds(platform::Image& dst, const state::Game& g, const Camera& cam) {
+  const double hs = cam.HexSize;
+  if (hs < 34) return;
+  const std::vector<hexmap::Hex>& tiles = sortedTiles(g);
+  if (tiles.empty()) return;
+  const size_t stride = tiles.size() / 40 + 1;
+  const double W = cam.ScreenW, H = cam.ScreenH;
+  int drawn = 0;
+  for (size_t i = 0; i < tiles.size() && drawn < 8; i += stride) {
+    const hexmap::Hex h = tiles[i];
+    const std::string& t = g.Tiles.at(h).Name;
+    if (t != "Forest" && t != "Meadow") continue;
+    const uint32_t seed = hashHex(h);
+    const double q = double(h.Q), r = double(h.R);
+    const double X = W / 2 + cam.OffsetX + (sqrt3 / 2 * r + sqrt3 * q) * hs;
+    const double Y = H / 2 + cam.OffsetY + 1.5 * r * hs;
+    const double ang = (seed % 628) / 100.0 + (0.35 + 0.3 * jitter(seed)) * g.AnimTime;
+    const double u = (1.4 + 1.6 * jitter(7 * seed + 1)) * hs;
+    const double x = X + std::cos(ang) * u;
+    const double y = Y - (1.4 * hs + elevationOf(t) * hs) + u * std::sin(ang) * 0.45;
+    if (x < -3 * hs || x > W + 3 * hs || y < -3 * hs || y > H + 3 * hs) continue;
+    drawBird(dst, x, y, hs, g.AnimTime, seed);
+    ++drawn;
+  }
+}
+
+void drawBird(platform::Image& dst, double x, double y, double hexSize, double t, uint32_t seed) {
+  const double flap = std::sin(7 * t + (seed % 100) * 0.0625);
+  const double w = 0.16 * hexSize, tipY = y - flap * w * 0.55;
+  const float width = float(std::max(0.03 * hexSize, 1.2));
+  const platform::Color c{45, 45, 55, 220};
+  platform::StrokeLine(dst, float(x - w), float(tipY), float(x), float(y), width, c);
+  platform::StrokeLine(dst, float(x), float(y), float(x + w), float(tipY), width, c);
+}
+
+}  // namespace render

@@ -1,0 +1,56 @@
+#pragma once
+// Time of day and weather: a 300-second day and recurring storms, both pure
+// functions of a time in seconds; the pass that tints the finished world
+// picture by them; rain with lightning; drifting cloud shadows; the warm glow
+// of lights; and birds circling over the green land.
+
+#include <optional>
+
+#include "client/render/camera.h"
+#include "client/state/game.h"
+#include "platform/image.h"
+#include "platform/shader.h"
+
+namespace render {
+
+// The weather setting; with it off there is no storm, rain or cloud shadow,
+// while day and night go on.
+void SetWeatherEnabled(bool on);
+bool WeatherEnabled();
+
+// Darkness from 0 (noon, t = 150) to 1 (midnight, t = 0), period 300 s.
+double Nightness(double t);
+// Storm strength 0…1; 0 whenever the weather is off.
+double WeatherIntensity(double t);
+// Ground wetness that lingers up to 81 s after rain, fading in 9 s steps.
+double Wetness(double t);
+
+// The day/night pass: tints the world picture by time of day and storm and
+// darkens its corners on the way to the screen.
+class Atmosphere {
+ public:
+  // Draw copies src onto dst through the sky pass at game time t. Where the
+  // shader cannot be compiled the picture is copied unchanged from then on.
+  void Draw(platform::Image& dst, const platform::Image& src, double t);
+  bool Disabled() const { return disabled_; }
+
+ private:
+  std::optional<platform::Shader> shader_;
+  bool disabled_ = false;
+};
+
+// DrawRain draws the rain streaks and lightning of game time t over all of dst.
+void DrawRain(platform::Image& dst, double t);
+// How many streaks a storm of this strength has (none at 0.02 or below).
+int RainStreaks(double storm);
+// Five drifting cloud shadows in screen space (not below hex size 20 nor
+// with the weather off).
+void drawCloudShadows(platform::Image& dst, const Camera& cam, double t);
+// The warm glow of a light, scaled to radii rx × ry and by strength.
+void drawGlow(platform::Image& dst, double cx, double cy, double rx, double ry, double strength);
+const platform::Image& ensureGlow();
+// Up to eight birds over forests and meadows (not below hex size 34).
+void drawBirds(platform::Image& dst, const state::Game& g, const Camera& cam);
+void drawBird(platform::Image& dst, double x, double y, double hexSize, double t, uint32_t seed);
+
+}  // namespace render

@@ -1,0 +1,170 @@
+#include "client/render/atmosphere.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "client/render/testing/test_world.h"
+#include "platform/gl_device.h"
+#include "platform/testing/headless_fixture.h"
+#include "platform/vector.h"
+
+namespace render {
+namespace {
+
+class Weather : public ::testing::Test {
+ protected:
+  void SetUp() override { SetWeatherEnabled(true); }
+  void TearDown() override { SetWeatherEnabled(true); }
+};
+
+TEST_F(Weather, DayAndNight) {
+  EXPECT_DOUBLE_EQ(Nightness(0), 1);
+  EXPECT_NEAR(Nightness(150), 0, 1e-12);
+  EXPECT_NEAR(Nightness(75), 0.25, 1e-12);
+  EXPECT_NEAR(Nightness(225), 0.25, 1e-12);
+  for (double t : {12.0, 99.5, 260.0}) EXPECT_NEAR(Nightness(t), Nightness(t + 300), 1e-9);
+  SetWeatherEnabled(false);
+  EXPECT_DOUBLE_EQ(Nightness(0), 1);  // the weather switch leaves the day alone
+}
+
+TEST_F(Weather, StormsComeAndGo) {
+  EXPECT_GT(WeatherIntensity(30), 0);
+  EXPECT_EQ(WeatherIntensity(300), 0);
+  double peak = 0;
+  for (double t = 0; t < 1000; t += 0.5) {
+    const double s = WeatherIntensity(t);
+    ASSERT_GE(s, 0);
+    ASSERT_LE(s, 1);
+    peak = std::max(peak, s);
+  }
+  EXPECT_GT(peak, 0.9);
+  SetWeatherEnabled(false);
+  EXPECT_EQ(WeatherIntensity(30), 0);
+  EXPECT_EQ(Wetness(70), 0);
+}
+
+TEST_F(Weather, GroundDriesAfterTheRain) {
+  // The first episode ends somewhere after a minute.
+  double end = 30;
+  while (WeatherIntensity(end) > 0) end += 0.01;
+  // Right after the rain the ground is as wet as the storm of 9 s before, less a tenth.
+  EXPECT_GE(Wetness(end), 0.9 * WeatherIntensity(end - 9));
+  EXPECT_GT(Wetness(end), 0);
+  EXPECT_LE(Wetness(end + 40), 0.5);
+  EXPECT_GT(Wetness(end + 40), 0);
+  EXPECT_EQ(Wetness(end + 82), 0);
+}
+
+class WeatherPixels : public platform::testing::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    SetWeatherEnabled(true);
+  }
+  // A time whose storm gives exactly `streaks` rain streaks.
+  static double TimeWithStreaks(int streaks) {
+    for (double t = 0; t < 1000; t += 0.001)
+      if (RainStreaks(WeatherIntensity(t)) == streaks) return t;
+    return -1;
+  }
+  int VerticesOf(const std::function<void(platform::Image&)>& draw) {
+    platform::Image img = platform::Image::New(640, 400);
+    auto& dev = platform::detail::Dev();
+    dev.Flush();
+    const int v0 = dev.Stats().vertices;
+    draw(img);
+    dev.Flush();
+    return dev.Stats().vertices - v0;
+  }
+};
+
+TEST_F(WeatherPixels, RainStreakCountFollowsTheStorm) {
+  const int perStreak = VerticesOf([](platform::Image& img) {
+    platform::StrokeLine(img, 10, 10, 12.6f, 21, 1.2f, {176, 198, 224, 40});
+  });
+  ASSERT_GT(perStreak, 0);
+  const double t = TimeWithStreaks(88);
+  ASSERT_GT(t, 0);
+  EXPECT_NEAR(WeatherIntensity(t), 0.3, 0.01);
+  EXPECT_EQ(VerticesOf([t](platform::Image& img) { DrawRain(img, t); }), 88 * perStreak);
+  SetWeatherEnabled(false);
+  EXPECT_EQ(VerticesOf([t](platform::Image& img) { DrawRain(img, t); }), 0);
+}
+
+TEST_F(WeatherPixels, StrongStormsFlashTheWholePicture) {
+  // Find an instant inside a flash: the whole picture lightens.
+  int flashes = 0;
+  for (double t = 0; t < 2000 && flashes == 0; t += 0.05) {
+    if (WeatherIntensity(t) <= 0.5) continue;
+    platform::Image img = platform::Image::New(64, 64);
+    img.Fill({0, 0, 0, 255});
+    DrawRain(img, t);
+    const auto px = img.ReadPixels();
+    int lit = 0;
+    for (size_t i = 0; i < px.size(); i += 4) lit += px[i + 2] > 10;
+    flashes += lit == 64 * 64;
+  }
+  EXPECT_GT(flashes, 0);
+}
+
+TEST_F(WeatherPixels, SkyPassTintsByDayAndDarkensCorners) {
+  platform::Image src = platform::Image::New(200, 100);
+  src.Fill({200, 200, 200, 255});
+  platform::FillRect(src, 0, 0, 200, 20, {0, 0, 250, 255}, false);  // a blue band on top
+  SetWeatherEnabled(false);
+  Atmosphere sky;
+  auto drawAt = [&](double t) {
+    platform::Image dst = platform::Image::New(200, 100);
+    sky.Draw(dst, src, t);
+    return dst.ReadPixels();
+  };
+  const auto noon = drawAt(150), night = drawAt(0);
+  ASSERT_FALSE(sky.Disabled());
+  const auto c = At(noon, 200, 100, 50);
+  EXPECT_NEAR(c.r, 208, 1);  // 200 × 1.04
+  EXPECT_NEAR(c.g, 204, 1);
+  EXPECT_NEAR(c.b, 192, 1);
+  const auto n = At(night, 200, 100, 50);
+  EXPECT_NEAR(n.r, 132, 1);  // 200 × 0.66
+  EXPECT_NEAR(n.b, 196, 1);
+  // The picture keeps its orientation; its corners are darker than its middle.
+  EXPECT_GT(At(noon, 200, 100, 5).b, 200);
+  EXPECT_LT(At(noon, 200, 100, 5).r, 10);
+  EXPECT_LT(At(noon, 200, 199, 99).r, c.r - 30);
+}
+
+TEST_F(WeatherPixels, CloudShadowsNeedWeatherAndSize) {
+  auto painted = [](double hs) {
+    platform::Image img = platform::Image::New(320, 200);
+    drawCloudShadows(img, testing::CameraAt(hs, 320, 200), 12.5);
+    int n = 0;
+    const auto px = img.ReadPixels();
+    for (size_t i = 3; i < px.size(); i += 4) n += px[i] != 0;
+    return n;
+  };
+  EXPECT_GT(painted(20), 0);
+  EXPECT_EQ(painted(19.9), 0);
+  SetWeatherEnabled(false);
+  EXPECT_EQ(painted(20), 0);
+}
+
+TEST_F(WeatherPixels, BirdsNeedCloseZoomAndGreenLand) {
+  auto painted = [](const state::Game& g, double hs) {
+    platform::Image img = platform::Image::New(300, 300);
+    drawBirds(img, g, testing::CameraAt(hs, 300, 300));
+    int n = 0;
+    const auto px = img.ReadPixels();
+    for (size_t i = 3; i < px.size(); i += 4) n += px[i] != 0;
+    return n;
+  };
+  state::Game meadow = testing::WorldOf({{{0, 0}, "Meadow"}, {{1, 0}, "Forest"}});
+  EXPECT_GT(painted(meadow, 34), 0);
+  EXPECT_EQ(painted(meadow, 33), 0);
+  const state::Game desert = testing::WorldOf({{{0, 0}, "Desert"}, {{1, 0}, "Water"}});
+  EXPECT_EQ(painted(desert, 60), 0);
+}
+
+}  // namespace
+}  // namespace render

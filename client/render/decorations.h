@@ -1,0 +1,13 @@
+#pragma once
+// What grows or lies on a hex: trees on forests, grain on fields, cacti in
+// the desert.
+
+#include <string>
+
+#include "client/render/world_frame.h"
+
+namespace render {
+
+void drawDecoration(const WorldFrame& f, hexmap::Hex h, const std::string& t);
+
+}  // namespace render

@@ -1,0 +1,155 @@
+#include "client/render/figures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/render/ground_overlays.h"
+#include "client/render/hash.h"
+#include "client/render/palette.h"
+#include "platform/vector.h"
+
+namespace render {
+namespace {
+
+using platform::Color;
+
+void drawOwnerPennant(const WorldFrame& f, double fx, double fy, double poleFootY, Color c) {
+  platform::StrokeLine(f.dst, float(fx), float(poleFootY), float(fx), float(fy),
+                       float(std::max(1.0, 0.04 * f.hs)), {70, 60, 50, 255});
+  thread_local std::vector<platform::tess::Point> cloth(3);
+  cloth = {{float(fx), float(fy)},
+           {float(fx + 0.3 * f.hs), float(fy + 0.09 * f.hs)},
+           {float(fx), float(fy + 0.18 * f.hs)}};
+  fillPoly(f.dst, cloth, c);
+}
+
+// A construction site: the finished picture as a faint ghost, the built part
+// solid from the ground up, and a scaffold around it.
+void drawSite(const WorldFrame& f, const protocol::Building& b, const platform::Image& img,
+              double cx, double groundY, double anchorY, double targetH) {
+  drawPicture(f.dst, img, cx, anchorY, targetH, {0.18f, 0.18f, 0.18f, 0.18f});
+  const double frac = std::clamp(b.Construction / 100.0, 0.0, 1.0);
+  const int revealH = std::max(b.Construction > 0 ? 1 : 0, int(img.Height() * frac));
+  if (revealH > 0) {
+    const platform::Image part = img.SubImage({0, img.Height() - revealH, img.Width(), revealH});
+    const double k = targetH / img.Height();
+    platform::DrawImageOptions o;
+    o.geom.Translate(-img.Width() / 2.0, -revealH);
+    o.geom.Scale(k, k);
+    o.geom.Translate(cx, anchorY);
+    o.filter = platform::Filter::Linear;
+    f.dst.DrawImage(part, o);
+  }
+  const float w = float(std::max(0.045 * targetH, 1.0));
+  const double poleH = (0.45 + 0.5 * frac) * targetH, half = 0.34 * targetH;
+  const Color wood{150, 110, 60, 255};
+  for (double x : {cx - half, cx + half})
+    platform::StrokeLine(f.dst, float(x), float(groundY), float(x), float(groundY - poleH), w, wood);
+  for (double y = groundY - 0.3 * targetH; y > groundY - poleH; y -= 0.3 * targetH)
+    platform::StrokeLine(f.dst, float(cx - half), float(y), float(cx + half), float(y), w, wood);
+}
+
+}  // namespace
+
+hexmap::Point interpPixel(const hexmap::Layout& l, const state::FracHex& p) {
+  return {(sqrt3 * p.Q + sqrt3 / 2 * p.R) * l.Size + l.OriginX, 1.5 * p.R * l.Size + l.OriginY};
+}
+
+void drawPicture(platform::Image& dst, const platform::Image& img, double cx, double baseY,
+                 double targetH, platform::ColorScale scale) {
+  if (!img.Valid() || img.Height() == 0) return;
+  const double k = targetH / img.Height();
+  platform::DrawImageOptions o;
+  o.geom.Translate(-img.Width() / 2.0, -img.Height());
+  o.geom.Scale(k, k);
+  o.geom.Translate(cx, baseY);
+  o.filter = platform::Filter::Linear;
+  o.colorScale = scale;
+  dst.DrawImage(img, o);
+}
+
+void drawBuilding(const WorldFrame& f, const protocol::Building& b) {
+  if (b.Type == "Bridge") {
+    drawBridgeBuilding(f, b);
+    return;
+  }
+  const auto fp = b.Footprint();
+  double sx = 0, sy = 0;
+  for (const auto& h : fp) {
+    const auto p = f.l.ToPixel(h);
+    sx += p.X, sy += p.Y;
+  }
+  const double cx = sx / double(fp.size());
+  const double cy = sy / double(fp.size()) - liftOf(f.g, b.Hex, f.hs);
+  const bool big = fp.size() > 1;
+  const double groundY = cy + (big ? 0.55 : 0.42) * f.hs;
+  const double targetH = (big ? 4.2 : 1.9) * f.hs;
+  const double anchorY = groundY + 0.14 * targetH;
+  const Color oc = ownerColor(f.g, b.OwnerID);
+  const double ringR = (big ? 0.95 : 0.45) * f.hs;
+  drawShadow(f.dst, cx, groundY, ringR * 1.3, ringR * 0.45);
+  const platform::Image img = f.sp.BuildingObject(b.Type.Name);
+  if (!img.Valid()) {
+    // Kinds without a picture: a small block in the owner's colour.
+    const float w = float(0.8 * f.hs), hgt = float(0.7 * f.hs);
+    platform::FillRect(f.dst, float(cx) - w / 2, float(groundY) - hgt, w, hgt, {128, 116, 100, 255});
+    platform::FillRect(f.dst, float(cx) - w / 2, float(groundY) - hgt, w, hgt * 0.25f, oc);
+    return;
+  }
+  if (!b.Done())
+    drawSite(f, b, img, cx, groundY, anchorY, targetH);
+  else if (!f.sp.drawLitSprite(f.dst, img, f.sp.NormalForBuilding(b.Type.Name), cx, anchorY,
+                               targetH))
+    drawPicture(f.dst, img, cx, anchorY, targetH);
+  drawOwnerPennant(f, cx + (big ? 0.9 : 0.45) * f.hs, groundY - 0.9 * targetH,
+                   groundY - 0.3 * targetH, oc);
+}
+
+void drawSettler(const WorldFrame& f, const protocol::Settler& s) {
+  const hexmap::Point p = interpPixel(f.l, f.g.SettlerPos(s));
+  // Each settler keeps its own spot on the hex, so a crowd does not stack.
+  const uint32_t hh = hashStr(s.ID);
+  const double ang = (hh & 0x3ff) / 1024.0 * 2 * M_PI,
+               rad = 0.22 + ((hh >> 10) & 0xff) / 255.0 * 0.2;
+  const double size = f.hs;
+  const double px = p.X + std::cos(ang) * rad * size;
+  const double phase = 9 * f.g.AnimTime + (hashHex(s.Hex) % 628) / 100.0;
+  const double bob = f.g.Moving(s.ID) ? std::fabs(std::sin(phase)) * size * 0.12 : 0;
+  const double baseY = p.Y - liftOf(f.g, s.Hex, size) + std::sin(ang) * rad * 0.62 * size +
+                       0.32 * size;
+  const double targetH = std::max(1.2 * size, 12.0);
+  drawShadow(f.dst, px, baseY, 0.2 * targetH, 0.07 * targetH);
+  const platform::Image img = f.sp.SettlerFor(s.ID);
+  if (img.Valid())
+    drawPicture(f.dst, img, px, baseY - bob, targetH);
+  else
+    platform::FillCircle(f.dst, float(px), float(baseY - bob - 0.5 * targetH),
+                         float(0.2 * targetH), {220, 190, 150, 255});
+  // A small band in the owner's colour tells whose settler it is.
+  platform::FillCircle(f.dst, float(px), float(baseY - bob - targetH * 1.02),
+                       float(std::max(1.5, 0.06 * targetH)), ownerColor(f.g, s.OwnerID));
+  if (!s.Carrying.Name.empty())
+    platform::FillRect(f.dst, float(px + 0.12 * targetH), float(baseY - bob - 0.55 * targetH),
+                       float(0.18 * targetH), float(0.14 * targetH), ResourceColor(s.Carrying.Name));
+}
+
+void drawAnimal(const WorldFrame& f, const protocol::Animal& a) {
+  const hexmap::Point p = interpPixel(f.l, f.g.AnimalPos(a));
+  const double y = p.Y - liftOf(f.g, a.Hex, f.hs) + 0.1 * f.hs, s = 0.22 * f.hs;
+  drawShadow(f.dst, p.X, y, 1.1 * s, 0.35 * s);
+  fillEllipse(f.dst, p.X, y - 0.6 * s, s, 0.5 * s, {150, 110, 75, 255});
+  fillEllipse(f.dst, p.X + 0.9 * s, y - 0.9 * s, 0.35 * s, 0.3 * s, {130, 95, 65, 255});
+}
+
+void drawDonkey(const WorldFrame& f, const protocol::Donkey& d) {
+  const hexmap::Point p = interpPixel(f.l, f.g.DonkeyPos(d));
+  const double y = p.Y - liftOf(f.g, d.Hex, f.hs) + 0.2 * f.hs, s = 0.26 * f.hs;
+  drawShadow(f.dst, p.X, y, 1.1 * s, 0.35 * s);
+  fillEllipse(f.dst, p.X, y - 0.7 * s, s, 0.5 * s, {128, 122, 116, 255});
+  fillEllipse(f.dst, p.X + 0.95 * s, y - 1.05 * s, 0.38 * s, 0.3 * s, {112, 106, 100, 255});
+  if (!d.Cargo.empty())
+    platform::FillRect(f.dst, float(p.X - 0.45 * s), float(y - 1.45 * s), float(0.9 * s),
+                       float(0.45 * s), ResourceColor(d.Cargo.front().Name));
+}
+
+}  // namespace render

@@ -1,0 +1,134 @@
+#include "client/render/ground_overlays.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "client/render/palette.h"
+#include "client/render/testing/test_world.h"
+#include "platform/testing/headless_fixture.h"
+
+namespace render {
+namespace {
+
+using testing::CameraAt;
+using testing::WorldOf;
+
+std::vector<hexmap::Hex> Ring(hexmap::Hex c) {
+  std::vector<hexmap::Hex> out{c};
+  for (int d = 0; d < 6; ++d) out.push_back(c.Neighbor(d));
+  return out;
+}
+
+TEST(GroundMarks, FlagsStandOnBorderHexesOnly) {
+  state::Game g;
+  g.Players["p1"].Color = 2;
+  g.Territory["p1"] = Ring({0, 0});
+  g.Territory["p2"] = {{10, 0}};  // not in the player list
+  GroundMarks marks;
+  marks.Build(g);
+  ASSERT_EQ(marks.Flags().size(), 7u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_NE(marks.Flags()[i].hex, (hexmap::Hex{0, 0}));
+    EXPECT_EQ(marks.Flags()[i].color, PlayerColor(2));
+  }
+  EXPECT_EQ(marks.FlagAt({0, 0}), nullptr);
+  EXPECT_EQ(marks.Flags()[6].hex, (hexmap::Hex{10, 0}));
+  EXPECT_EQ(marks.Flags()[6].color, PlayerColor(0));  // unknown owners fly red
+}
+
+TEST(GroundMarks, RoadGraphJoinsPathsAndCountsPairsOnce) {
+  state::Game g;
+  g.Roads["p1"] = {{{0, 0}, {1, 0}, {2, 0}}, {{1, 0}, {1, 1}}, {{0, 0}, {1, 0}}, {{5, 5}}};
+  GroundMarks marks;
+  marks.Build(g);
+  EXPECT_EQ(marks.RoadNeighbours({1, 0})->size(), 3u);  // a T-junction
+  EXPECT_EQ(marks.RoadNeighbours({0, 0})->size(), 1u);
+  EXPECT_EQ(marks.RoadNeighbours({5, 5})->size(), 0u);  // a one-hex road
+  EXPECT_EQ(marks.RoadNeighbours({9, 9}), nullptr);
+  EXPECT_EQ(marks.RoadNodes().size(), 5u);
+}
+
+TEST(BridgeDirection, FollowsTheRoadAcrossIt) {
+  const state::Game none;
+  const hexmap::Layout l = CameraAt(40).Layout();
+  EXPECT_EQ(bridgeCrossAngle(none, l, {0, 0}), std::pair(0.0, false));
+  struct Case {
+    std::vector<hexmap::Hex> path;
+    double angle;
+  };
+  for (const Case& c : {Case{{{-1, 0}, {0, 0}, {1, 0}}, 0.0},
+                        Case{{{1, 0}, {0, 0}, {-1, 0}}, M_PI},
+                        Case{{{0, 0}, {0, 1}}, std::atan2(1.5, sqrt3 / 2)},
+                        Case{{{0, -1}, {0, 0}, {0, 1}}, std::atan2(3.0, sqrt3)}}) {
+    state::Game g;
+    g.Roads["p1"] = {c.path};
+    const auto [angle, found] = bridgeCrossAngle(g, l, {0, 0});
+    EXPECT_TRUE(found);
+    EXPECT_NEAR(angle, c.angle, 1e-9);
+  }
+}
+
+class OverlayPixels : public platform::testing::HeadlessTest {
+ protected:
+  int Painted(const platform::Image& img) {
+    int n = 0;
+    const auto px = img.ReadPixels();
+    for (size_t i = 3; i < px.size(); i += 4) n += px[i] != 0;
+    return n;
+  }
+  Sprites sprites_;
+};
+
+TEST_F(OverlayPixels, NoFlagsBelowHexSizeTwenty) {
+  state::Game g = WorldOf({{{0, 0}, "Meadow"}});
+  g.Territory["p1"] = {{0, 0}};
+  for (auto [hs, painted] : {std::pair{19.0, false}, {20.0, true}}) {
+    platform::Image img = platform::Image::New(200, 200);
+    const Camera cam = CameraAt(hs);
+    const WorldFrame f(img, g, cam, sprites_);
+    GroundMarks marks;
+    marks.Build(g);
+    drawTerritoryFlags(f, marks);
+    EXPECT_EQ(Painted(img) > 0, painted) << hs;
+  }
+}
+
+TEST_F(OverlayPixels, BridgeWithARoadFromWestToEastLiesAlongIt) {
+  state::Game g = WorldOf({{{-1, 0}, "Meadow"}, {{0, 0}, "Water"}, {{1, 0}, "Meadow"}});
+  g.Bridges.insert({0, 0});
+  g.Roads["p1"] = {{{-1, 0}, {0, 0}, {1, 0}}};
+  platform::Image img = platform::Image::New(200, 200);
+  const Camera cam = CameraAt(40);
+  drawBridges(WorldFrame(img, g, cam, sprites_));
+  const auto px = img.ReadPixels();
+  // Lifted by 8 px; 31 px long each way along x, 17 px wide each way along y.
+  auto deck = [&](int x, int y) {
+    const auto p = platform::testing::HeadlessTest::At(px, 200, x, y);
+    return p.a == 255 && p.r == 160 && p.g == 120 && p.b == 70;
+  };
+  EXPECT_TRUE(deck(100 + 26, 92 + 4));
+  EXPECT_TRUE(deck(100 - 26, 92 - 4));
+  EXPECT_FALSE(deck(100, 92 + 26));
+  EXPECT_FALSE(deck(100, 92 - 26));
+}
+
+TEST_F(OverlayPixels, BridgeSiteShowsHalfDeckAndProgress) {
+  state::Game g = WorldOf({{{0, 0}, "Water"}});
+  protocol::Building b;
+  b.Type = types::BuildingType("Bridge");
+  b.Hex = {0, 0};
+  b.Construction = 60;
+  platform::Image img = platform::Image::New(200, 200);
+  const Camera cam = CameraAt(40);
+  drawBridgeBuilding(WorldFrame(img, g, cam, sprites_), b);
+  const auto px = img.ReadPixels();
+  EXPECT_EQ(At(px, 200, 100 + 10, 92 - 3).a, 127);  // the deck at half alpha
+  // The bar spans 48 px from x = 76 at y = 110; 60 % of it is filled.
+  const int y = 111;
+  EXPECT_EQ(At(px, 200, 76 + 27, y).r, 240);
+  EXPECT_EQ(At(px, 200, 76 + 30, y).r, 30);
+}
+
+}  // namespace
+}  // namespace render

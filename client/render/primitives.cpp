@@ -1,0 +1,143 @@
+#include "client/render/primitives.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/render/hash.h"
+#include "client/render/palette.h"
+#include "platform/context_cache.h"
+#include "platform/vector.h"
+
+namespace render {
+namespace {
+
+bool reducedDetail = false;
+
+struct Variation {
+  double bri, warm;
+};
+
+Variation variationOf(hexmap::Hex h) {
+  const uint32_t x = hashHex(h);
+  return {1 + 0.14 * ((x & 0xff) / 255.0 - 0.5), 0.05 * (((x >> 8) & 0xff) / 255.0 - 0.5)};
+}
+
+}  // namespace
+
+void SetReducedDetail(bool on) { reducedDetail = on; }
+bool ReducedDetail() { return reducedDetail; }
+
+platform::Color varyColor(platform::Color c, hexmap::Hex h) {
+  const Variation v = variationOf(h);
+  auto ch = [](double x) { return uint8_t(std::clamp(x, 0.0, 255.0)); };
+  return {ch(c.r * (v.bri + v.warm)), ch(c.g * v.bri), ch(c.b * (v.bri - v.warm)), c.a};
+}
+
+platform::ColorScale tileVary(hexmap::Hex h) {
+  const Variation v = variationOf(h);
+  const float bri = float(v.bri), warm = float(v.warm);
+  return {bri + warm, bri, bri - warm, 1};
+}
+
+platform::Color scaleAlpha(platform::Color c, int a) {
+  return {uint8_t(c.r * a / 255), uint8_t(c.g * a / 255), uint8_t(c.b * a / 255), uint8_t(a)};
+}
+
+platform::Color darker(platform::Color c, double f) {
+  return {uint8_t(c.r * f), uint8_t(c.g * f), uint8_t(c.b * f), c.a};
+}
+
+platform::Color lighter(platform::Color c, double f) {
+  auto ch = [f](uint8_t v) { return uint8_t(std::min(255.0, v * f)); };
+  return {ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
+platform::Color ownerColor(const state::Game& g, const std::string& ownerID) {
+  auto p = g.Players.find(ownerID);
+  return p == g.Players.end() ? PlayerColor(-1) : PlayerColor(p->second.Color);
+}
+
+double elevationOf(std::string_view t) {
+  if (t == "Water") return 0;
+  if (t == "Hills") return 0.44;
+  if (t == "Mountains") return 0.78;
+  if (t == "HighMountains") return 1.2;
+  return 0.2;
+}
+
+double liftOf(const state::Game& g, hexmap::Hex h, double hexSize) {
+  auto it = g.Tiles.find(h);
+  return elevationOf(it == g.Tiles.end() ? std::string_view{} : it->second.Name) * hexSize;
+}
+
+void fillHex(platform::Image& dst, const hexmap::Layout& l, hexmap::Hex h, platform::Color c) {
+  thread_local std::vector<platform::tess::Point> v(6);
+  const auto cs = l.Corners(h);
+  for (size_t i = 0; i < 6; ++i) v[i] = {float(cs[i].X), float(cs[i].Y)};
+  platform::FillPolygon(dst, v, c);
+}
+
+void fillEllipse(platform::Image& dst, double cx, double cy, double rx, double ry,
+                 platform::Color c) {
+  thread_local std::vector<platform::tess::Point> v(19);
+  for (int i = 0; i <= 18; ++i) {
+    const double a = i * 2 * M_PI / 18;
+    v[size_t(i)] = {float(cx + std::cos(a) * rx), float(cy + std::sin(a) * ry)};
+  }
+  platform::FillPolygon(dst, v, c);
+}
+
+void fillPoly(platform::Image& dst, const std::vector<platform::tess::Point>& pts,
+              platform::Color c) {
+  if (pts.size() < 3) return;
+  platform::FillPolygon(dst, pts, c);
+}
+
+void strokeHex(platform::Image& dst, const hexmap::Layout& l, hexmap::Hex h, platform::Color c,
+               double width) {
+  const auto cs = l.Corners(h);
+  for (size_t i = 0; i < 6; ++i) {
+    const auto& a = cs[i];
+    const auto& b = cs[(i + 1) % 6];
+    platform::StrokeLine(dst, float(a.X), float(a.Y), float(b.X), float(b.Y), float(width), c);
+  }
+}
+
+void strokeEdgeInset(platform::Image& dst, const std::array<hexmap::Point, 6>& corners,
+                     hexmap::Point centre, double lift, int i, double inset, platform::Color c,
+                     double width) {
+  auto in = [&](const hexmap::Point& p) {
+    return platform::tess::Point{float(p.X + (centre.X - p.X) * inset),
+                                 float(p.Y - lift + (centre.Y - p.Y) * inset)};
+  };
+  const auto a = in(corners[size_t(i)]), b = in(corners[size_t((i + 1) % 6)]);
+  platform::StrokeLine(dst, a.x, a.y, b.x, b.y, float(width), c);
+}
+
+const platform::Image& ensureShadow() {
+  return platform::ContextCached<platform::Image>("render.shadow", [] {
+    // Drawn once into a scratch target, then moved onto an atlas page so that
+    // shadows batch with the pictures they lie under.
+    platform::Image scratch = platform::Image::New(64, 64);
+    fillEllipse(scratch, 32, 32, 31, 31, {0, 0, 0, 70});
+    return platform::Image::FromPixels(64, 64, scratch.ReadPixels(), true);
+  });
+}
+
+void drawDiscImage(platform::Image& dst, const platform::Image& img, double cx, double cy,
+                   double rx, double ry, platform::ColorScale scale) {
+  platform::DrawImageOptions o;
+  o.geom.Translate(-32, -32);
+  o.geom.Scale(2 * rx / 64, 2 * ry / 64);
+  o.geom.Translate(cx, cy);
+  o.filter = platform::Filter::Linear;
+  o.colorScale = scale;
+  dst.DrawImage(img, o);
+}
+
+void drawShadow(platform::Image& dst, double cx, double cy, double rx, double ry) {
+  if (rx <= 0 || ry <= 0) return;
+  drawDiscImage(dst, ensureShadow(), cx - sunDX * rx * 0.7, cy - sunDY * ry * 0.7, rx, ry);
+}
+
+}  // namespace render

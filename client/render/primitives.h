@@ -1,0 +1,80 @@
+#pragma once
+// What every part of the world drawing shares: the small shapes (hexagon,
+// ellipse, polygon, outline, soft ground shadow), the per-hex colour
+// variation, the terrain elevations, the sun direction and the level-of-detail
+// switches. Everything here runs on the frame-loop thread only.
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "client/render/camera.h"
+#include "client/state/game.h"
+#include "common/hex/hex.h"
+#include "common/hex/layout.h"
+#include "platform/color.h"
+#include "platform/image.h"
+#include "platform/tessellate.h"
+
+namespace render {
+
+// The sun stands up and to the left: shadows fall down and to the right.
+constexpr double sunDX = -0.55, sunDY = -0.83;
+
+// Neighbour across edge i, the edge from corner i to corner i + 1 of the
+// pointy-top layout: right, lower right, lower left, left, upper left, upper right.
+constexpr std::array<hexmap::Hex, 6> edgeDirs{
+    {{1, 0}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, -1}}};
+
+inline hexmap::Hex acrossEdge(hexmap::Hex h, int i) {
+  return {h.Q + edgeDirs[size_t(i)].Q, h.R + edgeDirs[size_t(i)].R};
+}
+
+// The reduced-effects switch of the settings; the scene sets it.
+void SetReducedDetail(bool on);
+bool ReducedDetail();
+
+// Close-up detail (seams, foam, fish, ripples, small props) is skipped when
+// this is true: small hexes or reduced effects.
+inline bool lodSmall(const Camera& cam) { return cam.HexSize < 34 || ReducedDetail(); }
+
+// Colours.
+platform::Color varyColor(platform::Color c, hexmap::Hex h);
+platform::ColorScale tileVary(hexmap::Hex h);
+platform::Color scaleAlpha(platform::Color c, int a);
+platform::Color darker(platform::Color c, double f);
+platform::Color lighter(platform::Color c, double f);
+// The palette colour of the player with that ID; grey for an unknown player.
+platform::Color ownerColor(const state::Game& g, const std::string& ownerID);
+
+// elevationOf gives a terrain's lift in hex sizes; unknown and empty names
+// stand like flat land.
+double elevationOf(std::string_view terrain);
+// How far up the top face of hex h is drawn, in pixels.
+double liftOf(const state::Game& g, hexmap::Hex h, double hexSize);
+
+// Shapes, all anti-aliased.
+void fillHex(platform::Image& dst, const hexmap::Layout& l, hexmap::Hex h, platform::Color c);
+void fillEllipse(platform::Image& dst, double cx, double cy, double rx, double ry,
+                 platform::Color c);
+void fillPoly(platform::Image& dst, const std::vector<platform::tess::Point>& pts,
+              platform::Color c);
+void strokeHex(platform::Image& dst, const hexmap::Layout& l, hexmap::Hex h, platform::Color c,
+               double width);
+
+// strokeEdgeInset strokes edge i (corner i to corner i + 1) of a hex whose
+// corners and centre are lifted by `lift`, both ends moved `inset` of the way
+// toward the centre. The seams and shores are made of such strokes.
+void strokeEdgeInset(platform::Image& dst, const std::array<hexmap::Point, 6>& corners,
+                     hexmap::Point centre, double lift, int i, double inset, platform::Color c,
+                     double width);
+
+// The 64 × 64 soft disc used for ground and cloud shadows, made once.
+const platform::Image& ensureShadow();
+// A soft ground shadow under (cx, cy), pushed away from the sun.
+void drawShadow(platform::Image& dst, double cx, double cy, double rx, double ry);
+// Draws a 64 × 64 picture scaled to radii rx × ry around (cx, cy).
+void drawDiscImage(platform::Image& dst, const platform::Image& img, double cx, double cy,
+                   double rx, double ry, platform::ColorScale scale = {});
+
+}  // namespace render

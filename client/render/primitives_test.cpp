@@ -1,0 +1,91 @@
+#include "client/render/primitives.h"
+
+#include <gtest/gtest.h>
+
+#include "client/render/hash.h"
+#include "client/render/palette.h"
+#include "client/render/testing/test_world.h"
+#include "platform/testing/headless_fixture.h"
+
+namespace render {
+namespace {
+
+TEST(Hashes, KnownValues) {
+  EXPECT_EQ(hashHex({0, 0}), 0u);
+  EXPECT_EQ(hashHex({1, 0}), 0x5ab250f8u);
+  EXPECT_EQ(hashHex({-3, 5}), 0x465f6ee6u);  // negative coordinates wrap as 32-bit
+  EXPECT_EQ(hashStr(""), 0x811c9dc5u);
+  EXPECT_EQ(hashStr("b1"), 0x8c2c24bcu);
+  EXPECT_EQ(jitter(0), 0.0f);
+  EXPECT_FLOAT_EQ(jitter(12345), 0.7980194091796875f);
+  for (uint32_t s : {1u, 77u, 0xffffffffu}) {
+    EXPECT_GE(jitter(s), 0.0f);
+    EXPECT_LT(jitter(s), 1.0f);
+  }
+}
+
+TEST(Colours, VariationStaysSmallAndKeepsAlpha) {
+  const platform::Color meadow{96, 168, 76, 255};
+  for (int q = -20; q <= 20; ++q)
+    for (int r = -20; r <= 20; r += 3) {
+      const platform::Color v = varyColor(meadow, {q, r});
+      // ±9.5 %, plus the one that truncation to a byte may take off.
+      EXPECT_NEAR(v.r, 96, 96 * 0.095 + 1);
+      EXPECT_NEAR(v.g, 168, 168 * 0.095 + 1);
+      EXPECT_NEAR(v.b, 76, 76 * 0.095 + 1);
+      EXPECT_EQ(v.a, 255);
+    }
+  // A full channel brightened stays full instead of wrapping.
+  bool sawBright = false;
+  for (int q = 0; q < 200 && !sawBright; ++q) {
+    if (hashHex({q, 0}) % 256 < 200) continue;
+    sawBright = true;
+    EXPECT_EQ(varyColor({255, 255, 255, 255}, {q, 0}).g, 255);
+  }
+  EXPECT_TRUE(sawBright);
+  EXPECT_EQ(scaleAlpha({200, 100, 50, 255}, 51), (platform::Color{40, 20, 10, 51}));
+  EXPECT_EQ(lighter({200, 100, 50, 7}, 1.5), (platform::Color{255, 150, 75, 7}));
+  EXPECT_EQ(darker({200, 100, 50, 7}, 0.5), (platform::Color{100, 50, 25, 7}));
+}
+
+TEST(Palettes, FallbacksAndOwners) {
+  EXPECT_EQ(PlayerColor(6), (platform::Color{200, 200, 200, 255}));
+  EXPECT_EQ(PlayerColor(-1), (platform::Color{200, 200, 200, 255}));
+  EXPECT_EQ(TerrainColor("Lava"), (platform::Color{255, 0, 255, 255}));
+  state::Game g;
+  g.Players["p1"].Color = 1;
+  EXPECT_EQ(ownerColor(g, "p1"), PlayerColor(1));
+  EXPECT_EQ(ownerColor(g, "stranger"), (platform::Color{200, 200, 200, 255}));
+}
+
+TEST(Elevation, TableAndLift) {
+  EXPECT_EQ(elevationOf("Water"), 0);
+  EXPECT_EQ(elevationOf("Meadow"), 0.2);
+  EXPECT_EQ(elevationOf(""), 0.2);
+  EXPECT_EQ(elevationOf("HighMountains"), 1.2);
+  const state::Game g = testing::WorldOf({{{0, 0}, "Hills"}});
+  EXPECT_DOUBLE_EQ(liftOf(g, {0, 0}, 50), 22);
+  EXPECT_DOUBLE_EQ(liftOf(g, {9, 9}, 50), 10);  // off the map: flat land
+}
+
+class ShapesTest : public platform::testing::HeadlessTest {};
+
+TEST_F(ShapesTest, DegenerateShapesDrawNothing) {
+  platform::Image img = platform::Image::New(32, 32);
+  fillPoly(img, {{1, 1}, {30, 30}}, {255, 0, 0, 255});
+  drawShadow(img, 16, 16, 0, 5);
+  drawShadow(img, 16, 16, 5, -1);
+  for (uint8_t b : img.ReadPixels()) ASSERT_EQ(b, 0);
+}
+
+TEST_F(ShapesTest, ShadowFallsAwayFromTheSun) {
+  platform::Image img = platform::Image::New(100, 100);
+  drawShadow(img, 50, 50, 20, 20);
+  const auto px = img.ReadPixels();
+  // Centred at (57.7, 61.6): darker below-right of the anchor than above-left.
+  EXPECT_GT(At(px, 100, 60, 62).a, 50);
+  EXPECT_EQ(At(px, 100, 35, 35).a, 0);
+}
+
+}  // namespace
+}  // namespace render

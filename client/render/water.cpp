@@ -1,0 +1,147 @@
+#include "client/render/water.h"
+
+#include <cmath>
+#include <optional>
+
+#include "client/render/hash.h"
+#include "platform/context_cache.h"
+#include "platform/vector.h"
+
+namespace render {
+namespace {
+
+using platform::Color;
+
+// The vertex colour's red and green carry the world position in hex sizes, so
+// the pattern runs on across hexes and stays put when the camera moves.
+constexpr const char* kWaterShader = R"(
+uniform float Time;
+uniform vec2 Flow;
+vec4 Fragment(vec2 dstPos, vec2 srcPos, vec4 color) {
+  vec2 p = color.rg;
+  vec2 f = normalize(Flow);
+  float d = dot(p, f);
+  float perp = dot(p, vec2(-f.y, f.x));
+  float w1 = sin(4.2 * d - 2.3 * Time + 1.2 * sin(2.6 * perp));
+  float w2 = sin(2.1 * d - 1.3 * Time + 0.7 * perp);
+  float wave = 0.5 * w1 + 0.5 * w2;
+  vec3 deep = vec3(0.20, 0.44, 0.72);
+  vec3 crest = vec3(0.60, 0.78, 0.94);
+  return vec4(deep + (crest - deep) * 0.7 * smoothstep(0.15, 1.0, wave), 1.0);
+}
+)";
+
+constexpr Color kFallbackWater{58, 118, 190, 255};
+
+void drawRipples(const WorldFrame& f, hexmap::Hex h, double cx, double cy) {
+  const double ph = (hashHex(h) % 628) / 100.0, t = f.g.AnimTime;
+  thread_local platform::Path p;
+  for (int i = 0; i < 3; ++i) {
+    p = {};
+    const double yb = cy - 0.22 * f.hs + 0.26 * f.hs * i;
+    for (int k = 0; k <= 8; ++k) {
+      const float x = float(cx - 0.42 * f.hs + 0.84 * f.hs * k / 8);
+      const float y = float(yb + 0.05 * f.hs * std::sin(ph + 1.6 * t + 0.8 * k + i));
+      k ? p.LineTo(x, y) : p.MoveTo(x, y);
+    }
+    platform::StrokePath(f.dst, p, float(0.04 * f.hs), {130, 178, 230, 220});
+  }
+}
+
+}  // namespace
+
+const platform::Shader* ensureWaterShader() {
+  // A failed compile is remembered as an empty value and never retried.
+  auto& shader = platform::ContextCached<std::optional<platform::Shader>>(
+      "render.water", []() -> std::optional<platform::Shader> {
+        auto s = platform::Shader::Compile(kWaterShader);
+        if (!s) return std::nullopt;
+        return *s;
+      });
+  return shader ? &*shader : nullptr;
+}
+
+bool drawWaterShader(const WorldFrame& f, hexmap::Hex h) {
+  const platform::Shader* shader = ensureWaterShader();
+  if (!shader) return false;
+  const auto c = f.l.ToPixel(h);
+  const auto cs = f.l.Corners(h);
+  const float wx = float(sqrt3 * double(h.Q) + sqrt3 / 2 * double(h.R)), wy = float(1.5 * double(h.R));
+  platform::TriVertex v[7];
+  v[0] = {float(c.X), float(c.Y), 0, 0, wx, wy, 1, 1};
+  for (size_t i = 0; i < 6; ++i)
+    v[i + 1] = {float(cs[i].X), float(cs[i].Y), 0, 0, float(wx + (cs[i].X - c.X) / f.hs),
+                float(wy + (cs[i].Y - c.Y) / f.hs), 0, 1};
+  static constexpr uint32_t idx[18] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 1};
+  // The same uniforms for every hex of a frame, so all water goes out in one batch.
+  thread_local platform::DrawShaderOptions o;
+  o.uniforms.resize(2);
+  o.uniforms[0] = {"Time", {float(f.g.AnimTime)}};
+  o.uniforms[1] = {"Flow", {1.0f, 0.35f}};
+  platform::DrawTrianglesShader(f.dst, v, idx, *shader, o);
+  return true;
+}
+
+void drawWaterSurface(const WorldFrame& f, hexmap::Hex h) {
+  if (f.hs >= 20 && drawWaterShader(f, h)) return;
+  fillHex(f.dst, f.l, h, kFallbackWater);
+  if (f.small) return;
+  const auto c = f.l.ToPixel(h);
+  drawRipples(f, h, c.X, c.Y);
+}
+
+void drawWater(const WorldFrame& f, hexmap::Hex h) {
+  drawWaterSurface(f, h);
+  const auto c = f.l.ToPixel(h);
+  drawJumpingFish(f, h, c.X, c.Y);
+}
+
+void drawJumpingFish(const WorldFrame& f, hexmap::Hex h, double cx, double cy) {
+  if (f.small) return;
+  const uint32_t x = hashHex(h);
+  if (x % 5 != 0) return;
+  const double p = std::fmod(0.11 * f.g.AnimTime + (x % 997) / 997.0, 1.0);
+  if (p >= 0.1) return;
+  const double q = p / 0.1, arc = std::sin(M_PI * q), a = 1.2 * (0.5 - q);
+  const double fx = cx + (jitter(13 * x) - 0.5) * 0.5 * f.hs + (q - 0.5) * 0.35 * f.hs;
+  const double fy = cy - arc * 0.5 * f.hs;
+  const double ex = std::cos(a) * 0.1 * f.hs, ey = std::sin(a) * 0.1 * f.hs;
+  const Color fish{198, 214, 226, 240};
+  platform::StrokeLine(f.dst, float(fx - ex), float(fy + ey), float(fx + ex), float(fy - ey),
+                       float(0.075 * f.hs), fish);
+  platform::StrokeLine(f.dst, float(fx - 1.5 * ex), float(fy + 1.5 * ey), float(fx - ex),
+                       float(fy + ey), float(0.045 * f.hs), fish);
+  for (const auto& [t0, sx] :
+       {std::pair{0.12, fx - 0.18 * f.hs}, std::pair{0.88, fx + 0.18 * f.hs}}) {
+    const double dd = std::fabs(q - t0);
+    if (dd >= 0.12) continue;
+    platform::StrokeCircle(f.dst, float(sx), float(cy), float((0.05 + 0.6 * dd) * f.hs), 1.5f,
+                           {235, 244, 250, uint8_t((1 - dd / 0.12) * 150)});
+  }
+}
+
+void drawShore(const WorldFrame& f, hexmap::Hex h, const std::string& t, double elevPx) {
+  if (t == "Water" || f.small) return;
+  const auto cs = f.l.Corners(h);
+  const auto c = f.l.ToPixel(h);
+  const double phase = (hashHex(h) % 628) / 100.0;
+  for (int i = 0; i < 6; ++i) {
+    if (!f.isWater(acrossEdge(h, i))) continue;
+    strokeEdgeInset(f.dst, cs, c, elevPx, i, 0.14, {224, 214, 170, 235}, 0.16 * f.hs);
+    const double s = std::sin(1.1 * i + phase + 1.7 * f.g.AnimTime);
+    strokeEdgeInset(f.dst, cs, c, elevPx, i, 0.05 + 0.03 * s,
+                    {240, 246, 250, uint8_t(110 + 70 * s)}, 0.07 * f.hs);
+  }
+}
+
+int waterSide(const state::Game& g, hexmap::Hex h, const hexmap::Layout& l) {
+  for (int d = 0; d < 6; ++d) {
+    const hexmap::Hex n = h.Neighbor(d);
+    auto it = g.Tiles.find(n);
+    if (it == g.Tiles.end() || it->second.Name != "Water") continue;
+    return l.ToPixel(n).X < l.ToPixel(h).X ? -1 : 1;
+  }
+  return 1;
+}
+
+}  // namespace render

@@ -1,0 +1,53 @@
+#pragma once
+// The inputs every drawing pass of one world frame shares: the target, the
+// world, the camera with its layout for this frame, the sprite store and the
+// detail switches as they stand for this frame.
+
+#include <string>
+
+#include "client/render/camera.h"
+#include "client/render/primitives.h"
+#include "client/render/sprites.h"
+#include "client/state/game.h"
+#include "platform/image.h"
+
+namespace render {
+
+struct WorldFrame {
+  WorldFrame(platform::Image& dst, const state::Game& g, const Camera& cam, Sprites& sp,
+             bool showGrid = false)
+      : dst(dst), g(g), cam(cam), sp(sp), l(cam.Layout()), hs(cam.HexSize),
+        small(lodSmall(cam)), showGrid(showGrid) {}
+
+  platform::Image& dst;
+  const state::Game& g;
+  const Camera& cam;
+  Sprites& sp;
+  hexmap::Layout l;
+  double hs;
+  bool small;  // lodSmall for this frame
+  bool showGrid;
+
+  // The culling test on one anchor point, with a margin generous enough for
+  // tall things whose anchor is just off screen.
+  bool visible(hexmap::Point p) const {
+    const double m = 64 + 2 * hs;
+    return -m < p.X && p.X < cam.ScreenW + m && -m < p.Y && p.Y < cam.ScreenH + m;
+  }
+
+  // The terrain name of a tile, or nullptr off the map.
+  const std::string* terrainAt(hexmap::Hex h) const {
+    auto it = g.Tiles.find(h);
+    return it == g.Tiles.end() ? nullptr : &it->second.Name;
+  }
+  double elevAt(hexmap::Hex h, double offMap) const {
+    const std::string* t = terrainAt(h);
+    return t ? elevationOf(*t) : offMap;
+  }
+  bool isWater(hexmap::Hex h) const {
+    const std::string* t = terrainAt(h);
+    return t && *t == "Water";
+  }
+};
+
+}  // namespace render
