@@ -220,8 +220,8 @@ Device::WhiteTexel Device::White() const {
   // known place; only atlas pages do, so shapes follow the last page used.
   constexpr float c = 2.0f / kPageSize;
   for (const auto& p : pages_)
-    if (p->tex == lastSource_) return {&lastSource_, c, c};
-  return {&pages_.front()->tex, c, c};
+    if (p->tex == lastSource_) return {&lastSource_, c, c, lastLinear_};
+  return {&pages_.front()->tex, c, c, false};
 }
 
 Region Device::AtlasAdd(int w, int h, const uint8_t* rgba) {
@@ -303,9 +303,11 @@ void Device::bindTarget(const Region& t) {
 
 Device::Span Device::Begin(const Region& target, DrawState&& state, size_t nv, size_t ni) {
   if (verts_.size() + nv > kMaxQueuedVertices) Flush();
-  if (state.src0 && state.src0 != lastSource_) {
-    for (const auto& p : pages_)
-      if (p->tex == state.src0) lastSource_ = state.src0;
+  if (state.src0 && !state.program) {
+    if (state.src0 != lastSource_)
+      for (const auto& p : pages_)
+        if (p->tex == state.src0) lastSource_ = state.src0;
+    if (state.src0 == lastSource_) lastLinear_ = state.linear;
   }
   const uint32_t base = uint32_t(verts_.size());
   const uint32_t first = uint32_t(indices_.size());

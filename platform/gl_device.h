@@ -85,6 +85,9 @@ class Device {
   struct WhiteTexel {
     const std::shared_ptr<Texture>* tex;
     float u, v;
+    // The filter of the last draw from that page. The white block is wide
+    // enough for either, so shapes take it and do not split a batch.
+    bool linear;
   };
   WhiteTexel White() const;
 
@@ -140,6 +143,7 @@ class Device {
   GLuint samplers_[2] = {0, 0};  // nearest, linear
   std::vector<std::unique_ptr<Page>> pages_;
   std::shared_ptr<Texture> lastSource_;
+  bool lastLinear_ = false;
   std::vector<Vertex> verts_;
   std::vector<uint32_t> indices_;
   std::vector<Command> commands_;

@@ -123,7 +123,7 @@ void Image::DrawTriangles(std::span<const TriVertex> vertices, std::span<const u
     wu = white.u;
     wv = white.v;
   }
-  st.linear = filter == Filter::Linear;
+  st.linear = solid ? Dev().White().linear : filter == Filter::Linear;
   auto span = Dev().Begin(*region_, std::move(st), vertices.size(), indices.size());
   for (size_t k = 0; k < vertices.size(); ++k) {
     const TriVertex& t = vertices[k];

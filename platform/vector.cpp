@@ -22,6 +22,7 @@ void emit(Image& dst, const tess::Mesh& m, Color c) {
   auto white = detail::Dev().White();
   detail::DrawState st;
   st.src0 = *white.tex;
+  st.linear = white.linear;
   auto span = detail::Dev().Begin(dst.region(), std::move(st), m.verts.size(), m.indices.size());
   const float r = c.r / 255.0f, g = c.g / 255.0f, b = c.b / 255.0f, a = c.a / 255.0f;
   for (size_t i = 0; i < m.verts.size(); ++i) {

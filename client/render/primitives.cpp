@@ -77,6 +77,18 @@ void fillHex(platform::Image& dst, const hexmap::Layout& l, hexmap::Hex h, platf
   platform::FillPolygon(dst, v, c);
 }
 
+void fillFace(platform::Image& dst, const std::array<hexmap::Point, 6>& corners, double lift,
+              platform::Color c) {
+  double cx = 0, cy = 0;
+  for (const auto& p : corners) cx += p.X / 6, cy += p.Y / 6;
+  const double r = std::hypot(corners[0].X - cx, corners[0].Y - cy);
+  const double grow = r > 0 ? 1 + 0.6 / r : 1;
+  thread_local std::vector<platform::tess::Point> v(6);
+  for (size_t i = 0; i < 6; ++i)
+    v[i] = {float(cx + (corners[i].X - cx) * grow), float(cy - lift + (corners[i].Y - cy) * grow)};
+  platform::FillPolygon(dst, v, c);
+}
+
 void fillEllipse(platform::Image& dst, double cx, double cy, double rx, double ry,
                  platform::Color c) {
   thread_local std::vector<platform::tess::Point> v(19);

@@ -55,6 +55,12 @@ double liftOf(const state::Game& g, hexmap::Hex h, double hexSize);
 
 // Shapes, all anti-aliased.
 void fillHex(platform::Image& dst, const hexmap::Layout& l, hexmap::Hex h, platform::Color c);
+// fillFace fills a hex face whose corners are lifted by `lift`, grown by
+// about half a pixel: two neighbouring faces then cover their shared edge
+// fully instead of each covering it half, which left a hairline of whatever
+// lay below between them.
+void fillFace(platform::Image& dst, const std::array<hexmap::Point, 6>& corners, double lift,
+              platform::Color c);
 void fillEllipse(platform::Image& dst, double cx, double cy, double rx, double ry,
                  platform::Color c);
 void fillPoly(platform::Image& dst, const std::vector<platform::tess::Point>& pts,

@@ -6,7 +6,9 @@
 #include <set>
 #include <utility>
 
+#include "client/render/atmosphere.h"
 #include "client/render/hash.h"
+#include "client/render/primitives.h"
 #include "common/log.h"
 #include "platform/png.h"
 
@@ -88,9 +90,25 @@ std::optional<platform::Image> loadImage(const platform::AssetStore& assets,
 
 Sprites GenerateSprites(const platform::AssetStore& assets) {
   Sprites s;
+  // What the world frame draws between each other on every frame goes onto
+  // the first atlas page first (textures, shadows, trees, settlers), so that
+  // it is drawn in few batches; the large building pictures and the normal
+  // maps, which the relighting shader draws on their own anyway, come last.
   for (const Pair& p : terrainTileFiles)
     if (auto img = loadImage(assets, "tiles/" + std::string(p.second) + ".png"))
       s.terrainTiles[std::string(p.first)].push_back(*img);
+  ensureShadow();
+  ensureGlow();
+  for (std::string_view name : decorationObjects) {
+    const std::string n(name);
+    if (auto img = loadImage(assets, "objects/" + n + ".png")) s.objects[n] = *img;
+  }
+  if (auto img = loadImage(assets, "objects/settler.png")) s.settler = *img;
+  for (int i = 0;; ++i) {
+    auto img = loadImage(assets, fmt::format("objects/settler{}.png", i));
+    if (!img) break;
+    s.settlers.push_back(*img);
+  }
   // Types that share a picture share the decoded image as well.
   // Each file is read once, so a broken one is reported once.
   std::map<std::string_view, platform::Image> byStem;
@@ -106,14 +124,7 @@ Sprites GenerateSprites(const platform::AssetStore& assets) {
   }
   for (std::string_view name : decorationObjects) {
     const std::string n(name);
-    if (auto img = loadImage(assets, "objects/" + n + ".png")) s.objects[n] = *img;
     if (auto nm = loadImage(assets, "objects/" + n + "_n.png")) s.normals[n] = *nm;
-  }
-  if (auto img = loadImage(assets, "objects/settler.png")) s.settler = *img;
-  for (int i = 0;; ++i) {
-    auto img = loadImage(assets, fmt::format("objects/settler{}.png", i));
-    if (!img) break;
-    s.settlers.push_back(*img);
   }
   return s;
 }

@@ -13,13 +13,6 @@ namespace {
 using platform::Color;
 using platform::tess::Point;
 
-void fillTopFace(const WorldFrame& f, const std::array<hexmap::Point, 6>& cs, double lift,
-                 Color c) {
-  thread_local std::vector<Point> v(6);
-  for (size_t i = 0; i < 6; ++i) v[i] = {float(cs[i].X), float(cs[i].Y - lift)};
-  fillPoly(f.dst, v, c);
-}
-
 void drawTexture(const WorldFrame& f, const platform::Image& img, hexmap::Hex h, double cx,
                  double cy) {
   // The texture's height spans the hex from top to bottom corner plus 1 %, so
@@ -68,15 +61,12 @@ void drawRaisedTile(const WorldFrame& f, hexmap::Hex h, const platform::Image& i
   const auto cs = f.l.Corners(h);
   if (f.hs < 20) {
     // Far away every hex lies flat: one texture draw or one fill.
-    if (img.Valid())
-      drawTexture(f, img, h, c.X, c.Y);
-    else
-      fillTopFace(f, cs, 0, top);
+    fillFace(f.dst, cs, 0, top);
+    if (img.Valid()) drawTexture(f, img, h, c.X, c.Y);
     if (f.showGrid) drawGridOutline(f, cs, 0);
     return;
   }
   const double e = elevationOf(t);
-  bool wall = false;
   for (int i = 0; i < 6; ++i) {
     const double ne = f.elevAt(acrossEdge(h, i), 0);
     if (ne >= e) continue;
@@ -94,11 +84,10 @@ void drawRaisedTile(const WorldFrame& f, hexmap::Hex h, const platform::Image& i
     quad[2] = {float(b.X), float(b.Y - down)};
     quad[3] = {float(a.X), float(a.Y - down)};
     fillPoly(f.dst, quad, side);
-    wall = true;
   }
-  // Under a texture the flat colour only matters where a wall meets the top
-  // face: it closes the hairline the texture's soft edge would leave.
-  if (!img.Valid() || wall) fillTopFace(f, cs, elevPx, top);
+  // The flat colour goes under every texture: the texture's soft edge would
+  // otherwise let the background through between two raised hexes.
+  fillFace(f.dst, cs, elevPx, top);
   if (img.Valid()) drawTexture(f, img, h, c.X, c.Y - elevPx);
   drawBiomeBlend(f, h, t, elevPx);
   drawEdgeAO(f, h, t, elevPx);

@@ -84,7 +84,7 @@ bool drawWaterShader(const WorldFrame& f, hexmap::Hex h) {
 
 void drawWaterSurface(const WorldFrame& f, hexmap::Hex h) {
   if (f.hs >= 20 && drawWaterShader(f, h)) return;
-  fillHex(f.dst, f.l, h, kFallbackWater);
+  fillFace(f.dst, f.l.Corners(h), 0, kFallbackWater);
   if (f.small) return;
   const auto c = f.l.ToPixel(h);
   drawRipples(f, h, c.X, c.Y);
