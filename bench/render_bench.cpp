@@ -162,6 +162,20 @@ class Bench {
     return f;
   }
 
+  // The day/night pass alone: one full-screen shader pass, whole with glFinish.
+  double SkyPassMs(int frames) {
+    auto& dev = platform::detail::Dev();
+    dev.Flush();
+    glFinish();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+      sky_.Draw(screen_, buf_, kStormNight + i / 30.0);
+      dev.Flush();
+      glFinish();
+    }
+    return ms(Clock::now() - t0) / frames;
+  }
+
   bool Shot(const std::string& path, double hexSize, double t, hexmap::Hex centre = {}) {
     const hexmap::Point p = hexmap::Layout{hexSize, 0, 0}.ToPixel(centre);
     cam_.HexSize = hexSize;
@@ -230,6 +244,7 @@ int main(int argc, char** argv) {
         "%.2f ms submission, %.2f ms whole frame with glFinish\n",
         hs, f.cpuMs, f.calls, f.verts, f.submitMs, f.frameMs);
   }
+  std::printf("of which the day/night pass alone: %.2f ms\n", bench.SkyPassMs(frames));
   if (!shots.empty()) {
     const hexmap::Hex river = bench.World().firstBridge;
     bool ok = bench.Shot(shots + "/near_day.png", 56, kNoon) &&

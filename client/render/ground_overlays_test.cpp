@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "client/render/palette.h"
 #include "client/render/testing/test_world.h"
@@ -128,6 +129,28 @@ TEST_F(OverlayPixels, BridgeSiteShowsHalfDeckAndProgress) {
   const int y = 111;
   EXPECT_EQ(At(px, 200, 76 + 27, y).r, 240);
   EXPECT_EQ(At(px, 200, 76 + 30, y).r, 30);
+}
+
+TEST_F(OverlayPixels, GhostsShowWhetherThePlaceIsValid) {
+  const Camera cam = CameraAt(40, 300, 200);
+  for (bool valid : {true, false}) {
+    platform::Image img = platform::Image::New(300, 200);
+    DrawGhost(img, cam, {0, 0}, valid);
+    DrawRoadGhost(img, cam, {{1, 0}, {2, 0}}, valid);
+    const auto px = img.ReadPixels();
+    // Both lifted by 8 px; the road runs from x = 219 to 289.
+    const auto fill = At(px, 300, 150, 92), road = At(px, 300, 254, 92);
+    if (valid) {
+      EXPECT_EQ(std::tuple(fill.r, fill.g, fill.b, fill.a), std::tuple(80, 220, 80, 120));
+      EXPECT_EQ(std::tuple(road.r, road.g, road.b, road.a), std::tuple(90, 220, 90, 200));
+    } else {
+      EXPECT_EQ(std::tuple(fill.r, fill.g, fill.b, fill.a), std::tuple(220, 70, 70, 120));
+      EXPECT_EQ(std::tuple(road.r, road.g, road.b, road.a), std::tuple(220, 80, 80, 200));
+    }
+  }
+  platform::Image img = platform::Image::New(50, 50);
+  DrawRoadGhost(img, cam, {}, true);
+  for (uint8_t b : img.ReadPixels()) ASSERT_EQ(b, 0);
 }
 
 }  // namespace

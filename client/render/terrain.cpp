@@ -15,12 +15,14 @@ using platform::tess::Point;
 
 void drawTexture(const WorldFrame& f, const platform::Image& img, hexmap::Hex h, double cx,
                  double cy) {
-  // The texture's height spans the hex from top to bottom corner plus 1 %, so
-  // neighbouring textures overlap by a hair and leave no gaps.
+  // The texture's height spans the hex from top to bottom corner plus 1 %,
+  // and it is stretched by another pixel and a half each way: its soft,
+  // filtered edge then lies over the neighbour's texture instead of letting
+  // the background through between them.
   const double s = 2 * f.hs / img.Height() * 1.01;
   platform::DrawImageOptions o;
   o.geom.Translate(-img.Width() / 2.0, -img.Height() / 2.0);
-  o.geom.Scale(s, s);
+  o.geom.Scale(s + 1.5 / img.Width(), s + 1.5 / img.Height());
   o.geom.Translate(cx, cy);
   o.filter = platform::Filter::Linear;
   o.colorScale = tileVary(h);
@@ -61,12 +63,15 @@ void drawRaisedTile(const WorldFrame& f, hexmap::Hex h, const platform::Image& i
   const auto cs = f.l.Corners(h);
   if (f.hs < 20) {
     // Far away every hex lies flat: one texture draw or one fill.
-    fillFace(f.dst, cs, 0, top);
-    if (img.Valid()) drawTexture(f, img, h, c.X, c.Y);
+    if (img.Valid())
+      drawTexture(f, img, h, c.X, c.Y);
+    else
+      fillFace(f.dst, cs, 0, top);
     if (f.showGrid) drawGridOutline(f, cs, 0);
     return;
   }
   const double e = elevationOf(t);
+  bool wall = false;
   for (int i = 0; i < 6; ++i) {
     const double ne = f.elevAt(acrossEdge(h, i), 0);
     if (ne >= e) continue;
@@ -84,10 +89,11 @@ void drawRaisedTile(const WorldFrame& f, hexmap::Hex h, const platform::Image& i
     quad[2] = {float(b.X), float(b.Y - down)};
     quad[3] = {float(a.X), float(a.Y - down)};
     fillPoly(f.dst, quad, side);
+    wall = true;
   }
-  // The flat colour goes under every texture: the texture's soft edge would
-  // otherwise let the background through between two raised hexes.
-  fillFace(f.dst, cs, elevPx, top);
+  // Under a texture the flat colour is needed only where a wall meets the top
+  // face, to close the seam between the two.
+  if (!img.Valid() || wall) fillFace(f.dst, cs, elevPx, top);
   if (img.Valid()) drawTexture(f, img, h, c.X, c.Y - elevPx);
   drawBiomeBlend(f, h, t, elevPx);
   drawEdgeAO(f, h, t, elevPx);
