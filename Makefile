@@ -17,6 +17,7 @@ test: deps
 bench: build-release
 	./build/release/bench/platform_bench
 	./build/release/bench/model_bench
+	./build/release/bench/render_bench
 
 clean:
 	rm -rf build

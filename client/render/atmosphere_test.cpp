@@ -150,6 +150,22 @@ TEST_F(WeatherPixels, CloudShadowsNeedWeatherAndSize) {
   EXPECT_EQ(painted(20), 0);
 }
 
+TEST_F(WeatherPixels, GlowIsWarmAndFadesOut) {
+  platform::Image img = platform::Image::New(100, 100);
+  drawGlow(img, 50, 50, 20, 20, 0.02);
+  drawGlow(img, 50, 50, 0, 20, 1);
+  for (uint8_t b : img.ReadPixels()) ASSERT_EQ(b, 0);
+  drawGlow(img, 50, 50, 20, 20, 1);
+  const auto px = img.ReadPixels();
+  const auto c = At(px, 100, 50, 50), edge = At(px, 100, 50, 67), out = At(px, 100, 50, 75);
+  EXPECT_NEAR(c.a, 160, 8);
+  EXPECT_NEAR(c.r, 160, 8);  // (255, 206, 120) premultiplied by 160
+  EXPECT_NEAR(c.g, 129, 8);
+  EXPECT_NEAR(c.b, 75, 8);
+  EXPECT_LT(edge.a, c.a / 4);
+  EXPECT_EQ(out.a, 0);
+}
+
 TEST_F(WeatherPixels, BirdsNeedCloseZoomAndGreenLand) {
   auto painted = [](const state::Game& g, double hs) {
     platform::Image img = platform::Image::New(300, 300);

@@ -49,6 +49,17 @@ void drawSite(const WorldFrame& f, const protocol::Building& b, const platform::
     platform::StrokeLine(f.dst, float(cx - half), float(y), float(cx + half), float(y), w, wood);
 }
 
+// A four-legged figure as a body and a head; returns the point it stands on.
+hexmap::Point drawBeast(const WorldFrame& f, const state::FracHex& at, hexmap::Hex tile,
+                        double down, double size, Color body) {
+  const hexmap::Point p = interpPixel(f.l, at);
+  const double y = p.Y - liftOf(f.g, tile, f.hs) + down * f.hs, s = size * f.hs;
+  drawShadow(f.dst, p.X, y, 1.1 * s, 0.35 * s);
+  fillEllipse(f.dst, p.X, y - 0.65 * s, s, 0.5 * s, body);
+  fillEllipse(f.dst, p.X + 0.92 * s, y - 0.98 * s, 0.36 * s, 0.3 * s, darker(body, 0.87));
+  return {p.X, y};
+}
+
 }  // namespace
 
 hexmap::Point interpPixel(const hexmap::Layout& l, const state::FracHex& p) {
@@ -134,21 +145,14 @@ void drawSettler(const WorldFrame& f, const protocol::Settler& s) {
 }
 
 void drawAnimal(const WorldFrame& f, const protocol::Animal& a) {
-  const hexmap::Point p = interpPixel(f.l, f.g.AnimalPos(a));
-  const double y = p.Y - liftOf(f.g, a.Hex, f.hs) + 0.1 * f.hs, s = 0.22 * f.hs;
-  drawShadow(f.dst, p.X, y, 1.1 * s, 0.35 * s);
-  fillEllipse(f.dst, p.X, y - 0.6 * s, s, 0.5 * s, {150, 110, 75, 255});
-  fillEllipse(f.dst, p.X + 0.9 * s, y - 0.9 * s, 0.35 * s, 0.3 * s, {130, 95, 65, 255});
+  drawBeast(f, f.g.AnimalPos(a), a.Hex, 0.1, 0.22, {150, 110, 75, 255});
 }
 
 void drawDonkey(const WorldFrame& f, const protocol::Donkey& d) {
-  const hexmap::Point p = interpPixel(f.l, f.g.DonkeyPos(d));
-  const double y = p.Y - liftOf(f.g, d.Hex, f.hs) + 0.2 * f.hs, s = 0.26 * f.hs;
-  drawShadow(f.dst, p.X, y, 1.1 * s, 0.35 * s);
-  fillEllipse(f.dst, p.X, y - 0.7 * s, s, 0.5 * s, {128, 122, 116, 255});
-  fillEllipse(f.dst, p.X + 0.95 * s, y - 1.05 * s, 0.38 * s, 0.3 * s, {112, 106, 100, 255});
+  const hexmap::Point foot = drawBeast(f, f.g.DonkeyPos(d), d.Hex, 0.2, 0.26, {128, 122, 116, 255});
+  const double s = 0.26 * f.hs;
   if (!d.Cargo.empty())
-    platform::FillRect(f.dst, float(p.X - 0.45 * s), float(y - 1.45 * s), float(0.9 * s),
+    platform::FillRect(f.dst, float(foot.X - 0.45 * s), float(foot.Y - 1.45 * s), float(0.9 * s),
                        float(0.45 * s), ResourceColor(d.Cargo.front().Name));
 }
 

@@ -5,23 +5,12 @@
 #include <set>
 #include <string>
 
-#include "platform/testing/headless_fixture.h"
-
-platform::EmbeddedFiles kolta_assets_render_test_art();
+#include "client/render/testing/sprites_fixture.h"
 
 namespace render {
 namespace {
 
-class SpritesTest : public platform::testing::HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    assets_.Mount(kolta_assets_render_test_art());
-    sprites_ = GenerateSprites(assets_);
-  }
-  platform::AssetStore assets_;
-  Sprites sprites_;
-};
+using SpritesTest = testing::SpritesFixture;
 
 TEST_F(SpritesTest, LookupTables) {
   EXPECT_FALSE(sprites_.TerrainTile("Field", {3, 4}).Valid());

@@ -9,9 +9,8 @@
 #include "client/render/hash.h"
 #include "client/render/primitives.h"
 #include "client/render/testing/test_world.h"
-#include "platform/testing/headless_fixture.h"
-
-platform::EmbeddedFiles kolta_assets_render_test_art();
+#include "client/render/water.h"
+#include "client/render/testing/sprites_fixture.h"
 
 namespace render {
 namespace {
@@ -19,27 +18,23 @@ namespace {
 using testing::CameraAt;
 using testing::WorldOf;
 
-class WorldTest : public platform::testing::HeadlessTest {
+class WorldTest : public testing::SpritesFixture {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    assets_.Mount(kolta_assets_render_test_art());
-    sprites_ = GenerateSprites(assets_);
+    SpritesFixture::SetUp();
     SetReducedDetail(false);
     // No cloud shadows over the colours these tests read.
     SetWeatherEnabled(false);
   }
   void TearDown() override {
     SetWeatherEnabled(true);
-    HeadlessTest::TearDown();
+    SpritesFixture::TearDown();
   }
   std::vector<uint8_t> Draw(const state::Game& g, const Camera& cam) {
     platform::Image img = platform::Image::New(cam.ScreenW, cam.ScreenH);
     DrawWorld(img, g, cam, sprites_, {}, false, false);
     return img.ReadPixels();
   }
-  platform::AssetStore assets_;
-  Sprites sprites_;
 };
 
 TEST_F(WorldTest, FarWaterIsFlatAndNearWaterIsShaded) {
@@ -99,6 +94,16 @@ TEST_F(WorldTest, UnknownTerrainIsMagentaAndStandsLikeFlatLand) {
   EXPECT_GT(top.r, 220);
   EXPECT_LT(top.g, 20);
   EXPECT_GT(top.b, 220);
+}
+
+TEST(Water, SideOfTheFirstWaterNeighbour) {
+  const hexmap::Layout l = CameraAt(30).Layout();
+  const state::Game west = WorldOf({{{0, 0}, "Meadow"}, {{-1, 0}, "Water"}});
+  const state::Game both = WorldOf({{{0, 0}, "Meadow"}, {{-1, 0}, "Water"}, {{1, 0}, "Water"}});
+  const state::Game dry = WorldOf({{{0, 0}, "Meadow"}, {{-1, 0}, "Desert"}});
+  EXPECT_EQ(waterSide(west, {0, 0}, l), -1);
+  EXPECT_EQ(waterSide(both, {0, 0}, l), 1);
+  EXPECT_EQ(waterSide(dry, {0, 0}, l), 1);
 }
 
 TEST(WorldItems, CullingMarginIsStrict) {
