@@ -53,7 +53,7 @@ bool hiddenIndoors(const state::Game& g, const protocol::Settler& s) {
   return indoorType(b.Type) && s.Hex == b.Hex && !starved(b);
 }
 
-// visibleTilesOf lists the visible tiles in tile order with their terrain.
+// collectVisibleTiles lists the visible tiles in tile order with their terrain.
 // A cached order that no longer matches the tiles is rebuilt.
 void collectVisibleTiles(const WorldFrame& f) {
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -77,10 +77,15 @@ void collectItems(const WorldFrame& f, std::vector<DrawItem>& items) {
   const state::Game& g = f.g;
   items.clear();
   footprintFrontY.clear();
-  for (const auto& [id, b] : g.Buildings) {
-    const auto fp = b.Footprint();
+  auto frontY = [&f](const protocol::Building& b, std::vector<hexmap::Hex>& fp) {
+    fp = b.Footprint();
     double front = -1e18;
     for (hexmap::Hex h : fp) front = std::max(front, f.l.ToPixel(h).Y);
+    return front;
+  };
+  thread_local std::vector<hexmap::Hex> fp;
+  for (const auto& [id, b] : g.Buildings) {
+    const double front = frontY(b, fp);
     for (hexmap::Hex h : fp) footprintFrontY[h] = front;
   }
   for (const VisibleTile& t : visibleTiles)
@@ -91,7 +96,7 @@ void collectItems(const WorldFrame& f, std::vector<DrawItem>& items) {
       items.push_back({f.l.ToPixel(t.h).Y, 2, hashHex(t.h), DrawItem::Kind::Decoration, t.h});
   for (const auto& [id, b] : g.Buildings) {
     if (!f.visible(f.l.ToPixel(b.Hex))) continue;
-    items.push_back({footprintFrontY.at(b.Hex), 1, hashStr(id), DrawItem::Kind::Building, b.Hex, &b});
+    items.push_back({frontY(b, fp), 1, hashStr(id), DrawItem::Kind::Building, b.Hex, &b});
   }
   for (const auto& [id, a] : g.Animals) {
     const hexmap::Point p = f.l.ToPixel(a.Hex);
