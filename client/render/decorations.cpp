@@ -1,6 +1,7 @@
 #include "client/render/decorations.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "client/render/figures.h"
@@ -35,17 +36,19 @@ void drawTrees(const WorldFrame& f, hexmap::Hex h, double cx, double cy) {
   struct Tree {
     double x, y, th, sway;
   };
-  Tree trees[5];
+  std::array<Tree, 4> trees;
   for (int i = 0; i < count; ++i) {
     const uint32_t s = m * 0x9e3779b1u + uint32_t(i) * 40503u;
     const double ox = (jitter(s) - 0.5) * 0.72, oy = (jitter(7 * s + 1) - 0.5) * 0.6;
     const double hf = 1.15 + 0.55 * jitter(13 * s + 2);
     const double sway = f.small ? 0 : 0.05 * std::sin(1.1 * f.g.AnimTime + (s % 628) / 100.0);
-    trees[i] = {cx + ox * f.hs, cy + oy * f.hs, hf * f.hs, sway};
+    // Insertion by depth: at most four trees.
+    int k = i;
+    for (; k > 0 && trees[size_t(k - 1)].y > cy + oy * f.hs; --k) trees[size_t(k)] = trees[size_t(k - 1)];
+    trees[size_t(k)] = {cx + ox * f.hs, cy + oy * f.hs, hf * f.hs, sway};
   }
-  std::sort(trees, trees + count, [](const Tree& a, const Tree& b) { return a.y < b.y; });
   for (int i = 0; i < count; ++i) {
-    const Tree& t = trees[i];
+    const Tree& t = trees[size_t(i)];
     const double k = t.th / tree.Height();
     platform::DrawImageOptions o;
     o.geom.Translate(-tree.Width() / 2.0, -tree.Height());
