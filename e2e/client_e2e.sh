@@ -4,7 +4,7 @@
 # on the X display of $DISPLAY (Xvfb in CI), driven with xdotool and checked
 # through screenshots and the files it writes.
 #
-#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad
+#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad | fps
 set -euo pipefail
 bin=$1 scenario=$2
 work=$(mktemp -d /tmp/kolta-e2e.XXXXXX)
@@ -45,7 +45,10 @@ start_client() {
   "$bin/kolta-client" -server "ws://127.0.0.1:$port/ws" >"$work/client.log" 2>&1 &
   client_pid=$!
   window=""
-  for _ in $(seq 150); do
+  # A deadline rather than a count of tries: with the frame cap lifted the
+  # client keeps the X server busy and each search can take long.
+  local deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     window=$(xdotool search --pid "$client_pid" --name '^Kolta2D$' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     sleep 0.1
