@@ -13,16 +13,6 @@ namespace {
 
 using platform::Color;
 
-void drawOwnerPennant(const WorldFrame& f, double fx, double fy, double poleFootY, Color c) {
-  platform::StrokeLine(f.dst, float(fx), float(poleFootY), float(fx), float(fy),
-                       float(std::max(1.0, 0.04 * f.hs)), {70, 60, 50, 255});
-  thread_local std::vector<platform::tess::Point> cloth(3);
-  cloth = {{float(fx), float(fy)},
-           {float(fx + 0.3 * f.hs), float(fy + 0.09 * f.hs)},
-           {float(fx), float(fy + 0.18 * f.hs)}};
-  fillPoly(f.dst, cloth, c);
-}
-
 // A construction site: the finished picture as a faint ghost, the built part
 // solid from the ground up, and a scaffold around it.
 void drawSite(const WorldFrame& f, const protocol::Building& b, const platform::Image& img,
@@ -112,8 +102,8 @@ void drawBuilding(const WorldFrame& f, const protocol::Building& b) {
   else if (!f.sp.drawLitSprite(f.dst, img, f.sp.NormalForBuilding(b.Type.Name), cx, anchorY,
                                targetH))
     drawPicture(f.dst, img, cx, anchorY, targetH);
-  drawOwnerPennant(f, cx + (big ? 0.9 : 0.45) * f.hs, groundY - 0.9 * targetH,
-                   groundY - 0.3 * targetH, oc);
+  // The owner's flag on the roof line.
+  drawFlag(f.dst, oc, cx + (big ? 0.9 : 0.45) * f.hs, groundY - 0.9 * targetH + 0.45 * f.hs, f.hs);
 }
 
 void drawSettler(const WorldFrame& f, const protocol::Settler& s) {

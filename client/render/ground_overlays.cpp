@@ -226,12 +226,7 @@ void DrawGhost(platform::Image& dst, const Camera& cam, hexmap::Hex h, bool vali
   thread_local std::vector<platform::tess::Point> hex(6);
   for (size_t i = 0; i < 6; ++i) hex[i] = {float(cs[i].X), float(cs[i].Y - lift)};
   fillPoly(dst, hex, valid ? Color{80, 220, 80, 120} : Color{220, 70, 70, 120});
-  const Color outline = valid ? Color{80, 220, 80, 220} : Color{220, 70, 70, 220};
-  for (size_t i = 0; i < 6; ++i) {
-    const auto& p = hex[i];
-    const auto& q = hex[(i + 1) % 6];
-    platform::StrokeLine(dst, p.x, p.y, q.x, q.y, 2, outline);
-  }
+  strokeHex(dst, l, h, valid ? Color{80, 220, 80, 220} : Color{220, 70, 70, 220}, 2, lift);
 }
 
 void DrawRoadGhost(platform::Image& dst, const Camera& cam, const std::vector<hexmap::Hex>& path,

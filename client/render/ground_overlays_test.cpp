@@ -95,6 +95,30 @@ TEST_F(OverlayPixels, NoFlagsBelowHexSizeTwenty) {
   }
 }
 
+TEST_F(OverlayPixels, StraightRoadIsOneUnbrokenRibbon) {
+  state::Game g = WorldOf({{{-1, 0}, "Meadow"}, {{0, 0}, "Meadow"}, {{1, 0}, "Meadow"}});
+  g.Roads["p1"] = {{{-1, 0}, {0, 0}, {1, 0}}};
+  platform::Image img = platform::Image::New(200, 200);
+  const Camera cam = CameraAt(40);
+  const WorldFrame f(img, g, cam, sprites_);
+  GroundMarks marks;
+  marks.Build(g);
+  drawRoads(f, marks);
+  const auto px = img.ReadPixels();
+  // Centres at x = 30.7, 100 and 169.3, lifted to y = 92; the surface is
+  // 8.8 px wide with a darker border beside it.
+  for (int x = 31; x <= 169; ++x) {
+    // Overlapping pieces may round a channel by one where they meet.
+    const auto p = At(px, 200, x, 92);
+    ASSERT_EQ(p.a, 255) << x;
+    ASSERT_NEAR(p.r, 150, 1) << x;
+    ASSERT_NEAR(p.g, 120, 1) << x;
+    ASSERT_NEAR(p.b, 80, 1) << x;
+  }
+  EXPECT_EQ(At(px, 200, 100, 92 - 6).a, 130);  // the border, 1.7 times as wide
+  EXPECT_EQ(At(px, 200, 100, 92 - 12).a, 0);
+}
+
 TEST_F(OverlayPixels, BridgeWithARoadFromWestToEastLiesAlongIt) {
   state::Game g = WorldOf({{{-1, 0}, "Meadow"}, {{0, 0}, "Water"}, {{1, 0}, "Meadow"}});
   g.Bridges.insert({0, 0});

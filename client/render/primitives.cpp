@@ -106,12 +106,13 @@ void fillPoly(platform::Image& dst, const std::vector<platform::tess::Point>& pt
 }
 
 void strokeHex(platform::Image& dst, const hexmap::Layout& l, hexmap::Hex h, platform::Color c,
-               double width) {
+               double width, double lift) {
   const auto cs = l.Corners(h);
   for (size_t i = 0; i < 6; ++i) {
     const auto& a = cs[i];
     const auto& b = cs[(i + 1) % 6];
-    platform::StrokeLine(dst, float(a.X), float(a.Y), float(b.X), float(b.Y), float(width), c);
+    platform::StrokeLine(dst, float(a.X), float(a.Y - lift), float(b.X), float(b.Y - lift),
+                         float(width), c);
   }
 }
 

@@ -65,8 +65,9 @@ void fillEllipse(platform::Image& dst, double cx, double cy, double rx, double r
                  platform::Color c);
 void fillPoly(platform::Image& dst, const std::vector<platform::tess::Point>& pts,
               platform::Color c);
+// strokeHex strokes the six edges of hex h, each corner moved up by `lift`.
 void strokeHex(platform::Image& dst, const hexmap::Layout& l, hexmap::Hex h, platform::Color c,
-               double width);
+               double width, double lift = 0);
 
 // strokeEdgeInset strokes edge i (corner i to corner i + 1) of a hex whose
 // corners and centre are lifted by `lift`, both ends moved `inset` of the way

@@ -29,16 +29,6 @@ void drawTexture(const WorldFrame& f, const platform::Image& img, hexmap::Hex h,
   f.dst.DrawImage(img, o);
 }
 
-void drawGridOutline(const WorldFrame& f, const std::array<hexmap::Point, 6>& cs, double lift) {
-  platform::Path p;
-  for (size_t i = 0; i < 6; ++i) {
-    const float x = float(cs[i].X), y = float(cs[i].Y - lift);
-    i ? p.LineTo(x, y) : p.MoveTo(x, y);
-  }
-  p.Close();
-  platform::StrokePath(f.dst, p, 1, {0, 0, 0, 40});
-}
-
 }  // namespace
 
 Color sideColor(std::string_view t) {
@@ -60,14 +50,14 @@ void drawRaisedTile(const WorldFrame& f, hexmap::Hex h, const platform::Image& i
                     const std::string& t, double elevPx) {
   const auto c = f.l.ToPixel(h);
   const Color top = varyColor(TerrainColor(t), h);
-  const auto cs = f.l.Corners(h);
+  const auto cs = f.corners(h);
   if (f.hs < 20) {
     // Far away every hex lies flat: one texture draw or one fill.
     if (img.Valid())
       drawTexture(f, img, h, c.X, c.Y);
     else
       fillFace(f.dst, cs, 0, top);
-    if (f.showGrid) drawGridOutline(f, cs, 0);
+    if (f.showGrid) strokeHex(f.dst, f.l, h, {0, 0, 0, 40}, 1);
     return;
   }
   const double e = elevationOf(t);
@@ -98,7 +88,7 @@ void drawRaisedTile(const WorldFrame& f, hexmap::Hex h, const platform::Image& i
   drawBiomeBlend(f, h, t, elevPx);
   drawEdgeAO(f, h, t, elevPx);
   drawShore(f, h, t, elevPx);
-  if (f.showGrid) drawGridOutline(f, cs, elevPx);
+  if (f.showGrid) strokeHex(f.dst, f.l, h, {0, 0, 0, 40}, 1, elevPx);
   if (f.hs >= 34 && e >= 0.78) {
     bool higher = false, isolated = true;
     for (int d = 0; d < 6; ++d) {
@@ -131,7 +121,7 @@ void drawPeak(platform::Image& dst, bool snow, double cx, double topY, double he
 
 void drawBiomeBlend(const WorldFrame& f, hexmap::Hex h, const std::string& t, double elevPx) {
   if (f.small || elevationOf(t) != 0.2) return;
-  const auto cs = f.l.Corners(h);
+  const auto cs = f.corners(h);
   const auto c = f.l.ToPixel(h);
   for (int i = 0; i < 6; ++i) {
     const hexmap::Hex n = acrossEdge(h, i);
@@ -146,7 +136,7 @@ void drawBiomeBlend(const WorldFrame& f, hexmap::Hex h, const std::string& t, do
 void drawEdgeAO(const WorldFrame& f, hexmap::Hex h, const std::string& t, double elevPx) {
   if (f.small) return;
   const double e = elevationOf(t);
-  const auto cs = f.l.Corners(h);
+  const auto cs = f.corners(h);
   const auto c = f.l.ToPixel(h);
   for (int i = 0; i < 6; ++i) {
     if (f.elevAt(acrossEdge(h, i), 0.2) <= e) continue;

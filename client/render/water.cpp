@@ -65,7 +65,7 @@ bool drawWaterShader(const WorldFrame& f, hexmap::Hex h) {
   const platform::Shader* shader = ensureWaterShader();
   if (!shader) return false;
   const auto c = f.l.ToPixel(h);
-  const auto cs = f.l.Corners(h);
+  const auto cs = f.corners(h);
   const float wx = float(sqrt3 * double(h.Q) + sqrt3 / 2 * double(h.R)), wy = float(1.5 * double(h.R));
   platform::TriVertex v[7];
   v[0] = {float(c.X), float(c.Y), 0, 0, wx, wy, 1, 1};
@@ -84,7 +84,7 @@ bool drawWaterShader(const WorldFrame& f, hexmap::Hex h) {
 
 void drawWaterSurface(const WorldFrame& f, hexmap::Hex h) {
   if (f.hs >= 20 && drawWaterShader(f, h)) return;
-  fillFace(f.dst, f.l.Corners(h), 0, kFallbackWater);
+  fillFace(f.dst, f.corners(h), 0, kFallbackWater);
   if (f.small) return;
   const auto c = f.l.ToPixel(h);
   drawRipples(f, h, c.X, c.Y);
@@ -122,7 +122,7 @@ void drawJumpingFish(const WorldFrame& f, hexmap::Hex h, double cx, double cy) {
 
 void drawShore(const WorldFrame& f, hexmap::Hex h, const std::string& t, double elevPx) {
   if (t == "Water" || f.small) return;
-  const auto cs = f.l.Corners(h);
+  const auto cs = f.corners(h);
   const auto c = f.l.ToPixel(h);
   const double phase = (hashHex(h) % 628) / 100.0;
   for (int i = 0; i < 6; ++i) {

@@ -30,8 +30,10 @@ struct VisibleTile {
 };
 std::vector<VisibleTile> visibleTiles;
 
-// Footprint hexes of the frame's buildings, each with its building's front y.
+// Footprint hexes of the frame's buildings, each with its building's front y,
+// and each building's own front y in the order of the building table.
 std::unordered_map<hexmap::Hex, double> footprintFrontY;
+std::vector<double> buildingFrontY;
 
 bool indoorType(const types::BuildingType& t) {
   return t == "Mill" || t == "Bakery" || t == "Butcher";
@@ -77,26 +79,26 @@ void collectItems(const WorldFrame& f, std::vector<DrawItem>& items) {
   const state::Game& g = f.g;
   items.clear();
   footprintFrontY.clear();
-  auto frontY = [&f](const protocol::Building& b, std::vector<hexmap::Hex>& fp) {
-    fp = b.Footprint();
+  buildingFrontY.clear();
+  for (const auto& [id, b] : g.Buildings) {
+    const auto fp = b.Footprint();
     double front = -1e18;
     for (hexmap::Hex h : fp) front = std::max(front, f.l.ToPixel(h).Y);
-    return front;
-  };
-  thread_local std::vector<hexmap::Hex> fp;
-  for (const auto& [id, b] : g.Buildings) {
-    const double front = frontY(b, fp);
     for (hexmap::Hex h : fp) footprintFrontY[h] = front;
+    buildingFrontY.push_back(front);
   }
   for (const VisibleTile& t : visibleTiles)
     if (t.elevation > 0.2)
-      items.push_back({f.l.ToPixel(t.h).Y, 0, hashHex(t.h), DrawItem::Kind::Terrain, t.h});
+      items.push_back({f.l.ToPixel(t.h).Y, 0, hashHex(t.h), DrawItem::Kind::Terrain, t.h, t.terrain});
   for (const VisibleTile& t : visibleTiles)
     if (!footprintFrontY.count(t.h))
-      items.push_back({f.l.ToPixel(t.h).Y, 2, hashHex(t.h), DrawItem::Kind::Decoration, t.h});
+      items.push_back(
+          {f.l.ToPixel(t.h).Y, 2, hashHex(t.h), DrawItem::Kind::Decoration, t.h, t.terrain});
+  size_t nth = 0;
   for (const auto& [id, b] : g.Buildings) {
-    if (!f.visible(f.l.ToPixel(b.Hex))) continue;
-    items.push_back({frontY(b, fp), 1, hashStr(id), DrawItem::Kind::Building, b.Hex, &b});
+    const double front = buildingFrontY[nth++];
+    if (f.visible(f.l.ToPixel(b.Hex)))
+      items.push_back({front, 1, hashStr(id), DrawItem::Kind::Building, b.Hex, &b});
   }
   for (const auto& [id, a] : g.Animals) {
     const hexmap::Point p = f.l.ToPixel(a.Hex);
@@ -123,15 +125,14 @@ void collectItems(const WorldFrame& f, std::vector<DrawItem>& items) {
 void drawItem(const WorldFrame& f, const DrawItem& it) {
   switch (it.kind) {
     case DrawItem::Kind::Terrain: {
-      const std::string& t = f.g.Tiles.at(it.hex).Name;
-      drawTerrain(f, it.hex, t);
+      drawTerrain(f, it.hex, *static_cast<const std::string*>(it.entity));
       // Roads and flags on raised ground go on its top face, which would
       // otherwise cover them.
       drawRaisedOverlays(f, groundMarks, it.hex);
       break;
     }
     case DrawItem::Kind::Decoration:
-      drawDecoration(f, it.hex, f.g.Tiles.at(it.hex).Name);
+      drawDecoration(f, it.hex, *static_cast<const std::string*>(it.entity));
       break;
     case DrawItem::Kind::Building:
       drawBuilding(f, *static_cast<const protocol::Building*>(it.entity));
@@ -150,15 +151,8 @@ void drawItem(const WorldFrame& f, const DrawItem& it) {
 
 void drawHoverOutline(const WorldFrame& f, hexmap::Hex hover) {
   const double p = 0.5 + 0.5 * std::sin(4 * f.g.AnimTime);
-  const double lift = liftOf(f.g, hover, f.hs);
-  const auto cs = f.l.Corners(hover);
-  const platform::Color c{255, 255, 255, uint8_t(150 + 80 * p)};
-  for (size_t i = 0; i < 6; ++i) {
-    const auto& a = cs[i];
-    const auto& b = cs[(i + 1) % 6];
-    platform::StrokeLine(f.dst, float(a.X), float(a.Y - lift), float(b.X), float(b.Y - lift),
-                         float(1.8 + 1.4 * p), c);
-  }
+  strokeHex(f.dst, f.l, hover, {255, 255, 255, uint8_t(150 + 80 * p)}, 1.8 + 1.4 * p,
+            liftOf(f.g, hover, f.hs));
 }
 
 }  // namespace

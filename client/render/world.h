@@ -30,8 +30,10 @@ struct DrawItem {
   int layer;       // tie-break on equal y: 0 terrain, 1 building, 2 decoration, 3 animal, 4 figure
   uint32_t key;    // stable tie-break on equal y and layer
   Kind kind;
-  hexmap::Hex hex;              // terrain and decorations
-  const void* entity = nullptr;  // the building, animal, settler or donkey
+  hexmap::Hex hex;
+  // The terrain name (a std::string) of a terrain or decoration item; the
+  // building, animal, settler or donkey otherwise.
+  const void* entity = nullptr;
 };
 
 // SortItems puts items back to front: by y, then layer, then key.

@@ -3,6 +3,7 @@
 // world, the camera with its layout for this frame, the sprite store and the
 // detail switches as they stand for this frame.
 
+#include <array>
 #include <string>
 
 #include "client/render/camera.h"
@@ -17,7 +18,10 @@ struct WorldFrame {
   WorldFrame(platform::Image& dst, const state::Game& g, const Camera& cam, Sprites& sp,
              bool showGrid = false)
       : dst(dst), g(g), cam(cam), sp(sp), l(cam.Layout()), hs(cam.HexSize),
-        small(lodSmall(cam)), showGrid(showGrid) {}
+        small(lodSmall(cam)), showGrid(showGrid) {
+    const auto cs = l.Corners({0, 0});
+    for (size_t i = 0; i < 6; ++i) cornerOffset[i] = {cs[i].X - l.OriginX, cs[i].Y - l.OriginY};
+  }
 
   platform::Image& dst;
   const state::Game& g;
@@ -27,6 +31,16 @@ struct WorldFrame {
   double hs;
   bool small;  // lodSmall for this frame
   bool showGrid;
+  // Every hex's corners lie at the same offsets from its centre, so they are
+  // worked out once per frame rather than with six sines and cosines per hex.
+  std::array<hexmap::Point, 6> cornerOffset;
+
+  std::array<hexmap::Point, 6> corners(hexmap::Hex h) const {
+    const hexmap::Point c = l.ToPixel(h);
+    std::array<hexmap::Point, 6> out;
+    for (size_t i = 0; i < 6; ++i) out[i] = {c.X + cornerOffset[i].X, c.Y + cornerOffset[i].Y};
+    return out;
+  }
 
   // The culling test on one anchor point, with a margin generous enough for
   // tall things whose anchor is just off screen.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "client/render/atmosphere.h"
 #include "client/render/hash.h"
@@ -94,6 +95,21 @@ TEST_F(WorldTest, UnknownTerrainIsMagentaAndStandsLikeFlatLand) {
   EXPECT_GT(top.r, 220);
   EXPECT_LT(top.g, 20);
   EXPECT_GT(top.b, 220);
+}
+
+TEST_F(WorldTest, PeaksStandOnlyWhereNoNeighbourIsHigher) {
+  // A Mountains hex among water always gets its peak: at hs 40 its top face
+  // is at y = 68.8 and the lit left flank reaches up to y = 30.8.
+  state::Game g = WorldOf({{{0, 0}, "Mountains"}});
+  for (int d = 0; d < 6; ++d) g.Tiles[hexmap::Hex{0, 0}.Neighbor(d)] = types::Terrain{"Water"};
+  auto flank = [](const std::vector<uint8_t>& px) {
+    const auto p = At(px, 200, 98, 55);
+    return std::tuple(p.r, p.g, p.b, p.a);
+  };
+  EXPECT_EQ(flank(Draw(g, CameraAt(40))), std::tuple(150, 150, 158, 255));
+  EXPECT_NE(flank(Draw(g, CameraAt(33))), std::tuple(150, 150, 158, 255));  // too far for peaks
+  g.Tiles[{1, 0}] = types::Terrain{"HighMountains"};
+  EXPECT_NE(flank(Draw(g, CameraAt(40))), std::tuple(150, 150, 158, 255));
 }
 
 TEST(Water, SideOfTheFirstWaterNeighbour) {
