@@ -154,9 +154,12 @@ case $scenario in
     ;;
   fps)
     # The frame rate a player gets in game, measured by the framework over
-    # 20 seconds at 1280 × 800, with the frame cap lifted.
+    # 20 seconds at 1280 × 800. The cap of 120 lies far above what the world
+    # frame reaches on software GL, so the figure is the uncapped in-game
+    # rate; with no cap at all the menus ran at hundreds of frames per second
+    # and kept Xvfb too busy to answer xdotool.
     start_server
-    export KOLTA_LOG_RATES=5 KOLTA_MAX_FPS=0
+    export KOLTA_LOG_RATES=5 KOLTA_MAX_FPS=120
     start_client
     xdotool type --window "$window" --delay 100 "Fps"
     keys Return
