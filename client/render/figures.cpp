@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/render/goods_icons.h"
 #include "client/render/ground_overlays.h"
 #include "client/render/hash.h"
 #include "client/render/palette.h"
@@ -34,7 +35,8 @@ void drawSite(const WorldFrame& f, const protocol::Building& b, const platform::
   const double poleH = (0.45 + 0.5 * frac) * targetH, half = 0.34 * targetH;
   const Color wood{150, 110, 60, 255};
   for (double x : {cx - half, cx + half})
-    platform::StrokeLine(f.dst, float(x), float(groundY), float(x), float(groundY - poleH), w, wood);
+    platform::StrokeLine(f.dst, float(x), float(groundY), float(x), float(groundY - poleH), w,
+                         wood);
   for (double y = groundY - 0.3 * targetH; y > groundY - poleH; y -= 0.3 * targetH)
     platform::StrokeLine(f.dst, float(cx - half), float(y), float(cx + half), float(y), w, wood);
 }
@@ -93,7 +95,8 @@ void drawBuilding(const WorldFrame& f, const protocol::Building& b) {
   if (!img.Valid()) {
     // Kinds without a picture: a small block in the owner's colour.
     const float w = float(0.8 * f.hs), hgt = float(0.7 * f.hs);
-    platform::FillRect(f.dst, float(cx) - w / 2, float(groundY) - hgt, w, hgt, {128, 116, 100, 255});
+    platform::FillRect(f.dst, float(cx) - w / 2, float(groundY) - hgt, w, hgt,
+                       {128, 116, 100, 255});
     platform::FillRect(f.dst, float(cx) - w / 2, float(groundY) - hgt, w, hgt * 0.25f, oc);
     return;
   }
@@ -116,22 +119,22 @@ void drawSettler(const WorldFrame& f, const protocol::Settler& s) {
   const double px = p.X + std::cos(ang) * rad * size;
   const double phase = 9 * f.g.AnimTime + (hashHex(s.Hex) % 628) / 100.0;
   const double bob = f.g.Moving(s.ID) ? std::fabs(std::sin(phase)) * size * 0.12 : 0;
-  const double baseY = p.Y - liftOf(f.g, s.Hex, size) + std::sin(ang) * rad * 0.62 * size +
-                       0.32 * size;
+  const double baseY =
+      p.Y - liftOf(f.g, s.Hex, size) + std::sin(ang) * rad * 0.62 * size + 0.32 * size;
   const double targetH = std::max(1.2 * size, 12.0);
   drawShadow(f.dst, px, baseY, 0.2 * targetH, 0.07 * targetH);
   const platform::Image img = f.sp.SettlerFor(s.ID);
   if (img.Valid())
     drawPicture(f.dst, img, px, baseY - bob, targetH);
   else
-    platform::FillCircle(f.dst, float(px), float(baseY - bob - 0.5 * targetH),
-                         float(0.2 * targetH), {220, 190, 150, 255});
+    platform::FillCircle(f.dst, float(px), float(baseY - bob - 0.5 * targetH), float(0.2 * targetH),
+                         {220, 190, 150, 255});
   // A small band in the owner's colour tells whose settler it is.
   platform::FillCircle(f.dst, float(px), float(baseY - bob - targetH * 1.02),
                        float(std::max(1.5, 0.06 * targetH)), ownerColor(f.g, s.OwnerID));
   if (!s.Carrying.Name.empty())
-    platform::FillRect(f.dst, float(px + 0.12 * targetH), float(baseY - bob - 0.55 * targetH),
-                       float(0.18 * targetH), float(0.14 * targetH), ResourceColor(s.Carrying.Name));
+    drawCarried(f.dst, px + 0.21 * targetH, baseY - bob - 0.48 * targetH, 0.2 * targetH,
+                s.Carrying.Name);
 }
 
 void drawAnimal(const WorldFrame& f, const protocol::Animal& a) {

@@ -12,6 +12,7 @@
 
 #include "client/net/testing/ws_server.h"
 #include "client/scene/game.h"
+#include "client/scene/testing/scripted_peer.h"
 #include "client/scene/testing/test_runtime.h"
 #include "common/protocol/envelope.h"
 
@@ -21,82 +22,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+using testing::expect;
+using testing::ScriptedPeer;
+using testing::send;
+using testing::Step;
 using testing::TestRuntime;
-
-// One step of the peer's script: wait for a message of a type from the
-// client, or send a text.
-struct Step {
-  std::string expect;
-  std::string send;
-};
-
-Step expect(std::string type) {
-  return {std::move(type), ""};
-}
-template <typename T>
-Step send(const char* type, const T& payload) {
-  return {"", *protocol::Encode(type, 0, payload)};
-}
-Step send(const char* type) {
-  return {"", *protocol::Encode(type, 0)};
-}
-
-class ScriptedPeer {
- public:
-  // After the script the peer keeps reading until the client leaves, or
-  // closes the connection itself when closeAtEnd is set.
-  explicit ScriptedPeer(std::vector<Step> script, bool closeAtEnd = false)
-      : server_([this, script = std::move(script), closeAtEnd](net::testing::PlainStream& ws) {
-          for (const Step& s : script) {
-            if (!s.send.empty()) {
-              net::testing::SendText(ws, s.send);
-              continue;
-            }
-            while (true) {
-              boost::beast::flat_buffer buf;
-              ws.read(buf);
-              auto e = protocol::DecodeEnvelope(boost::beast::buffers_to_string(buf.data()));
-              if (!e) continue;
-              record(e->Type, e->Payload);
-              if (e->Type == s.expect) break;
-            }
-          }
-          done_ = true;
-          if (closeAtEnd) {
-            ws.close(boost::beast::websocket::close_code::going_away);
-            return;
-          }
-          while (true) {
-            boost::beast::flat_buffer buf;
-            ws.read(buf);
-            auto e = protocol::DecodeEnvelope(boost::beast::buffers_to_string(buf.data()));
-            if (e) record(e->Type, e->Payload);
-          }
-        }) {}
-
-  std::string URL() const { return server_.URL(); }
-  bool Done() const { return done_; }
-  std::vector<std::pair<std::string, std::string>> Received() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return got_;
-  }
-  std::string LastPayloadOf(const std::string& type) {
-    std::lock_guard<std::mutex> lock(mu_);
-    for (auto it = got_.rbegin(); it != got_.rend(); ++it)
-      if (it->first == type) return it->second;
-    return "";
-  }
-
- private:
-  void record(const std::string& type, const std::string& payload) {
-    std::lock_guard<std::mutex> lock(mu_);
-    got_.emplace_back(type, payload);
-  }
-  std::mutex mu_;
-  std::vector<std::pair<std::string, std::string>> got_;
-  std::atomic<bool> done_{false};
-  net::testing::WsServer server_;
-};
 
 class SceneAgainstPeer : public ::testing::Test {
  protected:

@@ -22,6 +22,7 @@
 #include "client/render/sprites.h"
 #include "client/scene/fonts.h"
 #include "client/state/game.h"
+#include "common/catalog/buildings.h"
 #include "common/hex/hex.h"
 #include "common/protocol/messages.h"
 #include "platform/asset_store.h"
@@ -113,6 +114,18 @@ class Game final : public platform::Game {
   int TakeoverSelection() const { return takeoverSel; }
   const std::vector<protocol::TakeoverBot>& TakeoverBots() const { return takeoverBots; }
   std::pair<int, int> NameSelection() const { return {nameRow, nameCol}; }
+  // The in-game controls' state.
+  int SelectedBuild() const { return selectedBuild; }
+  bool RoadMode() const { return roadMode; }
+  const std::vector<hexmap::Hex>& RoadPath() const { return roadPath; }
+  bool ShowGrid() const { return showGrid; }
+  bool PickMenuOpen() const { return pickMenu; }
+  const std::vector<types::BuildingType>& PickOptions() const { return pickOpts; }
+  std::pair<int, int> PickMenuAt() const { return {pickX, pickY}; }
+  bool ConfirmDemolishOpen() const { return confirmDemolish; }
+  bool InGameMenuOpen() const { return inGameMenu; }
+  bool SettingsMenuOpen() const { return settingsMenu; }
+  bool TradePanelOpen() const { return tradeOpen; }
 
  private:
   // Core.
@@ -155,8 +168,36 @@ class Game final : public platform::Game {
   void updateTakeover(const input::Actions& a);
   void drawTakeover(platform::Image& screen);
 
+  // In game: the controls.
   void updateInGame(const input::Actions& a, double dt);
+  bool routeOverlays(const input::Actions& a);
+  void togglePriority(hexmap::Hex h);
+  void chooseBuild(const input::Actions& a);
+  void askDemolish(hexmap::Hex h);
+  void updateConfirmDemolish(const input::Actions& a);
+  void doDemolish();
+  bool updatePickMenu(const input::Actions& a);
+  void openPickMenu(hexmap::Hex h, int mx, int my);
+  int pickMenuRows() const;
+  std::pair<int, int> pickExtraRows() const;
+  void updateRoadMode(const input::Actions& a);
+  void placeBuilding(const types::BuildingType& bt, hexmap::Hex h);
+  // The overlays the in-game menu, its settings and the trading post open.
+  void updateInGameMenu(const input::Actions& a);
+  void updateSettingsMenu(const input::Actions& a);
+  void openTradePanel(hexmap::Hex h);
+  void updateTradePanel(const input::Actions& a);
+
+  // In game: the view.
   void drawInGame(platform::Image& screen);
+  void drawHoverInfo(platform::Image& screen, hexmap::Hex hover);
+  void drawPickMenu(platform::Image& screen);
+  void drawConfirmDemolish(platform::Image& screen);
+  void drawCursor(platform::Image& screen, int x, int y);
+  void drawHUD(platform::Image& screen);
+  void drawInGameMenu(platform::Image& screen);
+  void drawSettingsMenu(platform::Image& screen);
+  void drawTradePanel(platform::Image& screen);
   // The hex under a screen point: looked up a fifth of a hex lower, where
   // the raised top faces of flat land are drawn.
   hexmap::Hex hexAt(int x, int y) const;
@@ -212,9 +253,28 @@ class Game final : public platform::Game {
   int takeoverSel = 0;
   std::string takeoverGame;
 
-  // In game.
-  int selectedBuild = -1;
+  // In game. The selection, the road being drawn and every overlay are the
+  // client's own; none of them is known to the server.
+  int selectedBuild = -1;  // index into PlaceableBuildings; -1 none
   bool showGrid = false;
+  bool roadMode = false;
+  std::vector<hexmap::Hex> roadPath;  // in click order
+  bool inGameMenu = false;
+  int menuSel = 0;
+  bool settingsMenu = false;
+  int settingsSel = 0;
+  bool tradeOpen = false;
+  hexmap::Hex tradeHex;
+  bool confirmDemolish = false;
+  hexmap::Hex confirmHex;
+  bool pickMenu = false;
+  hexmap::Hex pickHex;
+  int pickX = 0, pickY = 0;
+  std::vector<types::BuildingType> pickOpts;
+  bool pickCanDemolish = false, pickCanPriority = false, pickPriorityOn = false;
+  // Where the right button went down, to tell a click from a drag that pans.
+  int rDownX = 0, rDownY = 0;
+  bool rButtonDown = false;
   platform::Image worldBuf;
   render::Atmosphere atmosphere;
 };

@@ -1,59 +1,172 @@
-// The in-game screen as a world viewer: the camera follows the player's pans
-// and zooms, the world is drawn into an off-screen picture, rained on, and
-// tinted by the time of day on its way to the screen; the player's stock is
-// listed in the corner.
+// The in-game controls: every update routes the player's input to whichever
+// overlay is open, or else turns it into the camera's movement, the build
+// choice, road drawing and the commands the server decides on.
 
-#include "client/i18n/i18n.h"
-#include "client/render/atmosphere.h"
-#include "client/render/world.h"
+#include <algorithm>
+
 #include "client/scene/game.h"
-#include "client/scene/ui.h"
+#include "client/scene/in_game_rules.h"
+#include "common/catalog/buildings.h"
 
 namespace scene {
 
 void Game::updateInGame(const input::Actions& a, double dt) {
+  // While paused the animation clock and the tick estimate stand still.
   if (!world.Paused) world.Advance(dt);
+  if (routeOverlays(a)) return;
+  if (updatePickMenu(a)) return;
+
+  if (raw && raw->KeyPressed(platform::Key::P)) {
+    // Flipped at once so the banner shows without a round trip; the server's
+    // answer sets the final value.
+    world.Paused = !world.Paused;
+    playSound("click");
+    send("Pause");
+  }
+  if (raw && raw->KeyPressed(platform::Key::G)) showGrid = !showGrid;
+  if (a.Demolish) askDemolish(hexAt(curX, curY));
+  if (a.Priority) togglePriority(hexAt(curX, curY));
+
   cam.Pan(a.PanDX, a.PanDY);
   if (a.ZoomDelta != 0) cam.Zoom(a.ZoomDelta, curX, curY);
   cam.ClampToMap(world.MapRadius);
-  if (raw && raw->KeyPressed(platform::Key::G)) showGrid = !showGrid;
+
+  if (raw && raw->KeyPressed(platform::Key::R)) {
+    roadMode = !roadMode;
+    roadPath.clear();
+    if (roadMode) selectedBuild = -1;
+    return;
+  }
+  if (a.Create && !roadMode) {
+    roadMode = true;
+    roadPath.clear();
+    selectedBuild = -1;
+    return;
+  }
+  chooseBuild(a);
+  if (roadMode) {
+    updateRoadMode(a);
+    return;
+  }
   if (a.Cancel) {
-    // Until the in-game menu exists, Cancel leaves the game for the browser.
-    send("LeaveGame");
-    phase = PhaseBrowser;
-    send("ListGames");
+    // The first Escape drops the chosen kind, the next one opens the menu.
+    if (selectedBuild >= 0) {
+      selectedBuild = -1;
+    } else {
+      inGameMenu = true;
+      menuSel = 0;
+    }
+    return;
+  }
+  if (a.Confirm) {
+    const hexmap::Hex h = hexAt(curX, curY);
+    if (selectedBuild < 0) {
+      const protocol::Building* b = buildingAt(world, h);
+      if (b && b->OwnerID == world.YouID && b->Type.Name == "TradingPost" && b->Done())
+        openTradePanel(b->Hex);
+      return;
+    }
+    // No local check holds the command back: the server has the last word,
+    // and the choice stays so that several can be placed in a row.
+    placeBuilding(types::PlaceableBuildings()[size_t(selectedBuild)], h);
   }
 }
 
-hexmap::Hex Game::hexAt(int x, int y) const { return cam.HexAtPixel(x, y + 0.2 * cam.HexSize); }
-
-platform::Image* Game::worldBuffer() {
-  if (screenW <= 0 || screenH <= 0) return nullptr;
-  if (!worldBuf.Valid() || worldBuf.Width() != screenW || worldBuf.Height() != screenH)
-    worldBuf = platform::Image::New(screenW, screenH);
-  return &worldBuf;
-}
-
-void Game::drawInGame(platform::Image& screen) {
-  const hexmap::Hex hover = hexAt(curX, curY);
-  const bool hasHover = world.Tiles.count(hover) > 0;
-  platform::Image* buf = worldBuffer();
-  if (buf && sprites) {
-    buf->Fill({18, 22, 28, 255});
-    render::DrawWorld(*buf, world, cam, *sprites, hover, hasHover, showGrid);
-    const double t = world.GameTime();
-    render::DrawRain(*buf, t);
-    atmosphere.Draw(screen, *buf, t);
+// Runs the open overlay's update, if any; it then owns the whole tick, so
+// the arrow keys move its selection and not the camera.
+bool Game::routeOverlays(const input::Actions& a) {
+  if (confirmDemolish) {
+    updateConfirmDemolish(a);
+  } else if (tradeOpen) {
+    updateTradePanel(a);
+  } else if (settingsMenu) {
+    updateSettingsMenu(a);
+  } else if (inGameMenu) {
+    updateInGameMenu(a);
   } else {
-    screen.Fill({18, 22, 28, 255});
+    return false;
   }
-  if (world.Paused) centerBlock(screen, {"PAUSE"}, screenW, screenH);
-  if (const protocol::Player* you = world.You()) {
-    std::vector<std::string> lines{you->Name};
-    for (const auto& [res, amount] : you->Stock)
-      if (amount > 0) lines.push_back(i18n::ResourceName(res) + ": " + std::to_string(amount));
-    textBlock(screen, 16, 16, lines);
+  return true;
+}
+
+void Game::togglePriority(hexmap::Hex h) {
+  // A bridge lies on water, where the cursor rarely rests: pointing at the
+  // shore next to an own unfinished bridge means that bridge.
+  if (!canSetPriority(world, h)) {
+    for (int d = 0; d < 6; ++d) {
+      const protocol::Building* b = buildingAt(world, h.Neighbor(d));
+      if (b && b->OwnerID == world.YouID && b->Type.Name == "Bridge" && !b->Done()) {
+        h = h.Neighbor(d);
+        break;
+      }
+    }
   }
+  if (!canSetPriority(world, h)) return;
+  playSound("click");
+  protocol::SetPriority m;
+  m.Hex = h;
+  send("SetPriority", m);
+}
+
+void Game::chooseBuild(const input::Actions& a) {
+  const int n = int(types::PlaceableBuildings().size());
+  auto choose = [&](int index) {
+    selectedBuild = index;
+    roadMode = false;
+    roadPath.clear();
+  };
+  if (a.SelectSlot >= 1 && a.SelectSlot <= n) choose(a.SelectSlot - 1);
+  // C++'s remainder keeps the dividend's sign, so from "none" (-1) the step
+  // back lands on the last slot but one, and the step forward on the first.
+  if (a.BuildNext) choose((((selectedBuild + 1) % n) + n) % n);
+  if (a.BuildPrev) choose((((selectedBuild - 1) % n) + n) % n);
+}
+
+void Game::placeBuilding(const types::BuildingType& bt, hexmap::Hex h) {
+  playSound("click");
+  protocol::PlaceBuilding m;
+  m.BuildingType = bt;
+  m.Hex = h;
+  send("PlaceBuilding", m);
+}
+
+void Game::updateRoadMode(const input::Actions& a) {
+  const bool enter =
+      raw && (raw->KeyPressed(platform::Key::Enter) || raw->KeyPressed(platform::Key::NumpadEnter));
+  if (a.Create || enter) {
+    // A road needs two ends; a single hex is only dropped.
+    if (roadPath.size() >= 2) {
+      playSound("click");
+      protocol::BuildRoad m;
+      m.Path = roadPath;
+      send("BuildRoad", m);
+    }
+    roadPath.clear();
+    return;
+  }
+  if (a.Cancel) {
+    if (roadPath.empty())
+      roadMode = false;
+    else
+      roadPath.clear();
+    return;
+  }
+  if (!a.Confirm) return;
+  const hexmap::Hex h = hexAt(curX, curY);
+  if (roadPath.empty()) {
+    roadPath.push_back(h);
+  } else if (h == roadPath.back()) {
+    return;
+  } else if (h.Distance(roadPath.back()) == 1) {
+    roadPath.push_back(h);
+  } else {
+    // A click away from the end starts a new road there.
+    roadPath.assign(1, h);
+  }
+}
+
+hexmap::Hex Game::hexAt(int x, int y) const {
+  return cam.HexAtPixel(x, y + 0.2 * cam.HexSize);
 }
 
 }  // namespace scene

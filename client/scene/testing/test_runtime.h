@@ -28,6 +28,23 @@ struct TestRuntime : platform::Runtime {
     e.type = SDL_KEYUP;
     in.HandleEvent(e);
   }
+  // The pointer at (x, y), then a press or release of a button (SDL_BUTTON_…)
+  // there; both reach the scene at its next update.
+  void mouseMove(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    in.HandleEvent(e);
+  }
+  void mouseButton(uint8_t button, bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    in.HandleEvent(e);
+  }
   void type(const char* text) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;

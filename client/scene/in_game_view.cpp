@@ -1,0 +1,86 @@
+// The in-game frame: the world drawn into an off-screen picture with the
+// placement or road preview on it, rained on and tinted by the time of day on
+// its way to the screen, then the interface on top.
+
+#include "client/i18n/i18n.h"
+#include "client/render/atmosphere.h"
+#include "client/render/ground_overlays.h"
+#include "client/render/world.h"
+#include "client/scene/game.h"
+#include "client/scene/in_game_rules.h"
+#include "client/scene/ui.h"
+#include "platform/vector.h"
+
+namespace scene {
+
+platform::Image* Game::worldBuffer() {
+  if (screenW <= 0 || screenH <= 0) return nullptr;
+  if (!worldBuf.Valid() || worldBuf.Width() != screenW || worldBuf.Height() != screenH)
+    worldBuf = platform::Image::New(screenW, screenH);
+  return &worldBuf;
+}
+
+void Game::drawInGame(platform::Image& screen) {
+  const hexmap::Hex hover = hexAt(curX, curY);
+  const bool hasHover = world.Tiles.count(hover) > 0;
+  platform::Image* buf = worldBuffer();
+  // Without a screen size there is nothing to draw into; the frame is skipped.
+  if (!buf) return;
+  buf->Fill({18, 22, 28, 255});
+  if (sprites) render::DrawWorld(*buf, world, cam, *sprites, hover, hasHover, showGrid);
+  if (roadMode) {
+    // The path as it would be if the hovered hex were clicked next.
+    std::vector<hexmap::Hex> preview = roadPath;
+    if (hasHover) preview.push_back(hover);
+    render::DrawRoadGhost(*buf, cam, preview, roadPathValid(world, preview));
+  } else if (selectedBuild >= 0 && hasHover) {
+    const types::BuildingType& bt = types::PlaceableBuildings()[size_t(selectedBuild)];
+    render::DrawGhost(*buf, cam, hover, canPlaceLocally(world, bt, hover));
+  }
+  const double t = world.GameTime();
+  render::DrawRain(*buf, t);
+  atmosphere.Draw(screen, *buf, t);
+
+  drawHUD(screen);
+  if (hasHover && !pickMenu) drawHoverInfo(screen, hover);
+  if (pickMenu) drawPickMenu(screen);
+  if (world.Paused && !inGameMenu) centerBlock(screen, {i18n::T("game.paused")}, screenW, screenH);
+  if (inGameMenu) drawInGameMenu(screen);
+  if (settingsMenu) drawSettingsMenu(screen);
+  if (confirmDemolish) drawConfirmDemolish(screen);
+  if (tradeOpen) drawTradePanel(screen);
+  if (controllerActive() && !inGameMenu && !settingsMenu) drawCursor(screen, curX, curY);
+}
+
+void Game::drawHoverInfo(platform::Image& screen, hexmap::Hex hover) {
+  const types::Terrain& terrain = world.Tiles.at(hover);
+  const std::string label = i18n::TerrainName(terrain);
+  std::vector<std::string> lines;
+  if (const protocol::Building* b = buildingAt(world, hover)) {
+    lines.push_back(i18n::BuildingName(b->Type) + " · " + label);
+    if (!b->Done()) {
+      const std::string missing = missingMaterials(*b);
+      lines.push_back(missing.empty() ? i18n::T("game.building") : i18n::T("game.needs", missing));
+    } else {
+      for (std::string& l : storedGoods(world, *b)) lines.push_back(std::move(l));
+    }
+  } else {
+    lines.push_back(label);
+  }
+  textBlock(screen, curX + 14, curY + 14, lines);
+}
+
+// A crosshair with an open centre, so that the hex under it stays visible.
+void Game::drawCursor(platform::Image& screen, int x, int y) {
+  const float fx = float(x), fy = float(y);
+  const float arms[4][4] = {{fx - 11, fy, fx - 3, fy},
+                            {fx + 3, fy, fx + 11, fy},
+                            {fx, fy - 11, fx, fy - 3},
+                            {fx, fy + 3, fx, fy + 11}};
+  for (const auto& s : arms) {
+    platform::StrokeLine(screen, s[0], s[1], s[2], s[3], 4, {20, 20, 20, 200});
+    platform::StrokeLine(screen, s[0], s[1], s[2], s[3], 2, {255, 255, 255, 230});
+  }
+}
+
+}  // namespace scene
