@@ -4,7 +4,7 @@
 # on the X display of $DISPLAY (Xvfb in CI), driven with xdotool and checked
 # through screenshots and the files it writes.
 #
-#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad | fps
+#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad | fps | play
 set -euo pipefail
 bin=$1 scenario=$2
 work=$(mktemp -d /tmp/kolta-e2e.XXXXXX)
@@ -13,6 +13,8 @@ cleanup() {
   [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null || true
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
   wait 2>/dev/null || true
+  # KOLTA_E2E_SHOTS names a folder that keeps the screenshots for a look.
+  [ -n "${KOLTA_E2E_SHOTS:-}" ] && cp "$work"/*.png "$KOLTA_E2E_SHOTS"/ 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -171,6 +173,87 @@ case $scenario in
     line=$(grep 'frames per second' "$work/client.log" | tail -1)
     [ -n "$line" ] || fail "no frame rate in the log"
     echo "in game at 1280x800: ${line#*platform: }"
+    ;;
+  play)
+    # A player builds, and a second player on the server (watch_game, on a
+    # bot's seat) reports what each command did to the world.
+    start_server
+    start_client
+    xdotool type --window "$window" --delay 100 "Eve"
+    keys Return
+    sleep 2
+    keys c
+    sleep 1.5
+    keys s
+    "$bin/../e2e/watch_game" "ws://127.0.0.1:$port/ws" Eve >"$work/watch.log" 2>&1 &
+    watch_pid=$!
+    trap 'kill $watch_pid 2>/dev/null || true; cleanup' EXIT
+    await() {  # <pattern> <what>: waits up to 20 s for a line of the watcher
+      local deadline=$((SECONDS + 20))
+      while [ "$SECONDS" -lt "$deadline" ]; do
+        grep -Eq "$1" "$work/watch.log" && return 0
+        sleep 0.2
+      done
+      echo "--- watcher" >&2; cat "$work/watch.log" >&2
+      fail "$2"
+    }
+    at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.2; }
+    click_at() { at "$1" "$2"; xdotool click --window "$window" 1; sleep 0.4; }
+    await '^target open' "the watcher found no targets"
+    read -r fx fy < <(awk '$2 == "forest" { print $3, $4; exit }' "$work/watch.log")
+    read -r r1x r1y r2x r2y r3x r3y < <(awk '$2 == "road" { print $3, $4, $5, $6, $7, $8; exit }' "$work/watch.log")
+    read -r ox oy < <(awk '$2 == "open" { print $3, $4; exit }' "$work/watch.log")
+    [ -n "$fx" ] && [ -n "$r1x" ] || fail "no forest or road target: $(cat "$work/watch.log")"
+
+    # The lumberjack's hut by its number key, next to the forest.
+    keys 1
+    click_at "$fx" "$fy"
+    await '^building [^ ]+ LumberjackHut .* 0$' "the hut was not placed"
+    shot placed >/dev/null
+    keys Escape
+    # A road of three hexes: R, three clicks, Enter.
+    keys r
+    click_at "$r1x" "$r1y"
+    click_at "$r2x" "$r2y"
+    click_at "$r3x" "$r3y"
+    shot road_drawn >/dev/null
+    keys Return
+    await '^road 3$' "the road was not built"
+    keys r
+    # Priority on the site, then demolition through the dialog.
+    at "$fx" "$fy"
+    keys f
+    await '^building [^ ]+ LumberjackHut .* 1$' "priority was not set"
+    keys x
+    shot dialog >/dev/null
+    keys Return
+    await '^removed ' "the hut was not demolished"
+    # Pause and resume.
+    keys p
+    await '^paused 1' "the game did not pause"
+    shot paused >/dev/null
+    keys p
+    await '^paused 0' "the game did not resume"
+
+    # Once more with the gamepad alone: a fresh client rejoins its seat, the
+    # right bumper picks the sawmill (slot 3), the stick walks the cursor from
+    # the middle of the screen to the open target and A places it there.
+    kill "$client_pid"; wait "$client_pid" 2>/dev/null || true; client_pid=""
+    steps() {  # <count> <step>: the step count times, comma-separated
+      local i; for ((i = 0; i < $1; i++)); do printf ',%s' "$2"; done
+    }
+    # The stick moves the cursor 8 px an update at 30 updates a second, so a
+    # step of a tenth of a second moves it about 24 px.
+    dx=$(( (ox - 640) / 24 )) dy=$(( (oy - 400) / 24 ))
+    script="a,wait,wait,wait,a,wait,wait,wait,wait,wait,rb,rb,rb"
+    if [ "$dx" -ge 0 ]; then script+=$(steps "$dx" stick-right); else script+=$(steps $((-dx)) stick-left); fi
+    if [ "$dy" -ge 0 ]; then script+=$(steps "$dy" stick-down); else script+=$(steps $((-dy)) stick-up); fi
+    script+=",wait,a"
+    export KOLTA_TEST_GAMEPAD=$script
+    start_client
+    await '^building [^ ]+ Sawmill ' "the gamepad did not place the sawmill"
+    shot pad_placed >/dev/null
+    unset KOLTA_TEST_GAMEPAD
     ;;
   *) fail "unknown scenario $scenario" ;;
 esac

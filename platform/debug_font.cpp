@@ -19,7 +19,9 @@ namespace {
 // The glyphs are cut at first use from the embedded monospaced TrueType font,
 // rendered without anti-aliasing at the size whose advance is exactly six
 // pixels, so the block text looks like a classic bitmap font.
-constexpr std::u32string_view kExtra = U"ÄÖÜäöüß";
+// Beyond ASCII: the German letters and the marks the interface texts use
+// (the middle dot between names, dashes, the ellipsis).
+constexpr std::u32string_view kExtra = U"ÄÖÜäöüß·—–…";
 constexpr int kBaseline = 12;
 constexpr int kCellH = kDebugLineHeight;
 

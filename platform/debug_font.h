@@ -1,7 +1,8 @@
 #pragma once
 // The built-in fixed-width bitmap font for block text: every character is 6
-// pixels wide and lines are 16 pixels apart. It covers printable ASCII and the
-// German letters; anything else is drawn as a placeholder box.
+// pixels wide and lines are 16 pixels apart. It covers printable ASCII, the
+// German letters and the middle dot, dashes and ellipsis of the interface
+// texts; anything else is drawn as a placeholder box.
 
 #include <string_view>
 

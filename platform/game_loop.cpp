@@ -56,8 +56,8 @@ struct SdlSession {
   }
 };
 
-// A virtual gamepad that presses one button per step of a script, holding it
-// for a tenth of a second.
+// A virtual gamepad that presses one button or leans the left stick per step
+// of a script, holding it for a tenth of a second.
 class ScriptedGamepad {
  public:
   explicit ScriptedGamepad(const std::string& script) {
@@ -89,9 +89,24 @@ class ScriptedGamepad {
       SDL_JoystickSetVirtualButton(joystick_, held_, 0);
       held_ = -1;
     }
+    if (heldAxis_ >= 0 && now >= releaseAt_) {
+      SDL_JoystickSetVirtualAxis(joystick_, heldAxis_, 0);
+      heldAxis_ = -1;
+    }
     if (step_ >= steps_.size() || now < next_) return;
     const std::string& s = steps_[step_++];
     next_ = now + std::chrono::milliseconds(300);
+    // The stick steps lean the left stick all the way to one side.
+    const int axis = s == "stick-left" || s == "stick-right" ? SDL_CONTROLLER_AXIS_LEFTX
+                     : s == "stick-up" || s == "stick-down"  ? SDL_CONTROLLER_AXIS_LEFTY
+                                                             : -1;
+    if (axis >= 0) {
+      const bool negative = s == "stick-left" || s == "stick-up";
+      SDL_JoystickSetVirtualAxis(joystick_, axis, negative ? -32767 : 32767);
+      heldAxis_ = axis;
+      releaseAt_ = now + std::chrono::milliseconds(100);
+      return;
+    }
     const int b = s == "a"       ? SDL_CONTROLLER_BUTTON_A
                   : s == "b"     ? SDL_CONTROLLER_BUTTON_B
                   : s == "x"     ? SDL_CONTROLLER_BUTTON_X
@@ -101,6 +116,8 @@ class ScriptedGamepad {
                   : s == "left"  ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
                   : s == "right" ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
                   : s == "start" ? SDL_CONTROLLER_BUTTON_START
+                  : s == "lb"    ? SDL_CONTROLLER_BUTTON_LEFTSHOULDER
+                  : s == "rb"    ? SDL_CONTROLLER_BUTTON_RIGHTSHOULDER
                                  : -1;
     if (b < 0) return;
     SDL_JoystickSetVirtualButton(joystick_, b, 1);
@@ -114,6 +131,7 @@ class ScriptedGamepad {
   int index_ = -1;
   SDL_Joystick* joystick_ = nullptr;
   int held_ = -1;
+  int heldAxis_ = -1;
   Clock::time_point next_, releaseAt_;
 };
 

@@ -50,7 +50,8 @@ struct RunOptions {
   bool hidden = false;
   // For end-to-end tests without a physical gamepad: a virtual one is attached
   // and plays these comma-separated steps, one every 0.3 s ("a", "b", "x",
-  // "y", "up", "down", "left", "right", "start", "wait"). Empty: none.
+  // "y", "up", "down", "left", "right", "start", "lb", "rb", "stick-left",
+  // "stick-right", "stick-up", "stick-down", "wait"). Empty: none.
   std::string virtualGamepadScript;
   // Writes the measured frame and update rates to the log every this many
   // seconds (0: never); for measuring a running game from outside.

@@ -88,6 +88,8 @@ TEST_F(TextTest, DebugFontHasSixPixelCellsAndSixteenPixelLines) {
   };
   EXPECT_NE(cell("Ä"), cell("A"));
   EXPECT_NE(cell("ß"), cell("\u0416"));
+  // So do the marks of the interface texts ("Holzfäller · Wiese", "—", "…").
+  for (const char* mark : {"·", "—", "–", "…"}) EXPECT_NE(cell(mark), cell("\u0416")) << mark;
   EXPECT_EQ(cell("\u0416"), cell("\u4E2D"));
   EXPECT_NE(inkBox(cell("\u0416"), 6).x1, -1);
 }
