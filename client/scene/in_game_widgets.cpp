@@ -23,7 +23,10 @@ double resChipWidth(UiFonts& fonts, int val, double iconS, double fontS) {
 
 void drawBuildingThumb(const render::Sprites* sprites, platform::Image& dst,
                        const types::BuildingType& bt, double x, double y, double box) {
-  const platform::Image img = sprites ? sprites->BuildingObject(bt.Name) : platform::Image{};
+  drawThumb(dst, sprites ? sprites->BuildingObject(bt.Name) : platform::Image{}, x, y, box);
+}
+
+void drawThumb(platform::Image& dst, const platform::Image& img, double x, double y, double box) {
   if (!img.Valid() || img.Width() <= 0 || img.Height() <= 0) {
     platform::FillRect(dst, float(x), float(y), float(box), float(box), {120, 120, 130, 255});
     return;

@@ -23,5 +23,8 @@ double resChipWidth(UiFonts& fonts, int val, double iconS, double fontS);
 // its aspect ratio; a kind without a picture gets a grey square.
 void drawBuildingThumb(const render::Sprites* sprites, platform::Image& dst,
                        const types::BuildingType& bt, double x, double y, double box);
+// The same for a picture at hand; an empty one gives the grey square.
+void drawThumb(platform::Image& dst, const platform::Image& picture, double x, double y,
+               double box);
 
 }  // namespace scene

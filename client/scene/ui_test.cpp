@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/scene/in_game_widgets.h"
 #include "platform/testing/headless_fixture.h"
 
 platform::EmbeddedFiles kolta_assets_scene_test_fonts();
@@ -64,6 +65,38 @@ TEST_F(UiTest, CenteredBlocksAndEmptyBlocks) {
   Box b = changed(img.ReadPixels(), 800, 200);
   EXPECT_EQ(b.y0, 276 - 6);
   EXPECT_EQ(b.x0, 400 - (5 * 6) / 2 - 6);  // "three" is the longest line
+}
+
+TEST_F(UiTest, ThumbnailsKeepTheirShapeCentredInTheirBox) {
+  const std::vector<uint8_t> red(48 * 24 * 4, 255);
+  const platform::Image wide = platform::Image::FromPixels(48, 24, red);
+  struct Case {
+    const platform::Image* picture;
+    Box want;  // inclusive pixel box
+  };
+  const platform::Image none;
+  // Twice as wide as high: 24 × 12, centred vertically in the 24-pixel box.
+  const Case cases[] = {{&wide, {10, 16, 33, 27}}, {&none, {10, 10, 33, 33}}};
+  for (const Case& c : cases) {
+    platform::Image dst = platform::Image::New(50, 50);
+    dst.Fill({0, 0, 0, 255});
+    drawThumb(dst, *c.picture, 10, 10, 24);
+    const Box b = changed(dst.ReadPixels(), 50, 0);
+    EXPECT_NEAR(b.x0, c.want.x0, 1);
+    EXPECT_NEAR(b.y0, c.want.y0, 1);
+    EXPECT_NEAR(b.x1, c.want.x1, 1);
+    EXPECT_NEAR(b.y1, c.want.y1, 1);
+  }
+}
+
+TEST_F(UiTest, AResourceChipIsAsWideAsItsMeasure) {
+  platform::Image dst = platform::Image::New(200, 40);
+  dst.Fill({0, 0, 0, 255});
+  const double w = resChip(fonts_, dst, "Wood", 1234, 10, 10, 16, 14);
+  EXPECT_DOUBLE_EQ(w, resChipWidth(fonts_, 1234, 16, 14));
+  const Box b = changed(dst.ReadPixels(), 200, 0);
+  EXPECT_NEAR(b.x1 + 1 - 10, w, 3);  // the number ends where the width says
+  EXPECT_GT(w, 16 + 4 + 3 * 6);      // four digits of at least 6 pixels
 }
 
 }  // namespace
