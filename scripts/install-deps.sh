@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev ccache
   # window, GL, input, audio device
   libsdl2-dev libepoxy-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri mesa-utils
   # text and pictures

@@ -2,9 +2,11 @@
 # Builds everything with warnings as errors and both sanitizers, and the fuzz
 # targets with clang, then runs every test (each fuzz target for 60 seconds).
 # End-to-end tests need a display, so a private Xvfb is started for them and
-# stopped afterwards. The last line of the output is CTest's summary.
+# stopped afterwards. The last lines are CTest's summary and the run's wall
+# time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$SECONDS
 
 # The fuzz targets come from their own clang build; only they are built there.
 # It runs first so that configuring the ci build registers them as tests.
@@ -29,4 +31,7 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
-ctest --preset ci "$@"
+status=0
+ctest --preset ci "$@" || status=$?
+echo "make test: $((SECONDS - started)) s of wall time"
+exit "$status"
