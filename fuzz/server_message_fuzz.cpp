@@ -1,0 +1,50 @@
+// Arbitrary bytes as one message from a player in a running game, the
+// server's widest door: every command reaches the world through it. The
+// server may refuse, never crash, and everything it sends in answer must be a
+// well-formed message for the clients that read it.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/protocol/envelope.h"
+#include "server/lobby.h"
+#include "server/log.h"
+
+namespace {
+
+void checkSent(server::SessionId, std::shared_ptr<const std::string> text) {
+  if (!protocol::DecodeEnvelope(*text)) {
+    std::fprintf(stderr, "the server sent a malformed message: %s\n", text->c_str());
+    std::abort();
+  }
+}
+
+// One lobby with one started game (its other seats are bots), made once: a
+// world is too costly to make per input, and commands piling up on it only
+// reach more of the simulation. Every few inputs the world ticks on.
+struct Fixture {
+  server::Lobby lobby{checkSent, nullptr, server::LobbyOptions{300, 200, 7}};
+  int inputs = 0;
+  Fixture() {
+    server::SetLogQuiet(true);
+    lobby.Opened(1);
+    lobby.Received(1,
+                   R"({"type":"Hello","payload":{"name":"Fuzz","clientId":"fuzz-1","proto":4}})");
+    lobby.Received(1, R"({"type":"CreateGame","payload":{"gameName":"fuzz","maxPlayers":3}})");
+    lobby.Received(1, R"({"type":"StartGame"})");
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Fixture f;
+  f.lobby.Received(1, std::string_view(reinterpret_cast<const char*>(data), size));
+  if (++f.inputs % 16 == 0) f.lobby.Tick();
+  return 0;
+}
