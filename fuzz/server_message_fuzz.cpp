@@ -17,11 +17,15 @@
 
 namespace {
 
+bool sawSnapshot = false;
+
 void checkSent(server::SessionId, std::shared_ptr<const std::string> text) {
-  if (!protocol::DecodeEnvelope(*text)) {
+  auto env = protocol::DecodeEnvelope(*text);
+  if (!env) {
     std::fprintf(stderr, "the server sent a malformed message: %s\n", text->c_str());
     std::abort();
   }
+  sawSnapshot |= env->Type == "StateSnapshot";
 }
 
 // One lobby with one started game (its other seats are bots), made once: a
@@ -37,6 +41,11 @@ struct Fixture {
                    R"({"type":"Hello","payload":{"name":"Fuzz","clientId":"fuzz-1","proto":4}})");
     lobby.Received(1, R"({"type":"CreateGame","payload":{"gameName":"fuzz","maxPlayers":3}})");
     lobby.Received(1, R"({"type":"StartGame"})");
+    // Without a running game the inputs would only ever meet the lobby.
+    if (!sawSnapshot) {
+      std::fprintf(stderr, "the fuzz fixture did not reach a running game\n");
+      std::abort();
+    }
   }
 };
 
