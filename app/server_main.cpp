@@ -12,11 +12,14 @@
 namespace {
 
 void usage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: kolta-server [--listen HOST:PORT] [--data DIR] [--downloads DIR]\n"
-               "  --listen     address to serve on (default 127.0.0.1:8420; loopback only)\n"
-               "  --data       folder of the saved games (default ./kolta-data)\n"
-               "  --downloads  folder published under /downloads/ (default: none, 404)\n");
+  std::fprintf(
+      out,
+      "usage: kolta-server [--listen HOST:PORT] [--data DIR] [--downloads DIR] [--seed N]\n"
+      "  --listen     address to serve on (default 127.0.0.1:8420; loopback only)\n"
+      "  --data       folder of the saved games (default ./kolta-data)\n"
+      "  --downloads  folder published under /downloads/ (default: none, 404)\n"
+      "  --seed       seed of the first new world; later ones follow from it\n"
+      "               (default: random)\n");
 }
 
 bool splitHostPort(std::string_view text, std::string& host, uint16_t& port) {
@@ -56,6 +59,17 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v) return usage(stderr), 2;
       options.DataDir = v;
+    } else if (arg == "--seed") {
+      // A fixed seed makes every new world the same, for tests and for
+      // comparing games.
+      const char* v = value();
+      char* end = nullptr;
+      const unsigned long long seed = v ? std::strtoull(v, &end, 10) : 0;
+      if (!v || *v == '\0' || *end != '\0' || seed == 0) {
+        std::fprintf(stderr, "kolta-server: --seed needs a positive number\n");
+        return 2;
+      }
+      options.Lobby.Seed = seed;
     } else if (arg == "--downloads") {
       const char* v = value();
       if (!v) return usage(stderr), 2;

@@ -34,7 +34,10 @@ free_port() {
 port=$(free_port)
 
 start_server() {
-  "$bin/kolta-server" --listen "127.0.0.1:$port" --data "$work/data" >>"$work/server.log" 2>&1 &
+  # A fixed seed: the same map every run, so the in-game run always finds
+  # the ground it needs.
+  "$bin/kolta-server" --listen "127.0.0.1:$port" --data "$work/data" --seed 4242 \
+    >>"$work/server.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do
     curl -s -o /dev/null -I "http://127.0.0.1:$port/" && return 0
@@ -199,10 +202,11 @@ case $scenario in
     }
     at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.2; }
     click_at() { at "$1" "$2"; xdotool click --window "$window" 1; sleep 0.4; }
-    await '^target open' "the watcher found no targets"
+    await '^target road' "the watcher found no targets"
     read -r fx fy < <(awk '$2 == "forest" { print $3, $4; exit }' "$work/watch.log")
     read -r r1x r1y r2x r2y r3x r3y < <(awk '$2 == "road" { print $3, $4, $5, $6, $7, $8; exit }' "$work/watch.log")
-    read -r ox oy < <(awk '$2 == "open" { print $3, $4; exit }' "$work/watch.log")
+    side=$(awk '$2 == "pad" { print $3; exit }' "$work/watch.log")
+    [ -n "$side" ] || fail "no room for the gamepad's building beside the headquarters"
     [ -n "$fx" ] && [ -n "$r1x" ] || fail "no forest or road target: $(cat "$work/watch.log")"
 
     # The lumberjack's hut by its number key, next to the forest.
@@ -237,17 +241,18 @@ case $scenario in
 
     # Once more with the gamepad alone: a fresh client rejoins its seat, the
     # right bumper picks the sawmill (slot 3), the stick walks the cursor from
-    # the middle of the screen to the open target and A places it there.
+    # the headquarters in the middle of the screen along its row into the
+    # free run of hexes and A places it there.
     kill "$client_pid"; wait "$client_pid" 2>/dev/null || true; client_pid=""
     steps() {  # <count> <step>: the step count times, comma-separated
       local i; for ((i = 0; i < $1; i++)); do printf ',%s' "$2"; done
     }
-    # The stick moves the cursor 8 px an update at 30 updates a second, so a
-    # step of a tenth of a second moves it about 24 px.
-    dx=$(( (ox - 640) / 24 )) dy=$(( (oy - 400) / 24 ))
+    # A stick step moves the cursor 24 px or more (8 px an update for at least
+    # a tenth of a second); a hex is 48.5 px wide. Three steps reach the first,
+    # second or third hex of the run on the left, four the run on the right,
+    # which starts a hex further out.
     script="a,wait,wait,wait,a,wait,wait,wait,wait,wait,rb,rb,rb"
-    if [ "$dx" -ge 0 ]; then script+=$(steps "$dx" stick-right); else script+=$(steps $((-dx)) stick-left); fi
-    if [ "$dy" -ge 0 ]; then script+=$(steps "$dy" stick-down); else script+=$(steps $((-dy)) stick-up); fi
+    if [ "$side" = left ]; then script+=$(steps 3 stick-left); else script+=$(steps 4 stick-right); fi
     script+=",wait,a"
     export KOLTA_TEST_GAMEPAD=$script
     start_client

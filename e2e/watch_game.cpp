@@ -13,7 +13,8 @@
 // camera on their headquarters would point to reach useful hexes:
 //
 //   target forest <x> <y>  an own free buildable hex next to a forest
-//   target open <x> <y>    an own free buildable hex whose neighbours are too
+//   target pad <left|right>  the side of the headquarters' row where four
+//                          hexes in a row are free for the gamepad to aim at
 //   target road <x> <y> <x> <y> <x> <y>   three own free walkable hexes in a row
 //
 //   watch_game <ws url> <player name>
@@ -105,14 +106,19 @@ struct Watcher {
       }
       if (found) break;
     }
-    // The gamepad's stick moves the cursor only roughly, so this target has
-    // room for a miss of a hex in any direction.
-    for (Hex h : own) {
-      if (h.Distance(hq) < 2 || !free(h, true)) continue;
-      bool allOpen = true;
-      for (int d = 0; d < 6; ++d) allOpen &= free(h.Neighbor(d), true);
-      if (!allOpen) continue;
-      std::printf("target open %s\n", screenPoint(hq, h).c_str());
+    // The gamepad's cursor starts on the headquarters and the stick moves it
+    // only roughly (how far depends on the frame rate), so the target is a
+    // run of free hexes along the headquarters' row: left of it, or right of
+    // its second hex. Any hex of the run will do.
+    const struct {
+      const char* side;
+      int first, step;
+    } sides[] = {{"left", -1, -1}, {"right", 2, 1}};
+    for (const auto& side : sides) {
+      bool open = true;
+      for (int i = 0; i < 4; ++i) open &= free(hq.Add({side.first + side.step * i, 0}), true);
+      if (!open) continue;
+      std::printf("target pad %s\n", side.side);
       break;
     }
     std::fflush(stdout);
