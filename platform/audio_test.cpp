@@ -3,8 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include "common/testing/wait.h"
 
 namespace platform {
 namespace {
@@ -18,10 +17,8 @@ TEST(Audio, ShortPlayerPlaysThenStopsOnTheDevice) {
   EXPECT_FALSE(p.IsPlaying());
   p.Play();
   EXPECT_TRUE(p.IsPlaying());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (p.IsPlaying() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(p.IsPlaying());
+  // The device's thread plays the tenth of a second when the machine lets it.
+  EXPECT_TRUE(common::testing::Eventually([&] { return !p.IsPlaying(); }));
   EXPECT_EQ(p.Position(), size_t(kSampleRate / 10));
   ctx->reset();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -7,17 +7,20 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/log.h"
+#include "platform/fixed_step.h"
 #include "platform/gl_device.h"
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using ClockFn = std::function<Clock::time_point()>;
 
 // Rate measures events per second over a sliding one-second window.
 class Rate {
@@ -60,7 +63,7 @@ struct SdlSession {
 // of a script, holding it for a tenth of a second.
 class ScriptedGamepad {
  public:
-  explicit ScriptedGamepad(const std::string& script) {
+  ScriptedGamepad(const std::string& script, ClockFn now) : now_(std::move(now)) {
     size_t start = 0;
     while (start <= script.size()) {
       const size_t comma = script.find(',', start);
@@ -76,7 +79,7 @@ class ScriptedGamepad {
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     index_ = SDL_JoystickAttachVirtualEx(&desc);
     if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
-    next_ = Clock::now() + std::chrono::milliseconds(1500);
+    next_ = now_() + std::chrono::milliseconds(1500);
   }
   ~ScriptedGamepad() {
     if (joystick_) SDL_JoystickClose(joystick_);
@@ -84,7 +87,7 @@ class ScriptedGamepad {
   }
   void Tick() {
     if (!joystick_) return;
-    const auto now = Clock::now();
+    const auto now = now_();
     if (held_ >= 0 && now >= releaseAt_) {
       SDL_JoystickSetVirtualButton(joystick_, held_, 0);
       held_ = -1;
@@ -126,6 +129,7 @@ class ScriptedGamepad {
   }
 
  private:
+  ClockFn now_;
   std::vector<std::string> steps_;
   size_t step_ = 0;
   int index_ = -1;
@@ -138,6 +142,13 @@ class ScriptedGamepad {
 }  // namespace
 
 common::Result<void> RunGame(Game& game, const RunOptions& opts) {
+  ClockFn now = opts.now;
+  if (!now) now = [] { return Clock::now(); };
+  std::function<void(Clock::duration)> sleep = opts.sleep;
+  if (!sleep)
+    sleep = [](Clock::duration d) {
+      SDL_Delay(Uint32(std::chrono::ceil<std::chrono::milliseconds>(d).count()));
+    };
   SdlSession sdl;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     return common::Fail(std::string("cannot start SDL: ") + SDL_GetError());
@@ -171,7 +182,7 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
   SDL_StartTextInput();
   std::unique_ptr<ScriptedGamepad> pad;
   if (!opts.virtualGamepadScript.empty())
-    pad = std::make_unique<ScriptedGamepad>(opts.virtualGamepadScript);
+    pad = std::make_unique<ScriptedGamepad>(opts.virtualGamepadScript, now);
   loop.input.OpenAttachedGamepads();
 
   auto screenTex = std::make_shared<detail::Texture>();
@@ -179,13 +190,8 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
   (*device)->SetScreen(screenTex);
   Image logical;  // used only when Layout asks for a size other than the window's
 
-  const auto tick = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(1.0 / std::max(1, opts.ticksPerSecond)));
-  // After a long stall (a breakpoint, a dragged window) the loop catches up at
-  // most this far instead of running a burst of updates.
-  const auto maxBacklog = std::chrono::milliseconds(1000);
-  const auto start = Clock::now();
-  auto next = start;
+  const auto start = now();
+  FixedStep schedule(opts.ticksPerSecond, start);
   auto nextRateLog = start + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double>(opts.logRatesEvery));
   int lastW = -1, lastH = -1;
@@ -218,13 +224,11 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
         logical = Image();
     }
 
-    auto now = Clock::now();
-    if (now - next > maxBacklog) next = now - maxBacklog;
-    while (running && next <= now) {
+    const int due = schedule.Due(now());
+    for (int i = 0; i < due && running; ++i) {
       loop.input.BeginUpdate();
       if (game.Update(loop) == UpdateResult::Terminate) running = false;
-      loop.tps.Tick(Clock::now());
-      next += tick;
+      loop.tps.Tick(now());
     }
     if (!running) break;
 
@@ -244,8 +248,8 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
     }
     (*device)->Flush();
     SDL_GL_SwapWindow(sdl.window);
-    loop.fps.Tick(Clock::now());
-    if (opts.logRatesEvery > 0 && Clock::now() >= nextRateLog) {
+    loop.fps.Tick(now());
+    if (opts.logRatesEvery > 0 && now() >= nextRateLog) {
       nextRateLog += std::chrono::duration_cast<Clock::duration>(
           std::chrono::duration<double>(opts.logRatesEvery));
       char line[96];
@@ -255,13 +259,14 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
     }
 
     if (opts.maxSeconds > 0 &&
-        std::chrono::duration<double>(Clock::now() - start).count() >= opts.maxSeconds)
+        std::chrono::duration<double>(now() - start).count() >= opts.maxSeconds)
       running = false;
     // Without vertical sync nothing paces the loop; never spin faster than
     // updates need when drawing is instant.
     if (SDL_GL_GetSwapInterval() == 0) {
-      const auto wait = next - Clock::now();
-      if (wait > std::chrono::milliseconds(0) && wait > tick / 2) SDL_Delay(1);
+      const auto wait = schedule.Next() - now();
+      if (wait > std::chrono::milliseconds(0) && wait > schedule.Tick() / 2)
+        sleep(std::chrono::milliseconds(1));
     }
   }
   logical = Image();

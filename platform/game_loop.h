@@ -2,6 +2,8 @@
 // The game loop: a window, Update at a fixed rate, Draw once per displayed
 // frame and Layout whenever the window's size is asked for.
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "common/result.h"
@@ -21,7 +23,7 @@ class Runtime {
  public:
   virtual ~Runtime() = default;
   virtual const InputState& Input() const = 0;
-  // Measured over the last second of wall time.
+  // Measured over the last second of the loop's clock.
   virtual double ActualFPS() const = 0;
   virtual double ActualTPS() const = 0;
   virtual void SetVsync(bool on) = 0;
@@ -56,6 +58,13 @@ struct RunOptions {
   // Writes the measured frame and update rates to the log every this many
   // seconds (0: never); for measuring a running game from outside.
   double logRatesEvery = 0;
+  // The clock that schedules updates, measures the rates and times
+  // maxSeconds, logRatesEvery and the gamepad script, and the pause the loop
+  // takes when it runs ahead without vertical sync. Tests pass their own so
+  // that time passes only when they say; left empty, the loop reads the
+  // steady clock and really sleeps.
+  std::function<std::chrono::steady_clock::time_point()> now;
+  std::function<void(std::chrono::steady_clock::duration)> sleep;
 };
 
 // RunGame opens the window and runs the loop until Update returns Terminate or

@@ -2,37 +2,64 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <vector>
 
 #include "platform/vector.h"
 
 namespace platform {
 namespace {
 
-// A game that counts updates and ends after a given wall time, drawing at a
-// chosen speed.
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The loop's clock in these tests: time passes only while the game draws and
+// while the loop naps, so every run sees the same instants however busy the
+// machine is.
+struct FakeTime {
+  Clock::time_point t{1h};
+  void Drive(RunOptions& o) {
+    o.now = [this] { return t; };
+    o.sleep = [this](Clock::duration d) { t += d; };
+  }
+};
+
+// A game whose drawing takes a chosen time of the fake clock. It notes how
+// many updates ran before each frame and checks, at every frame, that they
+// are exactly one for each tick begun since the loop started.
 struct CountingGame : Game {
-  std::chrono::milliseconds drawCost{0};
-  double runFor = 1.0;
+  FakeTime* time = nullptr;
+  Clock::time_point start;
+  Clock::duration tick{}, drawCost{};
   int updates = 0, draws = 0, layouts = 0;
   int lastW = 0, lastH = 0;
-  double fps = 0;
-  std::chrono::steady_clock::time_point start;
+  std::vector<int> updatesPerFrame;
+  int sinceDraw = 0;
+  // The first frame whose updates were behind or ahead of the clock.
+  int offFrame = -1, offUpdates = 0, offWant = 0;
+  double tps = 0, fps = 0;
 
   UpdateResult Update(Runtime& rt) override {
-    if (updates == 0) start = std::chrono::steady_clock::now();
     ++updates;
+    ++sinceDraw;
+    tps = rt.ActualTPS();
     fps = rt.ActualFPS();
-    const double t =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return t >= runFor ? UpdateResult::Terminate : UpdateResult::Continue;
+    return UpdateResult::Continue;
   }
   void Draw(Image& screen) override {
+    const int want = int(1 + (time->t - start) / tick);
+    if (updates != want && offFrame < 0) {
+      offFrame = draws;
+      offUpdates = updates;
+      offWant = want;
+    }
     ++draws;
+    updatesPerFrame.push_back(sinceDraw);
+    sinceDraw = 0;
     FillRect(screen, 10, 10, 100, 100, {200, 50, 50, 255});
-    std::this_thread::sleep_for(drawCost);
+    time->t += drawCost;
   }
   ScreenSize Layout(int w, int h) override {
     ++layouts;
@@ -46,42 +73,64 @@ bool haveDisplay() {
   return std::getenv("DISPLAY") != nullptr;
 }
 
-TEST(GameLoop, ThirtyUpdatesPerSecondWhetherDrawingIsSlowOrFast) {
+TEST(GameLoop, UpdatesKeepToTheClockWhetherDrawingIsSlowOrFast) {
   if (!haveDisplay()) GTEST_SKIP() << "needs a display (Xvfb)";
-  for (int cost : {0, 90}) {
+  struct Case {
+    int ticksPerSecond;
+    // Ticks a frame's drawing takes. 0: a millisecond, far less than a tick.
+    // Nothing can take no time at all: the loop would spin at one instant.
+    int drawTicks;
+  };
+  const Case cases[] = {{30, 0}, {30, 1}, {30, 3}, {60, 0}, {60, 1}, {60, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.ticksPerSecond << " per second, drawing takes " << c.drawTicks << " ticks");
+    FakeTime time;
     CountingGame g;
-    g.drawCost = std::chrono::milliseconds(cost);
+    g.time = &time;
+    g.start = time.t;
+    g.tick = std::chrono::nanoseconds(1s) / c.ticksPerSecond;
+    g.drawCost = c.drawTicks > 0 ? c.drawTicks * g.tick : 1ms;
     RunOptions o;
     o.width = 320;
     o.height = 200;
     o.vsync = false;
+    o.ticksPerSecond = c.ticksPerSecond;
+    o.maxSeconds = 2;
+    time.Drive(o);
     auto r = RunGame(g, o);
     ASSERT_TRUE(r) << r.error().message;
-    // Updates 0..30 span one second: 31 updates, the last one ends the game.
-    EXPECT_NEAR(g.updates, 31, 1) << "draw cost " << cost << " ms";
+
+    EXPECT_EQ(g.offFrame, -1) << "frame " << g.offFrame << " came after " << g.offUpdates
+                              << " updates, not " << g.offWant;
+    // The run ends after the first frame that reaches two seconds of the
+    // loop's clock (give or take a nap on either side of that frame).
+    EXPECT_GE(time.t - g.start, 2s);
+    EXPECT_LT(time.t - g.start, 2s + g.drawCost + 2ms);
+    const int ticks = 2 * c.ticksPerSecond;
+    EXPECT_GE(g.updates, ticks - 1);
+    EXPECT_LE(g.updates, ticks + 1);
+    // The measured rates count the last second of the same clock. A window
+    // of one second can hold one frame more than a second's worth, and with
+    // slow drawing each frame brings several updates at one instant.
+    EXPECT_NEAR(g.tps, c.ticksPerSecond, std::max(1, c.drawTicks));
+    // Each frame draws once, after the updates it owes: as many as the
+    // drawing of the frame before took ticks when drawing is slow, at most
+    // one when it is fast.
+    EXPECT_EQ(g.updatesPerFrame.front(), 1);
+    if (c.drawTicks > 0) {
+      for (size_t i = 1; i < g.updatesPerFrame.size(); ++i)
+        ASSERT_EQ(g.updatesPerFrame[i], c.drawTicks) << "frame " << i;
+      EXPECT_NEAR(g.fps, double(c.ticksPerSecond) / c.drawTicks, 1);
+    } else {
+      for (size_t i = 1; i < g.updatesPerFrame.size(); ++i)
+        ASSERT_LE(g.updatesPerFrame[i], 1) << "frame " << i;
+      EXPECT_GT(g.draws, 2 * g.updates);
+    }
     EXPECT_EQ(g.layouts, 1);
     EXPECT_EQ(g.lastW, 320);
     EXPECT_EQ(g.lastH, 200);
-    if (cost == 90) {
-      EXPECT_LE(g.draws, 13);  // slow drawing: several updates per frame
-    } else {
-      EXPECT_GE(g.draws, 25);
-      EXPECT_GT(g.fps, 10);
-    }
   }
-}
-
-TEST(GameLoop, ConfigurableRate) {
-  if (!haveDisplay()) GTEST_SKIP() << "needs a display (Xvfb)";
-  CountingGame g;
-  g.runFor = 0.5;
-  RunOptions o;
-  o.width = 200;
-  o.height = 100;
-  o.ticksPerSecond = 60;
-  o.vsync = false;
-  ASSERT_TRUE(RunGame(g, o));
-  EXPECT_NEAR(g.updates, 31, 2);
 }
 
 }  // namespace

@@ -144,15 +144,34 @@ TEST(BadInput, ClientThatNeverReadsIsDroppedAndOthersPlayOn) {
 }
 
 TEST(BadInput, FloodingClientIsSlowedDownNotServedFaster) {
+  // No token grows back while the test runs: past its burst the client's
+  // messages wait unread, a thousand seconds each.
+  ServerOptions options;
+  options.Net.Burst = 10;
+  options.Net.MessagesPerSecond = 0.001;
+  RunningServer server(options);
+  auto ann = TestClient::Hello(server.port, "Ann", "id-ann");
+  for (int i = 0; i < 20; ++i) ann->Send("Ping", protocol::Ping{i});
+  // Hello took one token and nine pings the rest; the ping that found none
+  // was still read.
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(ann->ExpectPayload<protocol::Pong>("Pong").T, i);
+  // The others are served as before.
+  auto bob = TestClient::Hello(server.port, "Bob", "id-bob");
+  bob->Send("Ping", protocol::Ping{7});
+  EXPECT_EQ(bob->ExpectPayload<protocol::Pong>("Pong").T, 7);
+  // A short look is enough: a ping that was read would be answered at once,
+  // and a slow machine can only hide an answer, never invent one.
+  while (auto text = ann->Next(std::chrono::milliseconds(300)))
+    EXPECT_EQ(text->find("\"Pong\""), std::string::npos) << *text;
+}
+
+TEST(BadInput, FloodedMessagesAreAllAnsweredInOrder) {
   RunningServer server;
   auto c = TestClient::Hello(server.port, "Ann", "id-ann");
-  auto start = std::chrono::steady_clock::now();
+  // Twice the burst: half of them wait for tokens to grow back.
   const int count = 400;
   for (int i = 0; i < count; ++i) c->Send("Ping", protocol::Ping{i});
   for (int i = 0; i < count; ++i) ASSERT_EQ(c->ExpectPayload<protocol::Pong>("Pong").T, i);
-  auto took = std::chrono::steady_clock::now() - start;
-  // A burst of 200 goes through at once, the rest at 100 per second.
-  EXPECT_GT(took, std::chrono::milliseconds(1500));
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ WsSession::WsSession(beast::tcp_stream stream, SessionId id, SessionHub& hub)
       throttle_(ws_.get_executor()),
       id_(id),
       hub_(hub),
-      tokens_(hub.Limits.Burst),
-      refilled_(Clock::now()) {}
+      flood_(hub.Limits.MessagesPerSecond, hub.Limits.Burst, Clock::now()) {}
 
 void WsSession::Start(beast::http::request<beast::http::string_body> request) {
   beast::get_lowest_layer(ws_).expires_never();
@@ -48,13 +47,9 @@ void WsSession::onRead(beast::error_code ec) {
   // Flood control: every message costs a token; with none left, the next
   // read waits until one has grown back, so a flooding client only slows
   // itself down (its own socket fills up) and never the others.
-  auto now = Clock::now();
-  double seconds = std::chrono::duration<double>(now - refilled_).count();
-  refilled_ = now;
-  tokens_ = std::min(hub_.Limits.Burst, tokens_ + seconds * hub_.Limits.MessagesPerSecond) - 1;
-  if (tokens_ >= 0) return read();
-  auto wait = std::chrono::duration<double>(-tokens_ / hub_.Limits.MessagesPerSecond);
-  throttle_.expires_after(std::chrono::duration_cast<Clock::duration>(wait));
+  const auto wait = flood_.Take(Clock::now());
+  if (wait == Clock::duration::zero()) return read();
+  throttle_.expires_after(wait);
   throttle_.async_wait([self = shared_from_this()](beast::error_code ec) {
     if (ec || self->finished_) return;
     self->read();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "server/game.h"
+#include "server/token_bucket.h"
 
 namespace server {
 
@@ -60,9 +61,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool writing_ = false;
   bool open_ = false;
   bool finished_ = false;
-  // Token bucket of the flood control.
-  double tokens_ = 0;
-  std::chrono::steady_clock::time_point refilled_;
+  TokenBucket flood_;
 };
 
 }  // namespace server

@@ -483,4 +483,8 @@ Take Client::TryTake(protocol::Envelope& out) {
   return impl_->in.TryTake(out);
 }
 
+bool Client::ReaderWaiting() const {
+  return impl_->in.ReaderWaiting();
+}
+
 }  // namespace net

@@ -81,6 +81,10 @@ class Client {
   // Takes the next received envelope without waiting. Reports Closed only
   // after the reader has ended and every envelope it queued was taken.
   Take TryTake(protocol::Envelope& out);
+  // The reader found the queue full and has stopped reading until takes
+  // make room. Read-only, from any thread; tests wait for it instead of
+  // hoping a pause was long enough.
+  bool ReaderWaiting() const;
 
  private:
   struct Impl;

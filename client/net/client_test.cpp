@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "client/net/testing/ws_server.h"
+#include "common/testing/wait.h"
 
 namespace net {
 namespace {
@@ -16,6 +17,8 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using common::testing::Eventually;
+using common::testing::kPatience;
 using protocol::Envelope;
 using testing::PlainStream;
 using testing::SendText;
@@ -27,23 +30,10 @@ std::string envelope(std::string_view type, int64_t seq = 0) {
 }
 
 // Polls like a game thread that runs an update every millisecond.
-Take takeWithin(Client& c, Envelope& out, std::chrono::milliseconds limit = 5s) {
-  auto end = Clock::now() + limit;
-  for (;;) {
-    Take t = c.TryTake(out);
-    if (t != Take::Empty || Clock::now() > end) return t;
-    std::this_thread::sleep_for(1ms);
-  }
-}
-
-template <typename Pred>
-bool eventually(Pred pred, std::chrono::milliseconds limit = 5s) {
-  auto end = Clock::now() + limit;
-  while (!pred()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
+Take takeWithin(Client& c, Envelope& out, std::chrono::milliseconds limit = kPatience) {
+  Take t = Take::Empty;
+  Eventually([&] { return (t = c.TryTake(out)) != Take::Empty; }, limit);
+  return t;
 }
 
 std::unique_ptr<Client> dial(const WsServer& server, const DialOptions& options = {}) {
@@ -116,7 +106,7 @@ TEST(Client, ServerEndingTheConnectionIsAnErrorSeenBeforeTheQueueCloses) {
     auto c = dial(server);
     ASSERT_NE(c, nullptr);
     // Nothing is taken yet: the failure shows while envelopes still wait.
-    ASSERT_TRUE(eventually([&] { return c->Closed(); }));
+    ASSERT_TRUE(Eventually([&] { return c->Closed(); }));
     ASSERT_TRUE(c->Err());
     EXPECT_TRUE(contains(c->Err()->message, cs.wantErr)) << c->Err()->message;
     Envelope e;
@@ -146,12 +136,14 @@ TEST(Client, CloseSendsNormalClosureAndRecordsNoError) {
     ASSERT_NE(c, nullptr);
     Envelope e;
     ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
-    if (messages > 1) std::this_thread::sleep_for(200ms);  // let the queue fill up
+    if (messages > 1) {
+      ASSERT_TRUE(Eventually([&] { return c->ReaderWaiting(); }));
+    }
 
     c->Close();
     EXPECT_TRUE(c->Closed());
     auto peer = seen.get_future();
-    ASSERT_EQ(peer.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(peer.wait_for(kPatience), std::future_status::ready);
     EXPECT_EQ(peer.get(), (std::pair<int, std::string>{1000, "bye"}));
 
     int taken = 1;
@@ -164,10 +156,6 @@ TEST(Client, CloseSendsNormalClosureAndRecordsNoError) {
     EXPECT_FALSE(sent);
     c->Close();  // a second Close changes nothing
     EXPECT_FALSE(c->Err());
-    // The handshake is over, so nothing is left to wait for.
-    auto start = Clock::now();
-    c.reset();
-    EXPECT_LT(Clock::now() - start, 200ms);
   }
 }
 
@@ -180,15 +168,19 @@ TEST(Client, FloodWhileTheGameThreadIsBusyArrivesCompleteAndInOrder) {
     SendText(ws, R"({"type":"Echo","payload":)" + beast::buffers_to_string(b.data()) + "}");
     WaitForClose(ws);
   });
-  auto c = dial(server);
+  // A write held up by the reader waiting on the full queue would run into
+  // its time limit and fail; the limit is raised far above what a busy
+  // machine needs for one write.
+  DialOptions o;
+  o.WriteTimeout = kPatience;
+  auto c = dial(server, o);
   ASSERT_NE(c, nullptr);
-  std::this_thread::sleep_for(300ms);  // a long frame: the queue fills, the reader waits
+  // A long frame: nothing is taken until the queue is full and the reader waits.
+  ASSERT_TRUE(Eventually([&] { return c->ReaderWaiting(); }));
 
   // The reader waiting on a full queue must not hold up writing.
-  auto start = Clock::now();
   auto sent = c->Send("Ping", protocol::Ping{42});
-  EXPECT_TRUE(sent);
-  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_TRUE(sent) << sent.error().message;
 
   Envelope e;
   for (int i = 1; i <= count; ++i) {
@@ -242,7 +234,8 @@ TEST(Client, DialFailuresCarryTheTransportsText) {
   uint16_t port = testing::ClosedPort();
   auto start = Clock::now();
   auto refused = Client::Dial("ws://127.0.0.1:" + std::to_string(port) + "/ws");
-  EXPECT_LT(Clock::now() - start, 200ms);  // nothing of the failed dial lingers
+  // Nothing of the failed dial lingers, such as its 30 s time limit.
+  EXPECT_LT(Clock::now() - start, kPatience);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message,
             "connect 127.0.0.1:" + std::to_string(port) + ": Connection refused");
@@ -259,30 +252,37 @@ TEST(Client, DialToAServerThatNeverAnswersIsTimeLimitedAndCancellable) {
   asio::ip::tcp::acceptor silent(ioc, {asio::ip::make_address("127.0.0.1"), 0});
   std::string url = "ws://127.0.0.1:" + std::to_string(silent.local_endpoint().port()) + "/ws";
 
-  auto start = Clock::now();
+  // Without its limit this dial would wait for ever.
   DialOptions limited;
   limited.Timeout = 200ms;
   auto timedOut = Client::Dial(url, limited);
   ASSERT_FALSE(timedOut);
   EXPECT_TRUE(contains(timedOut.error().message, "timed out after 200 ms"))
       << timedOut.error().message;
-  EXPECT_GE(Clock::now() - start, 200ms);
-  EXPECT_LT(Clock::now() - start, 2s);
 
+  // Another silent server, whose accept queue shows when the dial has
+  // reached it; the stop comes while the dial waits for the upgrade.
+  asio::ip::tcp::acceptor silent2(ioc, {asio::ip::make_address("127.0.0.1"), 0});
+  silent2.non_blocking(true);
+  asio::ip::tcp::socket reached(ioc);
   std::stop_source stop;
   DialOptions cancellable;
   cancellable.Cancel = stop.get_token();
   cancellable.Timeout = 0ms;
   std::thread canceller([&] {
-    std::this_thread::sleep_for(100ms);
+    boost::system::error_code ec;
+    Eventually([&] {
+      silent2.accept(reached, ec);
+      return !ec;
+    });
+    EXPECT_FALSE(ec) << "the dial never reached the server: " << ec.message();
     stop.request_stop();
   });
-  start = Clock::now();
-  auto cancelled = Client::Dial(url, cancellable);
+  auto cancelled = Client::Dial(
+      "ws://127.0.0.1:" + std::to_string(silent2.local_endpoint().port()) + "/ws", cancellable);
   canceller.join();
   ASSERT_FALSE(cancelled);
   EXPECT_TRUE(contains(cancelled.error().message, "cancelled")) << cancelled.error().message;
-  EXPECT_LT(Clock::now() - start, 2s);
 
   // A stop requested before the dial starts still ends it.
   auto already = Client::Dial(url, cancellable);
@@ -321,7 +321,7 @@ TEST(Client, WritesToAServerThatStopsReadingGiveUpInsteadOfBlocking) {
   }
   ASSERT_FALSE(sent) << "the server never stopped taking data";
   EXPECT_TRUE(contains(sent.error().message, "timed out")) << sent.error().message;
-  EXPECT_LT(slowest, 1s);
+  EXPECT_LT(slowest, kPatience);
   EXPECT_TRUE(c->Closed());
   ASSERT_TRUE(c->Err());
   EXPECT_TRUE(contains(c->Err()->message, "write: timed out")) << c->Err()->message;
@@ -334,7 +334,7 @@ TEST(Client, WritesToAServerThatStopsReadingGiveUpInsteadOfBlocking) {
   auto again = c->Send("Ping", protocol::Ping{1});
   EXPECT_FALSE(again);
   c.reset();  // even the close handshake the server never answers is bounded
-  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_LT(Clock::now() - start, kPatience);
 }
 
 TEST(Client, ASilentServerIsDroppedAfterTheIdleTime) {
@@ -343,7 +343,7 @@ TEST(Client, ASilentServerIsDroppedAfterTheIdleTime) {
   o.IdleTimeout = 300ms;
   auto c = dial(stalled.server, o);
   ASSERT_NE(c, nullptr);
-  ASSERT_TRUE(eventually([&] { return c->Closed(); }));
+  ASSERT_TRUE(Eventually([&] { return c->Closed(); }));
   ASSERT_TRUE(c->Err());
   EXPECT_TRUE(contains(c->Err()->message, "read: ")) << c->Err()->message;
   EXPECT_TRUE(contains(c->Err()->message, "timeout")) << c->Err()->message;
@@ -358,9 +358,10 @@ TEST(Client, DroppingAnOpenConnectionDoesNotWaitForASilentServer) {
   ASSERT_NE(c, nullptr);
   Envelope e;
   ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+  // Not for the idle time of 30 s, nor for ever.
   auto start = Clock::now();
   c.reset();
-  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_LT(Clock::now() - start, kPatience);
 }
 
 }  // namespace

@@ -43,4 +43,9 @@ size_t Inbox::Size() const {
   return items_.size();
 }
 
+bool Inbox::ReaderWaiting() const {
+  std::lock_guard lock(mu_);
+  return bool(waiter_);
+}
+
 }  // namespace net

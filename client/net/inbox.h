@@ -37,6 +37,8 @@ class Inbox {
   // Game-thread side; never waits.
   Take TryTake(protocol::Envelope& out);
   size_t Size() const;
+  // The reader was turned away by a full queue and waits to be woken.
+  bool ReaderWaiting() const;
 
  private:
   mutable std::mutex mu_;

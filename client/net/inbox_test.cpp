@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <thread>
 
+#include "common/testing/wait.h"
+
 namespace net {
 namespace {
 
@@ -63,8 +65,9 @@ TEST(Inbox, ReportsClosedOnlyAfterTheLastEnvelope) {
   EXPECT_EQ(wakes, 0);  // a closed queue wakes nobody
 }
 
-// A reader thread that waits whenever the queue is full, against a slow
-// taker: nothing is lost, the order holds and the queue never overfills.
+// A reader thread that waits whenever the queue is full, against a taker that
+// now and then stops until the reader is turned away: nothing is lost, the
+// order holds and the queue never overfills.
 TEST(Inbox, BackPressureAcrossThreads) {
   constexpr int64_t count = 5000;
   constexpr size_t capacity = 16;
@@ -89,6 +92,7 @@ TEST(Inbox, BackPressureAcrossThreads) {
   });
   int64_t next = 1;
   size_t most = 0;
+  int pauses = 0;
   protocol::Envelope out;
   for (;;) {
     most = std::max(most, in.Size());
@@ -100,7 +104,11 @@ TEST(Inbox, BackPressureAcrossThreads) {
     }
     if (out.Seq != next) break;  // checked below, after the reader is joined
     ++next;
-    if (next % 500 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // A long frame, while more than a queue's worth is still to come.
+    if (next % 500 == 0 && next + int64_t(capacity) <= count) {
+      pauses += common::testing::Eventually([&] { return in.ReaderWaiting(); });
+      most = std::max(most, in.Size());
+    }
   }
   // Drain whatever is left so that a reader stopped early can finish.
   while (in.TryTake(out) != Take::Closed) {
@@ -108,7 +116,8 @@ TEST(Inbox, BackPressureAcrossThreads) {
   reader.join();
   EXPECT_EQ(next, count + 1);
   EXPECT_LE(most, capacity);
-  EXPECT_EQ(most, capacity);  // the taker's pauses did let it fill
+  EXPECT_EQ(pauses, 9);  // at 500, 1000, … 4500 the reader filled the queue and waited
+  EXPECT_EQ(most, capacity);
 }
 
 }  // namespace

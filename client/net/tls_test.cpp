@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <thread>
 
 #include "client/net/client.h"
 #include "client/net/testing/test_certs.h"
 #include "client/net/testing/ws_server.h"
+#include "common/testing/wait.h"
 
 namespace net {
 namespace {
 
 namespace beast = boost::beast;
-using namespace std::chrono_literals;
 using testing::TlsStream;
 using testing::WsServer;
 
@@ -57,15 +56,12 @@ TEST(ClientTls, VerifiesTheChainAndTheHostName) {
     ASSERT_TRUE(client) << client.error().message;
     protocol::Envelope e;
     Take t = Take::Empty;
-    for (int i = 0; i < 5000 && t == Take::Empty; ++i) {
-      t = (*client)->TryTake(e);
-      std::this_thread::sleep_for(1ms);
-    }
+    common::testing::Eventually([&] { return (t = (*client)->TryTake(e)) != Take::Empty; });
     ASSERT_EQ(t, Take::Envelope);
     EXPECT_EQ(e.Type, "Welcome");
     (*client)->Close();
     auto peer = closed.get_future();
-    ASSERT_EQ(peer.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(peer.wait_for(common::testing::kPatience), std::future_status::ready);
     EXPECT_EQ(peer.get(), (std::pair<int, std::string>{1000, "bye"}));
     EXPECT_FALSE((*client)->Err());
   }

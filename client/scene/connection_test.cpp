@@ -8,13 +8,13 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "client/net/testing/ws_server.h"
 #include "client/scene/game.h"
 #include "client/scene/testing/scripted_peer.h"
 #include "client/scene/testing/test_runtime.h"
 #include "common/protocol/envelope.h"
+#include "common/testing/wait.h"
 
 namespace scene {
 namespace {
@@ -38,6 +38,10 @@ class SceneAgainstPeer : public ::testing::Test {
     c.ServerURL = peer->URL();
     c.MaxFPS = 0;
     game = std::make_unique<Game>(c, nullptr);
+    // The scene's clock stands still unless a test moves it, so that no
+    // ping or refresh depends on how fast the machine is.
+    t = Clock::now();
+    game->now = [this] { return t; };
     game->sounds.play = [this](const std::string& s) { sounds.push_back(s); };
     game->Layout(1280, 800);
     press(SDL_SCANCODE_RETURN);  // the name screen's selection starts on OK
@@ -48,20 +52,19 @@ class SceneAgainstPeer : public ::testing::Test {
     rt.in.BeginUpdate();
     game->Update(rt);
   }
+  // Runs updates until pred holds or the patience runs out.
   template <typename F>
-  bool until(F pred, std::chrono::milliseconds limit = 5s) {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
+  bool until(F pred) {
+    return common::testing::Eventually([&] {
       step();
-      if (pred()) return true;
-      std::this_thread::sleep_for(3ms);
-    }
-    return false;
+      return pred();
+    });
   }
 
   // The peer is declared first so that it outlives the scene: the scene's
   // goodbye is what ends the peer's session.
   std::unique_ptr<ScriptedPeer> peer;
+  Clock::time_point t;
   TestRuntime rt;
   std::unique_ptr<Game> game;
   std::vector<std::string> sounds;
@@ -185,30 +188,31 @@ TEST_F(SceneAgainstPeer, TakeoverOffersAndTheGameItself) {
 TEST_F(SceneAgainstPeer, FirstPingAtTwoSecondsOfSceneClockThenEveryTwo) {
   start({expect("Hello"), send("Welcome"), expect("ListGames")});
   ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseBrowser; }));
-  // From here the scene's clock is driven by hand, 0.1 s per update.
-  auto t = Clock::now();
-  game->now = [&] { return t; };
-  auto pings = [&] {
+  auto count = [&](const std::string& type) {
     int n = 0;
-    for (const auto& m : peer->Received()) n += m.first == "Ping";
+    for (const auto& m : peer->Received()) n += m.first == type;
     return n;
   };
-  // The scene clock of the update that sent each ping.
+  // From here the scene's clock runs 0.15 s per update, a step that never
+  // lands within rounding of a whole two seconds. After each update an
+  // update of no time asks to create a game, which this peer never answers:
+  // once the peer has that request, it also has any ping sent before it.
   std::vector<double> sentAt;
+  int asked = 0;
   while (game->Clock() < 4.5) {
-    t += 100ms;
+    t += 150ms;
     step();
-    const auto end = Clock::now() + 500ms;
-    while (pings() == int(sentAt.size()) && Clock::now() < end && game->Clock() >= 1.95 &&
-           (sentAt.empty() ? true : game->Clock() - sentAt.back() >= 1.95))
-      std::this_thread::sleep_for(5ms);
-    if (pings() > int(sentAt.size())) sentAt.push_back(game->Clock());
+    press(SDL_SCANCODE_C);
+    step();
+    ++asked;
+    ASSERT_TRUE(common::testing::Eventually([&] { return count("CreateGame") == asked; }));
+    while (count("Ping") > int(sentAt.size())) sentAt.push_back(game->Clock());
   }
   ASSERT_EQ(sentAt.size(), 2u);
   EXPECT_GE(sentAt[0], 2.0);
-  EXPECT_LT(sentAt[0], 2.1);
-  EXPECT_GE(sentAt[1] - sentAt[0], 2.0 - 1e-9);
-  EXPECT_LT(sentAt[1] - sentAt[0], 2.1);
+  EXPECT_LT(sentAt[0], 2.15);
+  EXPECT_GE(sentAt[1] - sentAt[0], 2.0);
+  EXPECT_LT(sentAt[1] - sentAt[0], 2.15);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "client/scene/game.h"
 #include "client/scene/testing/test_runtime.h"
 #include "common/protocol/envelope.h"
+#include "common/testing/wait.h"
 
 namespace scene {
 namespace {
@@ -42,16 +43,13 @@ struct Harness {
     rt.in.BeginUpdate();
     game->Update(rt);
   }
-  // Steps until pred holds or the wall-clock limit passes.
+  // Steps until pred holds or the patience runs out.
   template <typename F>
-  bool StepUntil(F pred, std::chrono::milliseconds limit = 5s) {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
+  bool StepUntil(F pred) {
+    return common::testing::Eventually([&] {
       Step();
-      if (pred()) return true;
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
+      return pred();
+    });
   }
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 
 namespace settings {
@@ -17,12 +19,19 @@ TEST(ListenAddressOf, OnlyPlainLoopbackURLs) {
   EXPECT_EQ(ListenAddressOf("ws://127.0.0.1:84x0/ws"), "");
 }
 
+// True when this process has no child left, running or waiting to be reaped.
+bool noChildLeft() {
+  return ::waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
+}
+
 TEST(LocalServer, AProgramThatNeverAnswersIsStoppedAndReported) {
-  const auto t0 = std::chrono::steady_clock::now();
-  auto s = LocalServer::Start("/bin/sleep", {"30"}, "ws://127.0.0.1:1/ws", std::chrono::milliseconds(600));
+  ASSERT_TRUE(noChildLeft());
+  auto s = LocalServer::Start("/bin/sleep", {"600"}, "ws://127.0.0.1:1/ws",
+                              std::chrono::milliseconds(600));
   ASSERT_FALSE(s);
-  EXPECT_NE(s.error().message.find("did not answer"), std::string::npos);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(4));
+  EXPECT_NE(s.error().message.find("did not answer"), std::string::npos) << s.error().message;
+  // Stopped and reaped, not left to sleep out its ten minutes.
+  EXPECT_TRUE(noChildLeft());
   auto missing = LocalServer::Start("/nonexistent/kolta-server", {}, "ws://127.0.0.1:1/ws",
                                     std::chrono::milliseconds(300));
   ASSERT_FALSE(missing);

@@ -3,12 +3,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "common/testing/wait.h"
 
 namespace settings {
 namespace {
@@ -62,7 +65,9 @@ TEST(TestAddress, DropsTheWsPathAndSwapsTheScheme) {
 }
 
 // A loopback HTTP server that answers every request with one status line, or
-// accepts connections and never answers when status is 0.
+// when status is 0 accepts connections and never answers. A silent server
+// keeps each connection until the client hangs up, or gives up after far
+// longer than any test waits, and counts the clients that hung up first.
 class FakeHttp {
  public:
   explicit FakeHttp(int status) : status_(status) {
@@ -85,6 +90,7 @@ class FakeHttp {
   }
   std::string URL() const { return "ws://127.0.0.1:" + std::to_string(port_) + "/ws"; }
   int requests() const { return requests_; }
+  int abandoned() const { return abandoned_; }
 
  private:
   void serve() {
@@ -95,7 +101,14 @@ class FakeHttp {
       ::recv(c, buf, sizeof buf, 0);
       ++requests_;
       if (status_ == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        pollfd p{c, POLLIN, 0};
+        const int giveUpMs = int(2 * common::testing::kPatience.count());
+        while (::poll(&p, 1, giveUpMs) > 0) {
+          if (::recv(c, buf, sizeof buf, 0) <= 0) {
+            ++abandoned_;
+            break;
+          }
+        }
       } else {
         const std::string r = "HTTP/1.1 " + std::to_string(status_) +
                               " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -107,20 +120,25 @@ class FakeHttp {
   int status_, fd_ = -1, port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
+  std::atomic<int> abandoned_{0};
   std::thread thread_;
 };
 
 TEST(PickReachable, StatusBelow500CountsOtherwiseTheFallbackIsTried) {
+  using common::testing::Eventually;
+  using common::testing::kPatience;
   using std::chrono::milliseconds;
   FakeHttp notFound(404), unavailable(503), silent(0), alsoFine(200);
-  EXPECT_EQ(PickReachable(notFound.URL(), alsoFine.URL(), milliseconds(2000)), notFound.URL());
+  EXPECT_EQ(PickReachable(notFound.URL(), alsoFine.URL(), kPatience), notFound.URL());
   EXPECT_EQ(alsoFine.requests(), 0);
-  EXPECT_EQ(PickReachable(unavailable.URL(), alsoFine.URL(), milliseconds(2000)), alsoFine.URL());
-  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(PickReachable(unavailable.URL(), alsoFine.URL(), kPatience), alsoFine.URL());
+  // The silent server would hold the test far longer than this: the time
+  // limit is what ended the try, so the client hung up on it.
   EXPECT_EQ(PickReachable(silent.URL(), notFound.URL(), milliseconds(300)), notFound.URL());
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, milliseconds(1500));
+  EXPECT_TRUE(Eventually([&] { return silent.abandoned() == 1; }));
   // Neither answers: the primary stays.
   EXPECT_EQ(PickReachable(unavailable.URL(), silent.URL(), milliseconds(300)), unavailable.URL());
+  EXPECT_TRUE(Eventually([&] { return silent.abandoned() == 2; }));
   EXPECT_FALSE(Reachable("ws://127.0.0.1:1/ws", milliseconds(300)));  // closed port
 }
 
