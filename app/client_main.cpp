@@ -12,6 +12,7 @@
 
 #include "app/build_config.h"
 #include "client/scene/game.h"
+#include "client/settings/config_writer.h"
 #include "client/settings/local_config.h"
 #include "client/settings/local_server.h"
 #include "client/settings/startup.h"
@@ -23,7 +24,7 @@ platform::EmbeddedFiles kolta_assets_client_fonts();
 platform::EmbeddedFiles kolta_assets_client_art();
 
 int main(int argc, char** argv) {
-  // 1. The server: option, then environment, then the build's default.
+  // The server: option, then environment, then the build's default.
   std::string def = kolta::defaultServerURL;
   const char* env = std::getenv("KOLTA_SERVER_URL");
   if (env && *env) def = env;
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   }
   std::string url = cl.serverURL;
   const bool chosen = (env && *env) || url != kolta::defaultServerURL;
-  // 2. Only the build's own default is probed; a chosen server is used as is.
+  // Only the build's own default is probed; a chosen server is used as is.
   std::unique_ptr<settings::LocalServer> localServer;
   if (url == kolta::defaultServerURL) {
     url = settings::PickReachable(kolta::defaultServerURL, kolta::fallbackServerURL);
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  // 4. The frame-rate limit sets the update rate too, without vertical sync.
+  // The frame-rate limit sets the update rate too, without vertical sync.
   const int maxFPS = settings::ParseMaxFPS(std::getenv("KOLTA_MAX_FPS"));
   platform::RunOptions run;
   run.title = "Kolta2D";
@@ -72,31 +73,34 @@ int main(int argc, char** argv) {
     run.vsync = false;
   }
 
-  // 5., 6. Settings, with a client id made and saved on first start.
-  const std::string path = settings::ConfigPath();
-  settings::LocalConfig local = settings::LoadLocalConfig(path);
-  if (local.ClientID.empty()) {
-    local.ClientID = settings::NewUUID();
-    (void)settings::SaveLocalConfig(path, local);
-  }
+  // Settings, with a client id made and saved on first start.
+  settings::ConfigWriter settingsFile(settings::ConfigPath(),
+                                      settings::LoadLocalConfig(settings::ConfigPath()));
+  if (settingsFile.Config().ClientID.empty())
+    settingsFile.Change([](settings::LocalConfig& c) { c.ClientID = settings::NewUUID(); });
 
-  // 7., 8. The scene and the persisters that write every change at once.
+  // The scene, and the persisters that write every change to the file at once.
   platform::AssetStore assets;
   assets.Mount(kolta_assets_client_fonts());
   assets.Mount(kolta_assets_client_art());
+  const settings::LocalConfig& local = settingsFile.Config();
   scene::Config cfg{url,         local.Name,     local.ClientID,   local.Language,
                     local.Color, local.MusicOff, local.WeatherOff, local.ReducedFx,
                     maxFPS};
   scene::Game game(cfg, &assets);
-  auto save = [&] { (void)settings::SaveLocalConfig(path, local); };
-  game.SetNamePersister([&](const std::string& v) { local.Name = v, save(); });
-  game.SetLangPersister([&](const std::string& v) { local.Language = v, save(); });
-  game.SetColorPersister([&](int v) { local.Color = v, save(); });
-  game.SetMusicPersister([&](bool v) { local.MusicOff = v, save(); });
-  game.SetWeatherPersister([&](bool v) { local.WeatherOff = v, save(); });
-  game.SetDetailPersister([&](bool v) { local.ReducedFx = v, save(); });
+  using settings::LocalConfig;
+  game.SetNamePersister(
+      [&](const std::string& v) { settingsFile.Change([&](LocalConfig& c) { c.Name = v; }); });
+  game.SetLangPersister(
+      [&](const std::string& v) { settingsFile.Change([&](LocalConfig& c) { c.Language = v; }); });
+  game.SetColorPersister([&](int v) { settingsFile.Change([&](LocalConfig& c) { c.Color = v; }); });
+  game.SetMusicPersister(
+      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.MusicOff = v; }); });
+  game.SetWeatherPersister(
+      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.WeatherOff = v; }); });
+  game.SetDetailPersister(
+      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.ReducedFx = v; }); });
 
-  // 9., 10.
   auto result = platform::RunGame(game, run);
   if (!result) {
     common::LogLine("client error: " + result.error().message);

@@ -71,10 +71,13 @@ void Game::handleEnvelope(const protocol::Envelope& e) {
   if (type == "Pong") {
     protocol::Pong p;
     (void)protocol::Decode(e, p);
-    latencyMS = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count() -
-                p.T;
+    // The Pong carries back the time of our own Ping, but the wall clock may
+    // have been set back since (or a peer may echo nonsense): a time in the
+    // future shows as no delay rather than as a negative one.
+    const int64_t nowMS = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    latencyMS = std::max<int64_t>(0, nowMS - p.T);
     gotPong = true;
   } else if (type == "Error") {
     protocol::Error m;

@@ -215,5 +215,18 @@ TEST_F(SceneAgainstPeer, FirstPingAtTwoSecondsOfSceneClockThenEveryTwo) {
   EXPECT_LT(sentAt[1] - sentAt[0], 2.15);
 }
 
+TEST_F(SceneAgainstPeer, APongFromTheFutureShowsNoDelay) {
+  // The wall clock was set back after the ping went out, or the peer echoes
+  // nonsense: either way the time lies an hour ahead.
+  const int64_t future = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count() +
+                         3600 * 1000;
+  start({expect("Hello"), send("Pong", protocol::Pong{future}), send("Welcome")});
+  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseBrowser; }));
+  EXPECT_TRUE(game->GotPong());
+  EXPECT_EQ(game->LatencyMS(), 0);
+}
+
 }  // namespace
 }  // namespace scene

@@ -61,6 +61,7 @@ void Game::ensureAssets() {
     sounds.toggleMusic = [m] { return m->ToggleMusic(); };
     sounds.setMusicEnabled = [m](bool on) { m->SetMusicEnabled(on); };
     sounds.updateMusic = [m] { m->UpdateMusic(); };
+    sounds.musicEnabled = [m] { return m->MusicEnabled(); };
   }
   if (sounds.setMusicEnabled) sounds.setMusicEnabled(!cfg.MusicOff);
   if (audio) audio->StartMusic();
@@ -107,12 +108,9 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
   const input::Actions& a = input.Poll(*raw);
   curX = std::clamp(a.CursorX, 0, std::max(screenW, 0));
   curY = std::clamp(a.CursorY, 0, std::max(screenH, 0));
-  // 7. M toggles the music in every phase.
-  if (raw->KeyPressed(platform::Key::M) && sounds.toggleMusic) {
-    const bool on = sounds.toggleMusic();
-    cfg.MusicOff = !on;
-    if (onMusicChanged) onMusicChanged(cfg.MusicOff);
-  }
+  measuredFPS = rt.ActualFPS();
+  // M toggles the music in every phase.
+  if (raw->KeyPressed(platform::Key::M)) toggleMusic();
   // 8. Tab switches the language in every phase.
   if (raw->KeyPressed(platform::Key::Tab)) {
     i18n::Toggle();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "client/render/camera.h"
 #include "client/render/sprites.h"
 #include "client/scene/fonts.h"
+#include "client/scene/hud.h"
 #include "client/state/game.h"
 #include "common/catalog/buildings.h"
 #include "common/hex/hex.h"
@@ -66,6 +68,7 @@ struct SoundHooks {
   std::function<bool()> toggleMusic;  // returns whether music is now on
   std::function<void(bool)> setMusicEnabled;
   std::function<void()> updateMusic;
+  std::function<bool()> musicEnabled;
 };
 
 class Game final : public platform::Game {
@@ -98,6 +101,9 @@ class Game final : public platform::Game {
   Phase CurrentPhase() const { return phase; }
   const Config& Settings() const { return cfg; }
   const std::string& ErrorMessage() const { return errMsg; }
+  // The round trip of the last ping; valid once a Pong has arrived.
+  int64_t LatencyMS() const { return latencyMS; }
+  bool GotPong() const { return gotPong; }
   double Clock() const { return clock; }
   const state::Game& World() const { return world; }
   const render::Camera& Cam() const { return cam; }
@@ -126,6 +132,15 @@ class Game final : public platform::Game {
   bool InGameMenuOpen() const { return inGameMenu; }
   bool SettingsMenuOpen() const { return settingsMenu; }
   bool TradePanelOpen() const { return tradeOpen; }
+  // The in-game menu's and the settings list's selected rows.
+  int MenuSelection() const { return menuSel; }
+  int SettingsSelection() const { return settingsSel; }
+  // The trading post panel's edits and focused row.
+  int TradeRow() const { return tradeRow; }
+  const std::vector<std::string>& TradeTargets() const { return tradeTgts; }
+  int TradeTargetIndex() const { return tradeTgtIdx; }
+  const types::ResourceArray& TradeAmounts() const { return tradeAmt; }
+  const Hud& HUD() const { return hud; }
 
  private:
   // Core.
@@ -135,6 +150,9 @@ class Game final : public platform::Game {
   std::string hint(const char* keyboardKey, const char* padKey) const;
   void playSound(const std::string& name);
   bool controllerActive() const;
+  // M and the settings' music row: switch the music and save the choice.
+  void toggleMusic();
+  bool musicOn() const;
 
   // Connection and messages.
   void startConnect();
@@ -183,10 +201,23 @@ class Game final : public platform::Game {
   void updateRoadMode(const input::Actions& a);
   void placeBuilding(const types::BuildingType& bt, hexmap::Hex h);
   // The overlays the in-game menu, its settings and the trading post open.
+  void openInGameMenu();
+  struct ListChoice {
+    bool cancel = false;
+    int activate = -1;  // the row chosen, -1 none
+  };
+  ListChoice updateMenuList(const input::Actions& a, int& sel, int n);
   void updateInGameMenu(const input::Actions& a);
+  void activateMenu(int sel);
+  void leaveInGameState();
   void updateSettingsMenu(const input::Actions& a);
+  void toggleSetting(int sel);
+  std::string settingValue(std::string_view key) const;
   void openTradePanel(hexmap::Hex h);
   void updateTradePanel(const input::Actions& a);
+  void tradeAdjust(int d);
+  void tradeClick(int mx, int my);
+  void sendTrade();
 
   // In game: the view.
   void drawInGame(platform::Image& screen);
@@ -195,9 +226,12 @@ class Game final : public platform::Game {
   void drawConfirmDemolish(platform::Image& screen);
   void drawCursor(platform::Image& screen, int x, int y);
   void drawHUD(platform::Image& screen);
+  void drawMenuList(platform::Image& screen, const char* title, std::span<const char* const> keys,
+                    int sel, bool values);
   void drawInGameMenu(platform::Image& screen);
   void drawSettingsMenu(platform::Image& screen);
   void drawTradePanel(platform::Image& screen);
+  void drawTradeMini(platform::Image& screen, double x, double y, std::string_view label);
   // The hex under a screen point: looked up a fifth of a hex lower, where
   // the raised top faces of flat land are drawn.
   hexmap::Hex hexAt(int x, int y) const;
@@ -219,6 +253,7 @@ class Game final : public platform::Game {
   int screenW = 0, screenH = 0;
   int curX = 0, curY = 0;
   int maxFPS = 0;
+  double measuredFPS = 0;  // the framework's, as of the last update
   std::optional<std::chrono::steady_clock::time_point> lastDraw;
   bool assetsReady = false;
   std::optional<render::Sprites> sprites;
@@ -263,8 +298,16 @@ class Game final : public platform::Game {
   int menuSel = 0;
   bool settingsMenu = false;
   int settingsSel = 0;
+  // Where the pointer was at the menus' last update: it selects a row only
+  // when it moves.
+  int menuMouseX = 0, menuMouseY = 0;
   bool tradeOpen = false;
-  hexmap::Hex tradeHex;
+  hexmap::Hex tradeHex;                // the post's own hex
+  std::vector<std::string> tradeTgts;  // the other players' ids, sorted
+  int tradeTgtIdx = 0;
+  types::ResourceArray tradeAmt{};  // units of each good, in catalogue order
+  int tradeRow = 0;
+  bool tradePressed = false;  // the left button went down while the panel was open
   bool confirmDemolish = false;
   hexmap::Hex confirmHex;
   bool pickMenu = false;
@@ -277,6 +320,7 @@ class Game final : public platform::Game {
   bool rButtonDown = false;
   platform::Image worldBuf;
   render::Atmosphere atmosphere;
+  Hud hud{&fonts};
 };
 
 }  // namespace scene

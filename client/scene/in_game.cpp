@@ -50,20 +50,17 @@ void Game::updateInGame(const input::Actions& a, double dt) {
   }
   if (a.Cancel) {
     // The first Escape drops the chosen kind, the next one opens the menu.
-    if (selectedBuild >= 0) {
+    if (selectedBuild >= 0)
       selectedBuild = -1;
-    } else {
-      inGameMenu = true;
-      menuSel = 0;
-    }
+    else
+      openInGameMenu();
     return;
   }
   if (a.Confirm) {
     const hexmap::Hex h = hexAt(curX, curY);
     if (selectedBuild < 0) {
-      const protocol::Building* b = buildingAt(world, h);
-      if (b && b->OwnerID == world.YouID && b->Type.Name == "TradingPost" && b->Done())
-        openTradePanel(b->Hex);
+      // Only an own finished trading post opens anything.
+      openTradePanel(h);
       return;
     }
     // No local check holds the command back: the server has the last word,

@@ -28,6 +28,60 @@ void uiTextCentered(UiFonts& fonts, platform::Image& dst, std::string_view s, bo
   uiText(fonts, dst, s, bold, c, cx - 0.5 * uiTextW(fonts, s, bold, size), y, size);
 }
 
+std::string fitText(UiFonts& fonts, std::string_view s, bool bold, double size, double maxW) {
+  if (uiTextW(fonts, s, bold, size) <= maxW) return std::string(s);
+  // Byte offsets where a character starts, so the cut never splits one.
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < s.size();) {
+    starts.push_back(i);
+    platform::NextCodePoint(s, &i);
+  }
+  const std::string_view ellipsis = "…";
+  auto withEllipsis = [&](size_t chars) {
+    std::string t(s.substr(0, starts[chars]));
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t.append(ellipsis);
+  };
+  // The widths of the starts grow with their length: search for the longest
+  // start that fits.
+  size_t lo = 0, hi = starts.size() - 1;
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    if (uiTextW(fonts, withEllipsis(mid), bold, size) <= maxW)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  if (lo == 0 && uiTextW(fonts, ellipsis, bold, size) > maxW) return "";
+  return withEllipsis(lo);
+}
+
+std::vector<std::string> wrapText(UiFonts& fonts, std::string_view s, bool bold, double size,
+                                  double maxW) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t i = 0;
+  while (i < s.size()) {
+    const size_t spaceEnd = s.find_first_not_of(' ', i);
+    if (spaceEnd == std::string_view::npos) break;
+    const size_t wordEnd = std::min(s.find(' ', spaceEnd), s.size());
+    const std::string_view spaces = s.substr(i, spaceEnd - i);
+    const std::string_view word = s.substr(spaceEnd, wordEnd - spaceEnd);
+    std::string joined = line;
+    if (!line.empty()) joined.append(spaces);
+    joined.append(word);
+    if (line.empty() || uiTextW(fonts, joined, bold, size) <= maxW) {
+      line = std::move(joined);
+    } else {
+      lines.push_back(std::move(line));
+      line = std::string(word);
+    }
+    i = wordEnd;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
 int runeLen(std::string_view s) {
   int n = 0;
   for (size_t i = 0; i < s.size(); ++n) platform::NextCodePoint(s, &i);

@@ -30,6 +30,14 @@ void uiText(UiFonts& fonts, platform::Image& dst, std::string_view s, bool bold,
 double uiTextW(UiFonts& fonts, std::string_view s, bool bold, double size);
 void uiTextCentered(UiFonts& fonts, platform::Image& dst, std::string_view s, bool bold,
                     platform::Color c, double cx, double y, double size);
+// fitText returns s when it is at most maxW wide, else its longest start
+// that fits with an ellipsis ("…") appended, cut between characters. Names
+// come from other players and may be of any length and script.
+std::string fitText(UiFonts& fonts, std::string_view s, bool bold, double size, double maxW);
+// wrapText breaks s at spaces into lines of at most maxW; a word wider than
+// that stands on a line of its own. Runs of spaces at a break are dropped.
+std::vector<std::string> wrapText(UiFonts& fonts, std::string_view s, bool bold, double size,
+                                  double maxW);
 
 // Block text in the fixed-width bitmap font on a translucent black backing.
 int runeLen(std::string_view s);

@@ -124,16 +124,20 @@ common::Result<void> SaveLocalConfig(const std::string& path, const LocalConfig&
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      // A write of nothing without an error would loop forever; call it full.
+      const int err = n < 0 ? errno : ENOSPC;
       ::close(fd);
       ::unlink(tmp.c_str());
-      return common::Fail("cannot write " + tmp);
+      return common::Fail("cannot write " + tmp + ": " + std::strerror(err));
     }
     done += size_t(n);
   }
-  const bool synced = ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !synced) {
+  // errno is kept before close() and unlink() can overwrite it.
+  int err = ::fsync(fd) == 0 ? 0 : errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
     ::unlink(tmp.c_str());
-    return common::Fail("cannot write " + tmp);
+    return common::Fail("cannot write " + tmp + ": " + std::strerror(err));
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());

@@ -37,6 +37,7 @@ void Game::ApplySnapshot(const protocol::WorldSnapshot& s) {
   MapRadius = s.MapRadius;
   YouID = s.YouID;
   Paused = s.Paused;
+  ++Snapshots;
 
   Tiles.clear();
   Trees.clear();

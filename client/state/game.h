@@ -47,6 +47,9 @@ class Game {
   int32_t MapRadius = 0;
   std::string YouID;
   bool Paused = false;
+  // How many snapshots have replaced the world. Caches built from the whole
+  // map key on it: a new map may have exactly as many tiles as the old one.
+  uint64_t Snapshots = 0;
 
   std::unordered_map<hexmap::Hex, types::Terrain> Tiles;
   // Only tiles with at least one tree have an entry.

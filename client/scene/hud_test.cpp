@@ -1,0 +1,213 @@
+// The HUD: its figures and layout rules, and on the headless GL context what
+// it draws where, with names and errors of any length.
+
+#include "client/scene/hud.h"
+
+#include <gtest/gtest.h>
+
+#include "client/i18n/i18n.h"
+#include "client/render/palette.h"
+#include "platform/gl_device.h"
+#include "platform/testing/headless_fixture.h"
+
+platform::EmbeddedFiles kolta_assets_scene_test_fonts();
+
+namespace scene {
+namespace {
+
+protocol::Settler settler(const char* id, const char* owner, const char* role) {
+  protocol::Settler s;
+  s.ID = id;
+  s.OwnerID = owner;
+  s.Role = role;
+  return s;
+}
+
+TEST(HudFigures, PopulationCountsTheWorkingOwnSettlersAndTheHousehold) {
+  state::Game g;
+  g.YouID = "me";
+  for (auto s :
+       {settler("1", "me", "Worker"), settler("2", "me", "Builder"), settler("3", "me", "Worker"),
+        settler("4", "me", "Carrier"), settler("5", "other", "Worker")})
+    g.Settlers[s.ID] = s;
+  EXPECT_EQ(employedSettlers(g), 3);
+  struct Case {
+    int employed, population;
+    const char* want;
+  };
+  const Case cases[] = {
+      {3, 10, "4/10"}, {3, 3, "3/3"}, {3, 4, "4/4"}, {0, 0, "0/0"}, {0, 5, "1/5"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(populationFigure(c.employed, c.population), c.want)
+        << c.employed << "/" << c.population;
+}
+
+TEST(HudFigures, LatencyIsZeroOfflineAndBeforeTheFirstPong) {
+  struct Case {
+    bool online, gotPong;
+    int64_t latency, want;
+  };
+  const Case cases[] = {
+      {true, false, 35, 0}, {true, true, 35, 35}, {false, true, 35, 0}, {true, true, -20, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(shownLatency(c.online, c.gotPong, c.latency), c.want)
+        << c.online << c.gotPong << c.latency;
+}
+
+TEST(HudFigures, OwnerColoursFallBackToGrey) {
+  state::Game g;
+  for (auto [id, color] : {std::pair("a", 1), std::pair("b", 6), std::pair("c", -1)}) {
+    protocol::Player p;
+    p.ID = id;
+    p.Color = color;
+    g.Players[id] = p;
+  }
+  const platform::Color grey{200, 200, 200, 255};
+  EXPECT_EQ(ownerColorFor(g, "a"), render::PlayerColor(1));
+  EXPECT_EQ(ownerColorFor(g, "b"), grey);
+  EXPECT_EQ(ownerColorFor(g, "c"), grey);
+  EXPECT_EQ(ownerColorFor(g, "nobody"), grey);
+}
+
+TEST(HudFigures, PlayerListStandsAtTheBottomAndMakesWayForTheBuildPanel) {
+  const HudBox build = buildPanelBox(1);
+  EXPECT_EQ(build.y + build.h, 92 + 19 * 30 + 32);
+  // Eight players are 8 × 22 + 12 pixels high and end 10 pixels above the bottom.
+  const HudBox tall = playerListBox(8, 1100, build);
+  EXPECT_EQ(tall.h, 188);
+  EXPECT_EQ(tall.y + tall.h, 1090);
+  EXPECT_EQ(tall.x, 10);
+  // On 800 pixels they would cover the build panel's last rows.
+  const HudBox beside = playerListBox(8, 800, build);
+  EXPECT_EQ(beside.y + beside.h, 790);
+  EXPECT_EQ(beside.x, build.x + build.w + 10);
+  // Each further header line makes the panel a line taller.
+  EXPECT_EQ(buildPanelBox(3).h - build.h, 32);
+}
+
+class HudDraw : public platform::testing::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    i18n::Set("en");
+  }
+  void TearDown() override {
+    i18n::Set("de");
+    HeadlessTest::TearDown();
+  }
+  static protocol::Player player(const std::string& id, const std::string& name, int color) {
+    protocol::Player p;
+    p.ID = id;
+    p.Name = name;
+    p.Color = color;
+    return p;
+  }
+  // The HUD over a plain grey screen of w × h.
+  std::vector<uint8_t> draw(const state::Game& g, int w, int h, std::string_view err = "") {
+    platform::Image screen = platform::Image::New(w, h);
+    screen.Fill({100, 100, 100, 255});
+    render::Camera cam;
+    cam.SetScreen(w, h);
+    HudFrame f;
+    f.world = &g;
+    f.cam = &cam;
+    f.screenW = w;
+    f.screenH = h;
+    f.errMsg = err;
+    f.online = true;
+    hud.Draw(screen, f);
+    return screen.ReadPixels();
+  }
+  static bool grey(const std::vector<uint8_t>& px, int w, int x, int y) {
+    const auto c = At(px, w, x, y);
+    return c.r == 100 && c.g == 100 && c.b == 100;
+  }
+  // Whether any pixel of the rectangle differs from the screen's grey.
+  static bool touched(const std::vector<uint8_t>& px, int w, int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (!grey(px, w, x, y)) return true;
+    return false;
+  }
+
+  platform::AssetStore assets{kolta_assets_scene_test_fonts()};
+  UiFonts fonts{&assets};
+  Hud hud{&fonts};
+};
+
+TEST_F(HudDraw, ResourceBarWaitsForTheOwnPlayerTheRestDoesNot) {
+  state::Game g;
+  g.YouID = "me";
+  g.Players["other"] = player("other", "Bo", 2);
+  auto px = draw(g, 1280, 800);
+  EXPECT_FALSE(touched(px, 1280, 10, 8, 300, 82));    // no resource bar
+  EXPECT_TRUE(touched(px, 1280, 10, 92, 370, 694));   // the build panel
+  EXPECT_TRUE(touched(px, 1280, 1100, 8, 1270, 60));  // the status panel
+  EXPECT_TRUE(touched(px, 1280, 10, 756, 330, 790));  // one player's row
+  protocol::Player me = player("me", "Ada", 0);
+  me.Population = 10;
+  g.Players["me"] = me;
+  px = draw(g, 1280, 800);
+  EXPECT_TRUE(touched(px, 1280, 10, 8, 300, 82));
+}
+
+TEST_F(HudDraw, LongNamesHeadersAndErrorsStayInsideTheirPanels) {
+  state::Game g;
+  g.YouID = "me";
+  std::string longName;
+  for (int i = 0; i < 40; ++i) longName += "Жанна 李小龍 Ω";
+  g.Players["a"] = player("a", longName, 1);
+  g.Players["me"] = player("me", longName, 0);
+  g.Players["z"] = player("z", std::string(300, 'W'), 2);
+  const std::string err(2000, 'E');
+  // Tall enough that the player list stands under the build panel.
+  const auto px = draw(g, 1280, 1100, err);
+  const HudBox list = playerListBox(3, 1100, buildPanelBox(1));
+  ASSERT_EQ(list.x, 10);
+  EXPECT_TRUE(touched(px, 1280, 38, int(list.y) + 6, 200, int(list.y + list.h) - 6));
+  EXPECT_FALSE(touched(px, 1280, 332, int(list.y) - 2, 1000, int(list.y + list.h) + 2));
+  // The build panel's long help header wraps inside the panel.
+  EXPECT_TRUE(touched(px, 1280, 22, 97, 300, 112));
+  EXPECT_FALSE(touched(px, 1280, 372, 90, 500, 140));
+}
+
+TEST_F(HudDraw, AnErrorOfAnyLengthIsCutToTheScreen) {
+  // No own player, so that nothing but the error line reaches the top left.
+  state::Game g;
+  const auto px = draw(g, 1280, 800, std::string(2000, 'E'));
+  EXPECT_TRUE(touched(px, 1280, 20, 10, 40, 36));
+  EXPECT_FALSE(touched(px, 1280, 0, 0, 20, 90));
+}
+
+TEST_F(HudDraw, AFrameOfTheHudIsAHandfulOfDrawCalls) {
+  state::Game g;
+  protocol::WorldSnapshot s;
+  s.YouID = "p1";
+  for (int q = -10; q <= 10; ++q)
+    for (int r = std::max(-10, -q - 10); r <= std::min(10, -q + 10); ++r)
+      s.Tiles.push_back({{q, r}, types::Terrain{(q + r) % 3 ? "Meadow" : "Forest"}, 0});
+  for (int i = 0; i < 6; ++i) {
+    protocol::Player p = player("p" + std::to_string(i + 1), "Player", i);
+    p.Avail[types::ResourceType("Wood")] = 12 * i;
+    p.LaborShortage = true;
+    s.Players.push_back(p);
+    protocol::Building b;
+    b.ID = "b" + std::to_string(i);
+    b.OwnerID = p.ID;
+    b.Hex = {i, -i};
+    b.Type.Name = i % 2 ? "Headquarters" : "Sawmill";
+    b.Construction = 50 * i;
+    s.Buildings.push_back(b);
+  }
+  g.ApplySnapshot(s);
+  draw(g, 1280, 800, "error");  // glyphs and the minimap's picture are made here
+  auto& dev = platform::detail::Dev();
+  dev.Flush();
+  const int before = dev.Stats().drawCalls;
+  draw(g, 1280, 800, "error");
+  EXPECT_LE(dev.Stats().drawCalls - before, 6);
+  EXPECT_EQ(hud.Map().Rebuilds(), 1);
+}
+
+}  // namespace
+}  // namespace scene

@@ -1,0 +1,33 @@
+#pragma once
+// Geometry and rows of the two lists drawn over the running game, the in-game
+// menu and its settings. Input and drawing share them, so that the row a
+// click hits is the row drawn under the pointer.
+
+#include <array>
+
+namespace scene {
+
+// The rows' translation keys, top to bottom.
+inline constexpr std::array<const char*, 5> kMenuOptions = {
+    "menu.resume", "menu.pause", "menu.settings", "menu.leave", "menu.quit"};
+inline constexpr std::array<const char*, 5> kSettingsOptions = {
+    "set.music", "set.weather", "set.detail", "set.grid", "set.back"};
+
+inline constexpr int kMenuRowW = 320;
+inline constexpr int kMenuRowH = 34;
+inline constexpr int kMenuRowPitch = 40;
+
+// The top of the first of n rows: the list is centred on the screen, in whole
+// pixels.
+inline int menuTop(int screenH, int n) {
+  return screenH / 2 - n * kMenuRowPitch / 2;
+}
+inline int menuLeft(int screenW) {
+  return screenW / 2 - kMenuRowW / 2;
+}
+
+// The row of an n-row list under (mx, my), or -1. The gap below a row belongs
+// to that row, so the pointer never falls between two rows.
+int menuRowAtN(int screenW, int screenH, int mx, int my, int n);
+
+}  // namespace scene

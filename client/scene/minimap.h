@@ -1,0 +1,81 @@
+#pragma once
+// The minimap in the bottom-right corner of the game: the whole known map as
+// terrain dots on a picture made once per map, the buildings as dots in their
+// owners' colours and a white frame around what the main view shows. It takes
+// no input. Game thread only.
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include "client/render/camera.h"
+#include "client/state/game.h"
+#include "common/catalog/terrain.h"
+#include "common/hex/hex.h"
+#include "platform/image.h"
+
+namespace scene {
+
+// Where the map lands on the terrain picture. Raw coordinates are hex
+// centres for a hex of size 1 with hex (0, 0) at the origin.
+struct MinimapGeometry {
+  double minX = 0, minY = 0;  // the smallest raw coordinates of the map
+  double scale = 0;           // picture pixels per raw unit
+  int w = 0, h = 0;           // the picture's size
+  double dot = 0;             // side of a terrain dot
+
+  // The picture position of a raw point; the 3-pixel margin keeps the dots
+  // at the edges inside the picture.
+  double X(double rawX) const { return (rawX - minX) * scale + 3; }
+  double Y(double rawY) const { return (rawY - minY) * scale + 3; }
+};
+
+// The map fitted into 190 × 150 pixels with its aspect kept; none for a map
+// without tiles or only one row or column of them, which has no extent.
+std::optional<MinimapGeometry> minimapGeometry(
+    const std::unordered_map<hexmap::Hex, types::Terrain>& tiles);
+
+struct MiniRect {
+  double x = 0, y = 0, w = 0, h = 0;
+};
+// The main view's outline on the picture: where the screen's corners fall,
+// through the camera's own layout. It is not clipped to the picture.
+MiniRect minimapViewFrame(const MinimapGeometry& g, const render::Camera& cam, int screenW,
+                          int screenH);
+
+// The raw coordinates of a hex's centre.
+inline double miniRawX(hexmap::Hex h) {
+  return render::sqrt3 * h.Q + render::sqrt3 / 2 * h.R;
+}
+inline double miniRawY(hexmap::Hex h) {
+  return 1.5 * h.R;
+}
+
+class Minimap {
+ public:
+  // drawMinimap draws the minimap into the bottom-right corner, making its
+  // terrain picture first when the map has changed.
+  void Draw(platform::Image& screen, const state::Game& world, const render::Camera& cam,
+            int screenW, int screenH);
+
+  // The terrain picture's geometry; none while no picture exists.
+  const std::optional<MinimapGeometry>& Geometry() const { return geo_; }
+  // How often the terrain picture has been made.
+  int Rebuilds() const { return rebuilds_; }
+
+ private:
+  void rebuild(const state::Game& world);
+
+  platform::Image img_;
+  std::optional<MinimapGeometry> geo_;
+  // The picture was made from this many tiles of this snapshot. Only tiles
+  // added or removed, or a new snapshot, remake it: a tile whose terrain
+  // changes keeps its old colour here, because remaking the picture for every
+  // such delta would cost more than the small dot is worth.
+  size_t tiles_ = 0;
+  uint64_t snapshots_ = 0;
+  bool attempted_ = false;
+  int rebuilds_ = 0;
+};
+
+}  // namespace scene
