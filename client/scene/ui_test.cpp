@@ -98,52 +98,53 @@ TEST_F(UiTest, AResourceChipIsAsWideAsItsMeasure) {
   const Box b = changed(dst.ReadPixels(), 200, 0);
   EXPECT_NEAR(b.x1 + 1 - 10, w, 3);  // the number ends where the width says
   EXPECT_GT(w, 16 + 4 + 3 * 6);      // four digits of at least 6 pixels
+}
 
-  TEST_F(UiTest, FittedTextEndsInAnEllipsisAndNeverSplitsACharacter) {
-    const std::string latin = "Wilhelmina von Hohenzollern-Sigmaringen";
-    EXPECT_EQ(fitText(fonts_, "Bo", true, 15, 100), "Bo");  // fits: unchanged
-    EXPECT_EQ(fitText(fonts_, "", true, 15, 0), "");
-    for (const std::string& s : {latin, std::string("Жанна Дарк 李小龍 Ωμέγα Ölçü")}) {
-      for (double maxW : {150.0, 60.0, 20.0}) {
-        const std::string got = fitText(fonts_, s, false, 15, maxW);
-        EXPECT_LE(uiTextW(fonts_, got, false, 15), maxW) << s << " " << maxW;
-        ASSERT_GE(got.size(), 3u);
-        EXPECT_EQ(got.substr(got.size() - 3), "…");
-        const std::string kept = got.substr(0, got.size() - 3);
-        EXPECT_EQ(s.compare(0, kept.size(), kept), 0) << got;  // a start of the name
-        EXPECT_EQ(platform::DecodeUTF8(kept).find(U'\uFFFD'), std::u32string::npos) << got;
-        // The longest such start: one character more would not fit.
-        if (kept.size() < s.size()) {
-          size_t next = kept.size();
-          while (next < s.size() && s[next] == ' ') ++next;  // spaces before a cut are dropped
-          platform::NextCodePoint(s, &next);
-          EXPECT_GT(uiTextW(fonts_, s.substr(0, next) + "…", false, 15), maxW) << got;
-        }
+TEST_F(UiTest, FittedTextEndsInAnEllipsisAndNeverSplitsACharacter) {
+  const std::string latin = "Wilhelmina von Hohenzollern-Sigmaringen";
+  EXPECT_EQ(fitText(fonts_, "Bo", true, 15, 100), "Bo");  // fits: unchanged
+  EXPECT_EQ(fitText(fonts_, "", true, 15, 0), "");
+  for (const std::string& s : {latin, std::string("Жанна Дарк 李小龍 Ωμέγα Ölçü")}) {
+    for (double maxW : {150.0, 60.0, 20.0}) {
+      const std::string got = fitText(fonts_, s, false, 15, maxW);
+      EXPECT_LE(uiTextW(fonts_, got, false, 15), maxW) << s << " " << maxW;
+      ASSERT_GE(got.size(), 3u);
+      EXPECT_EQ(got.substr(got.size() - 3), "…");
+      const std::string kept = got.substr(0, got.size() - 3);
+      EXPECT_EQ(s.compare(0, kept.size(), kept), 0) << got;  // a start of the name
+      EXPECT_EQ(platform::DecodeUTF8(kept).find(U'\uFFFD'), std::u32string::npos) << got;
+      // The longest such start: one character more would not fit.
+      if (kept.size() < s.size()) {
+        size_t next = kept.size();
+        while (next < s.size() && s[next] == ' ') ++next;  // spaces before a cut are dropped
+        platform::NextCodePoint(s, &next);
+        EXPECT_GT(uiTextW(fonts_, s.substr(0, next) + "…", false, 15), maxW) << got;
       }
     }
-    // Too narrow even for the ellipsis: nothing.
-    EXPECT_EQ(fitText(fonts_, latin, false, 15, 3), "");
   }
+  // Too narrow even for the ellipsis: nothing.
+  EXPECT_EQ(fitText(fonts_, latin, false, 15, 3), "");
+}
 
-  TEST_F(UiTest, WrappedTextBreaksAtSpacesWithinTheWidth) {
-    const std::string s = "Build: 1-9 / Q/E, click to place.   [R] roads  [X] demolish";
-    const auto lines = wrapText(fonts_, s, false, 13, 160);
-    ASSERT_GT(lines.size(), 1u);
-    std::string joined;
-    for (const std::string& l : lines) {
-      EXPECT_LE(uiTextW(fonts_, l, false, 13), 160) << l;
-      EXPECT_FALSE(l.empty() || l.front() == ' ' || l.back() == ' ') << "[" << l << "]";
-      joined += l;
-    }
-    std::string compact = s;
-    std::erase(compact, ' ');
-    std::erase(joined, ' ');
-    EXPECT_EQ(joined, compact);  // nothing lost
-    // A word wider than the line stands alone.
-    EXPECT_EQ(wrapText(fonts_, "a Donaudampfschifffahrt b", false, 13, 30),
-              (std::vector<std::string>{"a", "Donaudampfschifffahrt", "b"}));
-    EXPECT_TRUE(wrapText(fonts_, "   ", false, 13, 30).empty());
+TEST_F(UiTest, WrappedTextBreaksAtSpacesWithinTheWidth) {
+  const std::string s = "Build: 1-9 / Q/E, click to place.   [R] roads  [X] demolish";
+  const auto lines = wrapText(fonts_, s, false, 13, 160);
+  ASSERT_GT(lines.size(), 1u);
+  std::string joined;
+  for (const std::string& l : lines) {
+    EXPECT_LE(uiTextW(fonts_, l, false, 13), 160) << l;
+    EXPECT_FALSE(l.empty() || l.front() == ' ' || l.back() == ' ') << "[" << l << "]";
+    joined += l;
   }
+  std::string compact = s;
+  std::erase(compact, ' ');
+  std::erase(joined, ' ');
+  EXPECT_EQ(joined, compact);  // nothing lost
+  // A word wider than the line stands alone.
+  EXPECT_EQ(wrapText(fonts_, "a Donaudampfschifffahrt b", false, 13, 30),
+            (std::vector<std::string>{"a", "Donaudampfschifffahrt", "b"}));
+  EXPECT_TRUE(wrapText(fonts_, "   ", false, 13, 30).empty());
+}
 
 }  // namespace
 }  // namespace scene
