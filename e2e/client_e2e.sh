@@ -36,7 +36,7 @@ port=$(free_port)
 start_server() {
   # A fixed seed: the same map every run, so the in-game run always finds
   # the ground it needs.
-  "$bin/kolta-server" --listen "127.0.0.1:$port" --data "$work/data" --seed 4242 \
+  "$bin/kolta-server" --listen "127.0.0.1:$port" --data "$work/data" --seed 7 \
     >>"$work/server.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do
