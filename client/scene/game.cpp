@@ -93,16 +93,17 @@ void Game::setColor(int index) {
 }
 
 platform::UpdateResult Game::Update(platform::Runtime& rt) {
-  // 1. The step since the previous update; a stall counts as a quarter second.
+  // The step since the previous update; a stall counts as a quarter second.
   const auto t = now();
   const double dt = std::min(0.25, std::chrono::duration<double>(t - lastFrame).count());
   lastFrame = t;
-  // 2.
+  // A quit asked for in the previous update ends the program now.
   if (quit) return platform::UpdateResult::Terminate;
-  // 3., 4.
+  // Pictures and sound need the window, so they are made in the first
+  // update; music decodes a little of its next piece every update.
   ensureAssets();
   if (sounds.updateMusic) sounds.updateMusic();
-  // 5., 6.
+  // This update's input, with the cursor kept on the screen.
   raw = &rt.Input();
   input.SetCursorBounds(screenW, screenH);
   const input::Actions& a = input.Poll(*raw);
@@ -111,17 +112,17 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
   measuredFPS = rt.ActualFPS();
   // M toggles the music in every phase.
   if (raw->KeyPressed(platform::Key::M)) toggleMusic();
-  // 8. Tab switches the language in every phase.
+  // Tab switches the language in every phase.
   if (raw->KeyPressed(platform::Key::Tab)) {
     i18n::Toggle();
     if (onLangChanged) onLangChanged(std::string(i18n::Current()));
     playSound("click");
   }
-  // 9.
+  // Every message the server sent since the previous update.
   if (net) drainNet();
-  // 10.
+  // The scene clock runs in every phase; pings and lobby refreshes use it.
   clock += dt;
-  // 11. A ping every two seconds of scene clock while connected.
+  // A ping every two seconds of scene clock while connected.
   if (net && !net->Closed() && clock - lastPingSec >= 2) {
     lastPingSec = clock;
     protocol::Ping p;
@@ -130,7 +131,7 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
               .count();
     send("Ping", p);
   }
-  // 12.
+  // The current screen's own update.
   switch (phase) {
     case PhaseName:
       updateName(a);
