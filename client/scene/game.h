@@ -189,7 +189,9 @@ class Game final : public platform::Game {
   // In game: the controls.
   void updateInGame(const input::Actions& a, double dt);
   bool routeOverlays(const input::Actions& a);
+  void togglePause();
   void togglePriority(hexmap::Hex h);
+  void sendPriority(hexmap::Hex h);
   void chooseBuild(const input::Actions& a);
   void askDemolish(hexmap::Hex h);
   void updateConfirmDemolish(const input::Actions& a);

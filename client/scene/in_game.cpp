@@ -2,8 +2,6 @@
 // overlay is open, or else turns it into the camera's movement, the build
 // choice, road drawing and the commands the server decides on.
 
-#include <algorithm>
-
 #include "client/scene/game.h"
 #include "client/scene/in_game_rules.h"
 #include "common/catalog/buildings.h"
@@ -17,11 +15,8 @@ void Game::updateInGame(const input::Actions& a, double dt) {
   if (updatePickMenu(a)) return;
 
   if (raw && raw->KeyPressed(platform::Key::P)) {
-    // Flipped at once so the banner shows without a round trip; the server's
-    // answer sets the final value.
-    world.Paused = !world.Paused;
     playSound("click");
-    send("Pause");
+    togglePause();
   }
   if (raw && raw->KeyPressed(platform::Key::G)) showGrid = !showGrid;
   if (a.Demolish) askDemolish(hexAt(curX, curY));
@@ -86,6 +81,13 @@ bool Game::routeOverlays(const input::Actions& a) {
   return true;
 }
 
+void Game::togglePause() {
+  // Flipped at once so the banner shows without a round trip; the server's
+  // answer sets the final value.
+  world.Paused = !world.Paused;
+  send("Pause");
+}
+
 void Game::togglePriority(hexmap::Hex h) {
   // A bridge lies on water, where the cursor rarely rests: pointing at the
   // shore next to an own unfinished bridge means that bridge.
@@ -98,7 +100,10 @@ void Game::togglePriority(hexmap::Hex h) {
       }
     }
   }
-  if (!canSetPriority(world, h)) return;
+  if (canSetPriority(world, h)) sendPriority(h);
+}
+
+void Game::sendPriority(hexmap::Hex h) {
   playSound("click");
   protocol::SetPriority m;
   m.Hex = h;

@@ -71,9 +71,7 @@ void Game::activateMenu(int sel) {
   if (key == "menu.resume") {
     inGameMenu = false;
   } else if (key == "menu.pause") {
-    // Flipped at once for the banner; the server's answer sets the final value.
-    world.Paused = !world.Paused;
-    send("Pause");
+    togglePause();
     inGameMenu = false;
   } else if (key == "menu.settings") {
     inGameMenu = false;

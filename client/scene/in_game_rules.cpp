@@ -8,13 +8,8 @@
 namespace scene {
 
 const protocol::Building* buildingAt(const state::Game& world, hexmap::Hex h) {
-  for (const auto& [id, b] : world.Buildings) {
-    if (b.Hex == h) return &b;
-    // Most kinds cover one tile; only the large ones need their footprint.
-    if (b.Type.Props().Footprint <= 1) continue;
-    for (const hexmap::Hex& f : b.Footprint())
-      if (f == h) return &b;
-  }
+  for (const auto& [id, b] : world.Buildings)
+    if (b.Covers(h)) return &b;
   return nullptr;
 }
 

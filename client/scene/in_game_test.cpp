@@ -5,27 +5,19 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "client/i18n/i18n.h"
 #include "client/scene/demolish_dialog.h"
 #include "client/scene/game.h"
 #include "client/scene/in_game_rules.h"
 #include "client/scene/pick_menu.h"
-#include "client/scene/testing/scripted_peer.h"
-#include "client/scene/testing/test_runtime.h"
+#include "client/scene/testing/peer_scene.h"
 
 namespace scene {
 namespace {
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using hexmap::Hex;
 using testing::expect;
-using testing::ScriptedPeer;
 using testing::send;
-using testing::TestRuntime;
 
 protocol::Building building(const char* id, const char* owner, Hex h, const char* kind,
                             int construction) {
@@ -174,9 +166,9 @@ TEST(InGameGeometry, PickMenuRowsAndPlacement) {
   using P = std::pair<int, int>;
   EXPECT_EQ(clampPickMenu(100, 100, 3, 1280, 720), P(100, 100));
   EXPECT_EQ(clampPickMenu(1100, 700, 3, 1280, 720), P(980, 604));  // 720 - 3 × 28 - 32
-  EXPECT_EQ(clampPickMenu(10, 300, 21, 1280, 720), P(10, 100));  // 720 - 21 × 28 - 32
-  EXPECT_EQ(clampPickMenu(10, 300, 30, 1280, 720), P(10, 0));  // taller than the screen
-  EXPECT_EQ(clampPickMenu(100, 100, 1, 200, 720), P(0, 100));  // wider than the screen
+  EXPECT_EQ(clampPickMenu(10, 300, 21, 1280, 720), P(10, 100));    // 720 - 21 × 28 - 32
+  EXPECT_EQ(clampPickMenu(10, 300, 30, 1280, 720), P(10, 0));      // taller than the screen
+  EXPECT_EQ(clampPickMenu(100, 100, 1, 200, 720), P(0, 100));      // wider than the screen
 }
 
 TEST(InGameGeometry, DemolishDialogButtonsOn1280x720) {
@@ -192,43 +184,16 @@ TEST(InGameGeometry, DemolishDialogButtonsOn1280x720) {
 }
 
 // The scene in a game of the village, served by a scripted peer.
-class InGame : public ::testing::Test {
+class InGame : public testing::PeerScene {
  protected:
   void start(std::vector<testing::Step> more = {}) {
     std::vector<testing::Step> script{expect("Hello"), send("StateSnapshot", village())};
     for (auto& s : more) script.push_back(std::move(s));
-    peer = std::make_unique<ScriptedPeer>(std::move(script));
-    Config c;
-    c.Name = "Ada";
-    c.ClientID = "client-1";
-    c.ServerURL = peer->URL();
-    c.MaxFPS = 0;
-    game = std::make_unique<Game>(c, nullptr);
-    game->sounds.play = [this](const std::string& s) { sounds.push_back(s); };
-    game->Layout(1280, 720);
-    rt.key(SDL_SCANCODE_RETURN);  // the name screen starts on OK
-    step();
+    PeerScene::start(std::move(script));
     ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseInGame; }));
     sounds.clear();  // from here on only the game's own
   }
-  void step() {
-    rt.in.BeginUpdate();
-    game->Update(rt);
-  }
-  void press(SDL_Scancode sc) {
-    rt.key(sc);
-    step();
-  }
-  template <typename F>
-  bool until(F pred, std::chrono::milliseconds limit = 5s) {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-      step();
-      if (pred()) return true;
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
-  }
+  using PeerScene::click;
   // The screen point whose pick is hex h: hexAt looks a fifth of a hex lower.
   std::pair<int, int> pointOf(Hex h) const {
     const auto p = game->Cam().Layout().ToPixel(h);
@@ -237,11 +202,6 @@ class InGame : public ::testing::Test {
   void moveTo(Hex h) {
     const auto [x, y] = pointOf(h);
     rt.mouseMove(x, y);
-  }
-  void click(int x, int y, uint8_t button = SDL_BUTTON_LEFT) {
-    rt.mouseButton(button, true, x, y);
-    rt.mouseButton(button, false, x, y);
-    step();
   }
   void click(Hex h) {
     const auto [x, y] = pointOf(h);
@@ -264,11 +224,6 @@ class InGame : public ::testing::Test {
     EXPECT_TRUE(until([&] { return count(type) >= n; })) << "no " << type << " #" << n;
     return peer->LastPayloadOf(type);
   }
-
-  std::unique_ptr<ScriptedPeer> peer;
-  TestRuntime rt;
-  std::unique_ptr<Game> game;
-  std::vector<std::string> sounds;
 };
 
 TEST_F(InGame, RightClickOpensThePickMenuButARightDragPans) {
@@ -331,7 +286,21 @@ TEST_F(InGame, ThePickMenuHoldsTheGameUntilItCloses) {
   rightDrag(wx, wy, 0, 0);
   click(bx + 100, by + kPickHeader + kPickRowPitch + 5);
   EXPECT_TRUE(game->ConfirmDemolishOpen());
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(game->ConfirmDemolishOpen());
+
+  // On the hut's site the last row, below every kind and the demolish row,
+  // sets the site's priority.
+  const auto [hx, hy] = pointOf({1, -1});
+  rightDrag(hx, hy, 0, 0);
+  ASSERT_TRUE(game->PickMenuOpen());
+  const auto [sx, sy] = game->PickMenuAt();
+  const int priorityRow = int(types::PlaceableBuildingCount) + 1;
+  click(sx + 100, sy + kPickHeader + kPickRowPitch * priorityRow + 5);
+  const std::string priority = awaitNth("SetPriority", 1);
+  EXPECT_NE(priority.find("\"q\":1,\"r\":-1"), std::string::npos) << priority;
   EXPECT_EQ(count("PlaceBuilding"), 1);
+  EXPECT_EQ(count("Demolish"), 0);
 }
 
 TEST_F(InGame, RoadsAreClickedHexByHexAndBuiltWithTwoOrMore) {

@@ -12,6 +12,7 @@
 #include "client/state/game.h"
 #include "common/catalog/terrain.h"
 #include "common/hex/hex.h"
+#include "common/hex/layout.h"
 #include "platform/image.h"
 
 namespace scene {
@@ -43,12 +44,13 @@ struct MiniRect {
 MiniRect minimapViewFrame(const MinimapGeometry& g, const render::Camera& cam, int screenW,
                           int screenH);
 
-// The raw coordinates of a hex's centre.
+// The raw coordinates of a hex's centre: the hex layout at size 1 around
+// the origin.
 inline double miniRawX(hexmap::Hex h) {
-  return render::sqrt3 * h.Q + render::sqrt3 / 2 * h.R;
+  return hexmap::Layout{1, 0, 0}.ToPixel(h).X;
 }
 inline double miniRawY(hexmap::Hex h) {
-  return 1.5 * h.R;
+  return hexmap::Layout{1, 0, 0}.ToPixel(h).Y;
 }
 
 class Minimap {

@@ -69,14 +69,9 @@ bool Game::updatePickMenu(const input::Actions& a) {
     if (idx >= 0 && idx < int(pickOpts.size())) {
       placeBuilding(pickOpts[size_t(idx)], pickHex);
     } else if (idx >= 0 && idx == demolishRow) {
-      playSound("click");
-      confirmDemolish = true;
-      confirmHex = pickHex;
+      askDemolish(pickHex);
     } else if (idx >= 0 && idx == priorityRow) {
-      playSound("click");
-      protocol::SetPriority m;
-      m.Hex = pickHex;
-      send("SetPriority", m);
+      sendPriority(pickHex);
     }
     return true;
   }

@@ -26,6 +26,19 @@ std::vector<hexmap::Hex> Building::Footprint() const {
   return protocol::Footprint(Type, Hex);
 }
 
+bool Building::Covers(hexmap::Hex h) const {
+  // The same shapes as Footprint: a square of side 2 or 3 from the anchor.
+  const int64_t dq = h.Q - Hex.Q, dr = h.R - Hex.R;
+  switch (Type.Props().Footprint) {
+    case 4:
+      return dq >= 0 && dq < 2 && dr >= 0 && dr < 2;
+    case 9:
+      return dq >= 0 && dq < 3 && dr >= 0 && dr < 3;
+    default:
+      return dq == 0 && dr == 0;
+  }
+}
+
 void Settler::SetCarry(types::ResourceType resource, types::BuildingType from, std::string kind) {
   Carrying = std::move(resource);
   CarryFrom = std::move(from);

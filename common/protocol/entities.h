@@ -64,6 +64,9 @@ struct Building {
 
   bool Done() const { return Construction >= 100; }
   std::vector<hexmap::Hex> Footprint() const;
+  // Whether h is one of the footprint's tiles; allocates nothing, for lookups
+  // made every frame.
+  bool Covers(hexmap::Hex h) const;
 
   friend bool operator==(const Building&, const Building&) = default;
 };

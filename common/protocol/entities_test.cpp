@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/protocol/codec.h"
 #include "common/protocol/samples.h"
 
@@ -30,6 +32,13 @@ TEST(Footprint, ShapesByKind) {
     b.Type = types::BuildingType(c.kind);
     b.Hex = c.anchor;
     EXPECT_EQ(b.Footprint(), c.want) << c.kind;
+    // Covers answers for exactly the footprint's tiles, all around the anchor.
+    for (int64_t dq = -3; dq <= 3; ++dq)
+      for (int64_t dr = -3; dr <= 3; ++dr) {
+        const Hex h = c.anchor.Add({dq, dr});
+        const bool in = std::find(c.want.begin(), c.want.end(), h) != c.want.end();
+        EXPECT_EQ(b.Covers(h), in) << c.kind << " at " << dq << "," << dr;
+      }
   }
 }
 
