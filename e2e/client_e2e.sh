@@ -20,6 +20,23 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- client log" >&2; cat "$work/client.log" >&2 || true; exit 1; }
 
+# wait_until <seconds> <what> <command…>: runs the command until it succeeds,
+# a short nap between tries; past the deadline the run fails with <what> and
+# whatever the command last put into $seen. The client reaches each state
+# when its frames and the network let it, which on a busy machine can take
+# many times longer than usual, so every step waits for the state it needs
+# rather than for a guess at how long that takes.
+seen=""
+wait_until() {
+  local deadline=$((SECONDS + $1)) what=$2
+  shift 2
+  seen=""
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what${seen:+ (last seen: $seen)}"
+    sleep 0.2
+  done
+}
+
 [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1 || { echo "no X display" >&2; exit 1; }
 export ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share
@@ -39,11 +56,7 @@ start_server() {
   "$bin/kolta-server" --listen "127.0.0.1:$port" --data "$work/data" --seed 7 \
     >>"$work/server.log" 2>&1 &
   server_pid=$!
-  for _ in $(seq 100); do
-    curl -s -o /dev/null -I "http://127.0.0.1:$port/" && return 0
-    sleep 0.1
-  done
-  fail "server did not start"
+  wait_until 30 "server did not start" curl -s -o /dev/null -I "http://127.0.0.1:$port/"
 }
 
 start_client() {
@@ -60,11 +73,17 @@ start_client() {
   done
   [ -n "$window" ] || fail "no client window"
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" || true
-  sleep 1.5
+  wait_until 30 "the name screen was not shown" name_screen_shown
 }
 
-keys() { xdotool key --window "$window" --delay 120 "$@"; sleep 0.6; }
+keys() { xdotool key --window "$window" --delay 120 "$@"; }
 shot() { import -window "$window" "$work/$1.png"; echo "$work/$1.png"; }
+
+# pixel <png> <x> <y>: the red, green and blue of one pixel.
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
+    awk -F'[(,)]' 'NR > 1 { print $3 + 0, $4 + 0, $5 + 0 }'
+}
 
 # width_of_dark_run <png> <y> <x>: how many pixels of row y, starting at x and
 # going right, belong to a block-text backing (much darker than the menu
@@ -91,9 +110,37 @@ fraction_not_menu() {
     END { print int(n * 1000 / t) }'
 }
 
-expect_width() {  # <png> <y> <x> <want> <what>
-  local got; got=$(width_of_dark_run "$1" "$2" "$3")
-  [ "$got" -eq "$4" ] || fail "$5: backing $got px wide, want $4"
+# The states the scenarios wait for, each judged on a fresh screenshot. What
+# was last measured stays in $seen for the failure message.
+
+# The name screen: the inside of its name box, 360 px wide at y = 170,
+# centred, which no other screen draws in its colour (16, 20, 26).
+name_screen_shown() {
+  seen=$(pixel "$(shot name)" 470 205)
+  [ -n "$seen" ] || return 1
+  read -r r g b <<<"$seen"
+  [ "$r" -le 18 ] && [ "$g" -ge 18 ] && [ "$g" -le 22 ] && [ "$b" -ge 24 ] && [ "$b" -le 28 ]
+}
+
+# backing_width_is <shot name> <y> <x> <want>
+backing_width_is() {
+  seen=$(width_of_dark_run "$(shot "$1")" "$2" "$3")
+  [ -n "$seen" ] && [ "$seen" -eq "$4" ]
+}
+
+# The waiting room: the first player's colour square at (30, 92), 18 px wide,
+# where the browser shows only the menu background.
+waiting_room_shown() {
+  seen=$(pixel "$(shot waiting)" 39 101)
+  [ -n "$seen" ] || return 1
+  read -r r g b <<<"$seen"
+  ! { [ "$r" -ge 20 ] && [ "$r" -le 28 ] && [ "$g" -ge 24 ] && [ "$g" -le 32 ] &&
+    [ "$b" -ge 32 ] && [ "$b" -le 40 ]; }
+}
+
+in_game() {
+  seen=$(fraction_not_menu "$(shot ingame)")
+  [ -n "$seen" ] && [ "$seen" -gt 900 ]
 }
 
 case $scenario in
@@ -102,19 +149,18 @@ case $scenario in
     start_client
     xdotool type --window "$window" --delay 100 "Anna"
     keys Return
-    sleep 2
     # "Keine offenen Spiele. [C] erstellt eins (solo gegen Bots)." is 58
     # characters: a backing of 58 × 6 + 12 px at (34, 104).
-    expect_width "$(shot browser_de)" 108 34 360 "German empty list"
+    wait_until 30 "German empty list: backing not 360 px wide" \
+      backing_width_is browser_de 108 34 360
     keys Tab
     # "No open games. Press C to create one (solo vs bots)." is 52 characters.
-    expect_width "$(shot browser_en)" 108 34 324 "English empty list"
+    wait_until 30 "English empty list: backing not 324 px wide" \
+      backing_width_is browser_en 108 34 324
     keys c
-    sleep 1.5
+    wait_until 30 "no waiting room" waiting_room_shown
     keys s
-    sleep 4
-    land=$(fraction_not_menu "$(shot ingame)")
-    [ "$land" -gt 900 ] || fail "in game the land covers only $land per mille"
+    wait_until 60 "in game the land never covered more than 90 %" in_game
     cfg=$XDG_CONFIG_HOME/kolta2d/client.json
     grep -q '"name": "Anna"' "$cfg" || fail "settings file lacks the name: $(cat "$cfg")"
     grep -q '"language": "en"' "$cfg" || fail "settings file lacks the language: $(cat "$cfg")"
@@ -124,57 +170,76 @@ case $scenario in
     start_client
     xdotool type --window "$window" --delay 100 "Bo"
     keys Return
-    sleep 2
+    wait_until 30 "no game browser" backing_width_is browser 108 34 360
     keys c
-    sleep 1.5
+    wait_until 30 "no waiting room" waiting_room_shown
     keys s
-    sleep 4
+    wait_until 60 "in game the land never covered more than 90 %" in_game
     kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=""
-    sleep 2
-    s=$(shot lost)
     # The centred message's three lines start at y = 400 − 24; its widest line
     # is at least "Enter drücken, um zum Startbildschirm zurückzukehren.".
-    w=$(longest_dark_run "$s" 373)
-    [ "$w" -ge $((53 * 6 + 12)) ] || fail "error screen: backing $w px wide"
+    error_screen_shown() {
+      seen=$(longest_dark_run "$(shot lost)" 373)
+      [ -n "$seen" ] && [ "$seen" -ge $((53 * 6 + 12)) ]
+    }
+    wait_until 30 "error screen: backing too narrow" error_screen_shown
     keys Return
+    wait_until 30 "the name screen was not shown again" name_screen_shown
     start_server
     keys Return
-    sleep 3
     # The saved game is listed: "Offene Spiele:" and one row, two lines high.
-    s=$(shot relisted)
-    rows=$(convert "$s" -crop "1x200+38+90" -depth 8 txt:- | awk -F'[(,)]' 'NR > 1 && $3 + 0 < 14 { n++ } END { print n + 0 }')
-    [ "$rows" -eq $((2 * 16 + 12)) ] || fail "browser shows a backing $rows px high, want 44 (one game)"
+    relisted() {
+      local s; s=$(shot relisted)
+      seen=$(convert "$s" -crop "1x200+38+90" -depth 8 txt:- |
+        awk -F'[(,)]' 'NR > 1 && $3 + 0 < 14 { n++ } END { print n + 0 }')
+      [ -n "$seen" ] && [ "$seen" -eq $((2 * 16 + 12)) ]
+    }
+    wait_until 30 "browser backing not 44 px high (one game)" relisted
     ;;
   gamepad)
     start_server
     # Two steps up from OK reach "C"; A types it; two steps down and A confirm.
     export KOLTA_TEST_GAMEPAD="up,up,a,down,down,a"
     start_client
-    sleep 3.5
     cfg=$XDG_CONFIG_HOME/kolta2d/client.json
-    grep -q '"name": "C"' "$cfg" || fail "the gamepad did not enter the name: $(cat "$cfg")"
+    name_saved() {
+      seen=$(cat "$cfg" 2>/dev/null)
+      grep -q '"name": "C"' <<<"$seen"
+    }
+    wait_until 30 "the gamepad did not enter the name" name_saved
     # The browser is shown: its header block at (14, 10).
-    w=$(width_of_dark_run "$(shot pad_browser)" 14 14)
-    [ "$w" -gt 300 ] || fail "browser header not shown (backing $w px)"
+    header_shown() {
+      seen=$(width_of_dark_run "$(shot pad_browser)" 14 14)
+      [ -n "$seen" ] && [ "$seen" -gt 300 ]
+    }
+    wait_until 30 "browser header not shown" header_shown
     ;;
   fps)
-    # The frame rate a player gets in game, measured by the framework over
-    # 20 seconds at 1280 × 800. The cap of 120 lies far above what the world
-    # frame reaches on software GL, so the figure is the uncapped in-game
-    # rate; with no cap at all the menus ran at hundreds of frames per second
-    # and kept Xvfb too busy to answer xdotool.
+    # The frame rate a player gets in game, as the framework measures it over
+    # its last second and logs every five seconds, at 1280 × 800. The cap of
+    # 120 lies far above what the world frame reaches on software GL, so the
+    # figure is the uncapped in-game rate; with no cap at all the menus ran at
+    # hundreds of frames per second and kept Xvfb too busy to answer xdotool.
     start_server
     export KOLTA_LOG_RATES=5 KOLTA_MAX_FPS=120
     start_client
     xdotool type --window "$window" --delay 100 "Fps"
     keys Return
-    sleep 2
+    wait_until 30 "no game browser" backing_width_is browser 108 34 360
     keys c
-    sleep 1.5
+    wait_until 30 "no waiting room" waiting_room_shown
     keys s
-    sleep 21
+    wait_until 60 "in game the land never covered more than 90 %" in_game
+    # The first line logged from here may still count menu frames; the
+    # second, five seconds later, counts only frames in game.
+    rate_lines() { grep -c 'frames per second' "$work/client.log" || true; }
+    before=$(rate_lines)
+    two_more_rates() {
+      seen=$(rate_lines)
+      [ "$seen" -ge $((before + 2)) ]
+    }
+    wait_until 60 "no frame rate measured in game in the log" two_more_rates
     line=$(grep 'frames per second' "$work/client.log" | tail -1)
-    [ -n "$line" ] || fail "no frame rate in the log"
     echo "in game at 1280x800: ${line#*platform: }"
     ;;
   play)
@@ -184,22 +249,20 @@ case $scenario in
     start_client
     xdotool type --window "$window" --delay 100 "Eve"
     keys Return
-    sleep 2
+    wait_until 30 "no game browser" backing_width_is browser 108 34 360
     keys c
-    sleep 1.5
+    wait_until 30 "no waiting room" waiting_room_shown
     keys s
+    wait_until 60 "in game the land never covered more than 90 %" in_game
     "$bin/../e2e/watch_game" "ws://127.0.0.1:$port/ws" Eve >"$work/watch.log" 2>&1 &
     watch_pid=$!
     trap 'kill $watch_pid 2>/dev/null || true; cleanup' EXIT
-    await() {  # <pattern> <what>: waits up to 20 s for a line of the watcher
-      local deadline=$((SECONDS + 20))
-      while [ "$SECONDS" -lt "$deadline" ]; do
-        grep -Eq "$1" "$work/watch.log" && return 0
-        sleep 0.2
-      done
-      echo "--- watcher" >&2; cat "$work/watch.log" >&2
-      fail "$2"
+    # await <pattern> <what>: waits for a line of the watcher.
+    watcher_said() {
+      seen=$(tail -n 3 "$work/watch.log" | tr '\n' '|')
+      grep -Eq "$1" "$work/watch.log"
     }
+    await() { wait_until 20 "$2" watcher_said "$1"; }
     at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.2; }
     click_at() { at "$1" "$2"; xdotool click --window "$window" 1; sleep 0.4; }
     await '^target road' "the watcher found no targets"
