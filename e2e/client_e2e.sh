@@ -4,7 +4,7 @@
 # on the X display of $DISPLAY (Xvfb in CI), driven with xdotool and checked
 # through screenshots and the files it writes.
 #
-#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad | fps
+#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad | fps | settings
 set -euo pipefail
 bin=$1 scenario=$2
 work=$(mktemp -d /tmp/kolta-e2e.XXXXXX)
@@ -85,6 +85,32 @@ fraction_not_menu() {
              if (!(r >= 20 && r <= 28 && g >= 24 && g <= 32 && b >= 32 && b <= 40)) n++ }
     END { print int(n * 1000 / t) }'
 }
+
+# wait_for <seconds> <what> <command...>: runs the command until it succeeds,
+# failing with <what> once the deadline has passed.
+wait_for() {
+  local deadline=$((SECONDS + $1)) what=$2
+  shift 2
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "gave up waiting: $what"
+    sleep 0.3
+  done
+}
+# The browser's empty list, "Keine offenen Spiele …", is on screen.
+browser_shown() { [ "$(width_of_dark_run "$(shot poll)" 108 34)" -gt 300 ]; }
+# The land covers the screen: the game is running.
+in_game() { [ "$(fraction_not_menu "$(shot poll)")" -gt 900 ]; }
+# row_selected <i>: row i of the in-game menu or the settings is selected.
+# The rows are 320 × 34 pixels from (480, 300) on a 40-pixel pitch; at their
+# left edge, clear of text, a selected row is blue and the others are dark.
+row_selected() {
+  local b
+  b=$(convert "$(shot poll)" -crop "1x1+490+$((303 + 40 * $1))" -depth 8 txt:- |
+    awk -F'[(,)]' 'NR == 2 { print $5 + 0 }')
+  [ "${b:-0}" -gt 100 ]
+}
+# settings_has <text>: the settings file holds the text.
+settings_has() { grep -q "$1" "$XDG_CONFIG_HOME/kolta2d/client.json" 2>/dev/null; }
 
 expect_width() {  # <png> <y> <x> <want> <what>
   local got; got=$(width_of_dark_run "$1" "$2" "$3")
@@ -171,6 +197,56 @@ case $scenario in
     line=$(grep 'frames per second' "$work/client.log" | tail -1)
     [ -n "$line" ] || fail "no frame rate in the log"
     echo "in game at 1280x800: ${line#*platform: }"
+    ;;
+  settings)
+    # The in-game menu opens with Escape; its settings switch the weather and
+    # the detail level, which must reach the settings file at once.
+    start_server
+    start_client
+    xdotool type --window "$window" --delay 100 "Ida"
+    keys Return
+    wait_for 20 "the game browser" browser_shown
+    # C creates a game and S starts it once the waiting room is up; S again
+    # until the game runs, since the room may come later than the key.
+    keys c
+    deadline=$((SECONDS + 40))
+    until in_game; do
+      [ "$SECONDS" -lt "$deadline" ] || fail "the game did not start"
+      keys s
+    done
+    # One key at a time, each waited for: keys that reach the client within
+    # one frame would count as one press.
+    keys Escape
+    wait_for 10 "the menu" row_selected 0
+    shot menu >/dev/null
+    keys Down
+    wait_for 10 "the menu's second row" row_selected 1
+    keys Down
+    wait_for 10 "the menu's settings row" row_selected 2
+    keys Return
+    wait_for 10 "the settings" row_selected 0
+    shot settings_before >/dev/null
+    keys Down
+    wait_for 10 "the weather row" row_selected 1
+    keys Return
+    wait_for 10 "weather off in the settings file" settings_has '"weatherOff": true'
+    keys Down
+    wait_for 10 "the detail row" row_selected 2
+    keys Return
+    wait_for 10 "reduced detail in the settings file" settings_has '"reducedFx": true'
+    shot settings_after >/dev/null
+    cfg=$XDG_CONFIG_HOME/kolta2d/client.json
+    grep -q '"name": "Ida"' "$cfg" || fail "the whole record was not written: $(cat "$cfg")"
+    # The grid is not saved: switching it on writes nothing.
+    before=$(cat "$cfg")
+    keys Down
+    wait_for 10 "the grid row" row_selected 3
+    keys Return
+    # Escape goes back to the menu, on its settings row, after the grid's Return.
+    keys Escape
+    wait_for 10 "the menu again" row_selected 2
+    [ "$(cat "$cfg")" = "$before" ] || fail "the grid was saved: $(cat "$cfg")"
+    if [ -n "${E2E_SHOTS:-}" ]; then cp "$work"/menu.png "$work"/settings_*.png "$E2E_SHOTS"/; fi
     ;;
   *) fail "unknown scenario $scenario" ;;
 esac
