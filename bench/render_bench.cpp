@@ -4,7 +4,9 @@
 // buffer with full detail, a storm at night, rain and the day/night pass.
 // Prints per frame the CPU time our code spends recording, GL draw calls and
 // vertices, the submission (on llvmpipe including the driver's vertex work)
-// and the whole frame with glFinish.
+// and the whole frame with glFinish. Then the HUD with the minimap over that
+// world: its GL draw calls and the CPU time of our code per frame, with the
+// minimap's terrain picture made once beforehand.
 //
 //   render_bench [--frames N] [--shots DIR]
 //
@@ -22,6 +24,7 @@
 #include "client/render/primitives.h"
 #include "client/render/sprites.h"
 #include "client/render/world.h"
+#include "client/scene/hud.h"
 #include "platform/asset_store.h"
 #include "platform/gl_device.h"
 #include "platform/headless.h"
@@ -29,12 +32,15 @@
 #include "server/world_gen.h"
 
 platform::EmbeddedFiles kolta_assets_render_bench_art();
+platform::EmbeddedFiles kolta_assets_render_bench_fonts();
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // Times of the fixed clock: a storm at night, a clear noon, a clear midnight
 // and a storm at dusk.
@@ -54,6 +60,9 @@ struct BenchWorld {
     addFigures(w);
     g.ApplySnapshot(server::Snapshot(w, "p1"));
     addDonkeys();
+    // A name far wider than the player list, as another player may choose.
+    g.Players["p4"].Name = "Wilhelmina Augusta von Hohenzollern-Sigmaringen und Veringen";
+    g.Players["p1"].LaborShortage = true;
   }
 
   // From every headquarters a road runs out in three directions to the map's
@@ -195,6 +204,44 @@ class Bench {
     return true;
   }
 
+  // The HUD over the last world frame: draw calls and CPU time per frame.
+  Figures MeasureHud(scene::UiFonts& fonts, int frames, int* rebuilds) {
+    auto& dev = platform::detail::Dev();
+    scene::Hud hud(&fonts);
+    scene::HudFrame f;
+    f.world = &world_.g;
+    f.cam = &cam_;
+    f.sprites = &sprites_;
+    f.screenW = 1280;
+    f.screenH = 800;
+    f.selectedBuild = 3;
+    f.errMsg = "Not enough resources";
+    f.fps = 58;
+    f.musicOn = true;
+    f.online = true;
+    f.latencyMS = 12;
+    Frame(28, kNoon);
+    hud.Draw(screen_, f);  // the glyphs, the faces and the minimap's picture
+    dev.Flush();
+    glFinish();
+    Figures fig;
+    for (int i = 0; i < frames; ++i) {
+      Frame(28, kNoon + i / 30.0, -2.0 * i);
+      dev.Flush();
+      const int c0 = dev.Stats().drawCalls, v0 = dev.Stats().vertices;
+      const auto t0 = Clock::now();
+      hud.Draw(screen_, f);
+      const auto t1 = Clock::now();
+      dev.Flush();
+      fig.cpuMs += ms(t1 - t0);
+      fig.calls += dev.Stats().drawCalls - c0;
+      fig.verts += dev.Stats().vertices - v0;
+    }
+    for (double* v : {&fig.cpuMs, &fig.calls, &fig.verts}) *v /= frames;
+    *rebuilds = hud.Map().Rebuilds();
+    return fig;
+  }
+
   const BenchWorld& World() const { return world_; }
 
  private:
@@ -245,6 +292,17 @@ int main(int argc, char** argv) {
         hs, f.cpuMs, f.calls, f.verts, f.submitMs, f.frameMs);
   }
   std::printf("of which the day/night pass alone: %.2f ms\n", bench.SkyPassMs(frames));
+  {
+    platform::AssetStore fontStore;
+    fontStore.Mount(kolta_assets_render_bench_fonts());
+    scene::UiFonts fonts(&fontStore);
+    int rebuilds = 0;
+    const Figures f = bench.MeasureHud(fonts, frames, &rebuilds);
+    std::printf(
+        "HUD with minimap at 1280x800: %.3f ms CPU in our code, %.0f GL draw calls, %.0f "
+        "vertices per frame; minimap picture made %d time(s) in %d frames\n",
+        f.cpuMs, f.calls, f.verts, rebuilds, frames + 1);
+  }
   if (!shots.empty()) {
     const hexmap::Hex river = bench.World().firstBridge;
     bool ok = bench.Shot(shots + "/near_day.png", 56, kNoon) &&

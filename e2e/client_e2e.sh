@@ -4,7 +4,7 @@
 # on the X display of $DISPLAY (Xvfb in CI), driven with xdotool and checked
 # through screenshots and the files it writes.
 #
-#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad | fps | play
+#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad | fps | play | settings
 set -euo pipefail
 bin=$1 scenario=$2
 work=$(mktemp -d /tmp/kolta-e2e.XXXXXX)
@@ -141,6 +141,22 @@ waiting_room_shown() {
 in_game() {
   seen=$(fraction_not_menu "$(shot ingame)")
   [ -n "$seen" ] && [ "$seen" -gt 900 ]
+}
+
+# row_selected <i>: row i of the in-game menu or the settings is selected.
+# The rows are 320 × 34 pixels from (480, 300) on a 40-pixel pitch; at their
+# left edge, clear of text, a selected row is blue and the others are dark.
+row_selected() {
+  seen=$(pixel "$(shot rows)" 490 $((303 + 40 * $1)))
+  [ -n "$seen" ] || return 1
+  read -r _ _ b <<<"$seen"
+  [ "$b" -gt 100 ]
+}
+
+# settings_has <text>: the settings file holds the text.
+settings_has() {
+  seen=$(cat "$XDG_CONFIG_HOME/kolta2d/client.json" 2>/dev/null)
+  grep -q "$1" <<<"$seen"
 }
 
 case $scenario in
@@ -322,6 +338,51 @@ case $scenario in
     await '^building [^ ]+ Sawmill ' "the gamepad did not place the sawmill"
     shot pad_placed >/dev/null
     unset KOLTA_TEST_GAMEPAD
+    ;;
+  settings)
+    # The in-game menu opens with Escape; its settings switch the weather and
+    # the detail level, which must reach the settings file at once.
+    start_server
+    start_client
+    xdotool type --window "$window" --delay 100 "Ida"
+    keys Return
+    wait_until 30 "no game browser" backing_width_is browser 108 34 360
+    keys c
+    wait_until 30 "no waiting room" waiting_room_shown
+    keys s
+    wait_until 60 "in game the land never covered more than 90 %" in_game
+    # One key at a time, each waited for: keys that reach the client within
+    # one frame would count as one press.
+    keys Escape
+    wait_until 10 "not shown: the menu" row_selected 0
+    shot menu >/dev/null
+    keys Down
+    wait_until 10 "not shown: the menu's second row" row_selected 1
+    keys Down
+    wait_until 10 "not shown: the menu's settings row" row_selected 2
+    keys Return
+    wait_until 10 "not shown: the settings" row_selected 0
+    shot settings_before >/dev/null
+    keys Down
+    wait_until 10 "not shown: the weather row" row_selected 1
+    keys Return
+    wait_until 10 "not saved: weather off in the settings file" settings_has '"weatherOff": true'
+    keys Down
+    wait_until 10 "not shown: the detail row" row_selected 2
+    keys Return
+    wait_until 10 "not saved: reduced detail in the settings file" settings_has '"reducedFx": true'
+    shot settings_after >/dev/null
+    cfg=$XDG_CONFIG_HOME/kolta2d/client.json
+    grep -q '"name": "Ida"' "$cfg" || fail "the whole record was not written: $(cat "$cfg")"
+    # The grid is not saved: switching it on writes nothing.
+    before=$(cat "$cfg")
+    keys Down
+    wait_until 10 "not shown: the grid row" row_selected 3
+    keys Return
+    # Escape goes back to the menu, on its settings row, after the grid's Return.
+    keys Escape
+    wait_until 10 "not shown: the menu again" row_selected 2
+    [ "$(cat "$cfg")" = "$before" ] || fail "the grid was saved: $(cat "$cfg")"
     ;;
   *) fail "unknown scenario $scenario" ;;
 esac

@@ -125,6 +125,7 @@ GLint Program::Location(const std::string& name) {
 // transparent gap so that linear filtering never bleeds a neighbour in.
 struct Device::Page {
   std::shared_ptr<Texture> tex;
+  AtlasGroup group = AtlasGroup::Pictures;
   struct Shelf {
     int y, h, x;
   };
@@ -182,7 +183,7 @@ common::Result<std::unique_ptr<Device>> Device::Create() {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   d->verts_.reserve(1 << 16);
   d->indices_.reserve(1 << 17);
-  d->newPage();
+  d->newPage(AtlasGroup::Pictures);
   return d;
 }
 
@@ -197,8 +198,9 @@ Device::~Device() {
   glDeleteVertexArrays(1, &vao_);
 }
 
-Device::Page& Device::newPage() {
+Device::Page& Device::newPage(AtlasGroup group) {
   auto page = std::make_unique<Page>();
+  page->group = group;
   page->tex = std::make_shared<Texture>();
   page->tex->w = page->tex->h = kPageSize;
   glGenTextures(1, &page->tex->id);
@@ -224,17 +226,17 @@ Device::WhiteTexel Device::White() const {
   return {&pages_.front()->tex, c, c, false};
 }
 
-Region Device::AtlasAdd(int w, int h, const uint8_t* rgba) {
+Region Device::AtlasAdd(int w, int h, const uint8_t* rgba, AtlasGroup group) {
   if (w <= 0 || h <= 0 || w > kPageSize / 2 || h > kPageSize / 2) return {};
   int x = 0, y = 0;
   Page* page = nullptr;
   for (auto& p : pages_)
-    if (p->Place(w, h, &x, &y)) {
+    if (p->group == group && p->Place(w, h, &x, &y)) {
       page = p.get();
       break;
     }
   if (!page) {
-    page = &newPage();
+    page = &newPage(group);
     bool ok = page->Place(w, h, &x, &y);
     assert(ok);
     (void)ok;

@@ -20,6 +20,7 @@
 
 #include "common/result.h"
 #include "platform/color.h"
+#include "platform/image.h"
 
 namespace platform::detail {
 
@@ -103,9 +104,9 @@ class Device {
   void Clear(const Region& target, Color c);
   void Flush();
 
-  // Atlas: places premultiplied RGBA pixels on a shared page. Returns an empty
-  // region when the picture is too large for a page.
-  Region AtlasAdd(int w, int h, const uint8_t* rgba);
+  // Atlas: places premultiplied RGBA pixels on a shared page of the group.
+  // Returns an empty region when the picture is too large for a page.
+  Region AtlasAdd(int w, int h, const uint8_t* rgba, AtlasGroup group = AtlasGroup::Pictures);
   Region NewTarget(int w, int h, bool clear = true);
   // Upload replaces the region's pixels. Pending draws are flushed first unless
   // the region is fresh, i.e. no recorded draw can read or write it yet.
@@ -136,7 +137,7 @@ class Device {
   void ensureFbo(Texture& t);
   void bindTarget(const Region& t);
   void applyUniforms(const Command& c);
-  Page& newPage();
+  Page& newPage(AtlasGroup group);
 
   std::unique_ptr<Program> base_;
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;

@@ -27,7 +27,8 @@ Image Image::New(int w, int h) {
   return Image(std::make_shared<Region>(Dev().NewTarget(std::max(w, 1), std::max(h, 1))));
 }
 
-Image Image::FromPixels(int w, int h, std::span<const uint8_t> rgba, bool premultiplied) {
+Image Image::FromPixels(int w, int h, std::span<const uint8_t> rgba, bool premultiplied,
+                        AtlasGroup group) {
   assert(rgba.size() >= size_t(w) * h * 4);
   std::vector<uint8_t> pm;
   const uint8_t* px = rgba.data();
@@ -35,7 +36,7 @@ Image Image::FromPixels(int w, int h, std::span<const uint8_t> rgba, bool premul
     pm = premultiply(rgba.first(size_t(w) * h * 4));
     px = pm.data();
   }
-  Region r = Dev().AtlasAdd(w, h, px);
+  Region r = Dev().AtlasAdd(w, h, px, group);
   if (!r.tex) {
     r = Dev().NewTarget(w, h, false);
     Dev().Upload(r, px, true);

@@ -36,6 +36,11 @@ struct TriVertex {
   float r = 1, g = 1, b = 1, a = 1;
 };
 
+// Which atlas pages a small picture may share. Glyphs keep to pages of their
+// own: text is drawn glyph by glyph between shapes, and a line whose glyphs
+// came from two pages would cost a draw call at every change of page.
+enum class AtlasGroup { Pictures, Text };
+
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
@@ -49,7 +54,8 @@ class Image {
   // FromPixels makes an image from RGBA bytes, top row first. Straight
   // (not premultiplied) pixels, as picture files hold them, are premultiplied.
   // Small pictures share atlas pages so that they batch with each other.
-  static Image FromPixels(int w, int h, std::span<const uint8_t> rgba, bool premultiplied = false);
+  static Image FromPixels(int w, int h, std::span<const uint8_t> rgba, bool premultiplied = false,
+                          AtlasGroup group = AtlasGroup::Pictures);
 
   bool Valid() const { return region_ != nullptr; }
   int Width() const;

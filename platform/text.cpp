@@ -94,7 +94,7 @@ const Face::Glyph& Face::glyph(char32_t cp) {
           const uint8_t c = bm.buffer[y * bm.pitch + x];
           std::fill_n(&px[(size_t(y) * bm.width + x) * 4], 4, c);
         }
-      g.image = Image::FromPixels(int(bm.width), int(bm.rows), px, true);
+      g.image = Image::FromPixels(int(bm.width), int(bm.rows), px, true, AtlasGroup::Text);
     }
   }
   return glyphs_.emplace(cp, std::move(g)).first->second;

@@ -4,7 +4,9 @@
 
 #include "platform/asset_store.h"
 #include "platform/debug_font.h"
+#include "platform/gl_device.h"
 #include "platform/testing/headless_fixture.h"
+#include "platform/vector.h"
 
 extern platform::EmbeddedFiles kolta_assets_platform();
 
@@ -105,6 +107,35 @@ TEST(AssetStore, ReadsEmbeddedFilesByPathAndReportsMissingOnes) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message, "asset not found: fonts/missing.ttf");
   EXPECT_EQ(store.List("fonts/"), std::vector<std::string>{"fonts/DejaVuSansMono.ttf"});
+}
+
+// Glyphs keep to pages of their own. Here pictures have filled the first page
+// to 12 rows above its bottom: among them, the short glyphs would still fit
+// on that page and the tall ones would go to a second, so text drawn between
+// shapes would switch pages, and draw calls, at nearly every glyph.
+TEST_F(TextTest, TextBetweenShapesIsOneDrawCallWhateverThePicturesTookUp) {
+  std::vector<uint8_t> big(size_t(1000) * 1000 * 4, 255);
+  std::vector<Image> pictures;
+  // Two shelves of two, 1002 rows each with their borders, below the page's
+  // 5-row white block; then one of 27 rows: 2036 of 2048 rows are taken.
+  for (int i = 0; i < 4; ++i) pictures.push_back(Image::FromPixels(1000, 1000, big, true));
+  pictures.push_back(Image::FromPixels(1000, 25, big, true));
+  auto face = Face::New(monoFont(), 15);
+  ASSERT_TRUE(face);
+  Image dst = Image::New(900, 200);
+  const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  TextOptions o;
+  (*face)->Draw(dst, text, o);  // the glyphs are made here
+  detail::Dev().Flush();
+  const int before = detail::Dev().Stats().drawCalls;
+  for (int i = 0; i < 6; ++i) {
+    FillRect(dst, 0, float(20 * i), 900, 18, {20, 20, 30, 200});
+    TextOptions line;
+    line.geom.Translate(4, 20 * i);
+    (*face)->Draw(dst, text, line);
+  }
+  detail::Dev().Flush();
+  EXPECT_EQ(detail::Dev().Stats().drawCalls - before, 1);
 }
 
 }  // namespace

@@ -42,7 +42,10 @@ void Game::drawInGame(platform::Image& screen) {
   atmosphere.Draw(screen, *buf, t);
 
   drawHUD(screen);
-  if (hasHover && !pickMenu) drawHoverInfo(screen, hover);
+  // A menu, dialog or panel takes the player's attention off the world: the
+  // hover box under it would only show through its translucent rows.
+  const bool modal = inGameMenu || settingsMenu || confirmDemolish || tradeOpen;
+  if (hasHover && !pickMenu && !modal) drawHoverInfo(screen, hover);
   if (pickMenu) drawPickMenu(screen);
   if (world.Paused && !inGameMenu) centerBlock(screen, {i18n::T("game.paused")}, screenW, screenH);
   if (inGameMenu) drawInGameMenu(screen);

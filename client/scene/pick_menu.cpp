@@ -105,11 +105,17 @@ void Game::drawPickMenu(platform::Image& screen) {
   auto rowBG = [&](double y, platform::Color c) {
     platform::FillRect(screen, float(px + 4), float(y), kPickWidth - 8, kPickRowPitch - 2, c);
   };
+  // The pictures go first, all together: they are drawn smoothly from the
+  // picture pages and the text crisply from the glyph pages, so drawing them
+  // row by row would cost two draw calls a row.
+  for (size_t i = 0; i < pickOpts.size(); ++i) {
+    const double ry = first + kPickRowPitch * double(i);
+    if (hovered == int(i)) rowBG(ry, hudSelBG);
+    drawBuildingThumb(sprites ? &*sprites : nullptr, screen, pickOpts[i], px + 10, ry + 3, 22);
+  }
   for (size_t i = 0; i < pickOpts.size(); ++i) {
     const types::BuildingType& bt = pickOpts[i];
     const double ry = first + kPickRowPitch * double(i);
-    if (hovered == int(i)) rowBG(ry, hudSelBG);
-    drawBuildingThumb(sprites ? &*sprites : nullptr, screen, bt, px + 10, ry + 3, 22);
     uiText(fonts, screen, i18n::BuildingName(bt), true, hudText, px + 40, ry + 5, 15);
     // The cost runs right to left, so the catalogue's first good ends leftmost.
     double x = px + kPickWidth - 12;

@@ -173,7 +173,12 @@ void Game::drawTradePanel(platform::Image& screen) {
       const auto it = you->Stock.find(all[i]);
       if (it != you->Stock.end()) stock = it->second;
     }
-    uiText(fonts, screen, "(" + std::to_string(stock) + ")", false, hudDim, x0 + 150, ry + 4, 14);
+    // Built up piece by piece: g++ 12 at -O3 misreads "(" + std::string as an
+    // overlapping copy.
+    std::string have(1, '(');
+    have += std::to_string(stock);
+    have += ')';
+    uiText(fonts, screen, have, false, hudDim, x0 + 150, ry + 4, 14);
     row(int(i) + 1, ry, i18n::ResourceName(all[i]));
     // The amount sits centred between the two buttons.
     uiTextCentered(fonts, screen, std::to_string(tradeAmt[i]), true, hudText, x0 + 401, ry + 4, 16);
