@@ -1,16 +1,21 @@
 #include "client/update/testing/http_peer.h"
 
 // GCC 12 at -O2 reports a maybe-uninitialized optional inside Beast's HTTP
-// parser once it is inlined here; the warning is about Boost's code.
+// parser once it is inlined here; the warning is about Boost's code, and
+// clang does not know it.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #include <algorithm>
 #include <map>
 #include <mutex>
