@@ -49,7 +49,8 @@ std::string_view standardReason(long status) {
 
 struct Transfer {
   size_t maxBytes = 0;
-  bool tooLarge = false;
+  Overflow overflow = Overflow::Fail;
+  bool tooLarge = false;  // the body went past maxBytes
   std::string statusLine;
   std::string body;
 };
@@ -73,6 +74,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   if (n > t->maxBytes - t->body.size()) {
     // Returning less than was handed over makes libcurl abort the transfer.
     t->tooLarge = true;
+    if (t->overflow == Overflow::Cut) t->body.append(data, t->maxBytes - t->body.size());
     return 0;
   }
   t->body.append(data, n);
@@ -99,13 +101,14 @@ std::string HttpBase(const std::string& wsURL) {
 }
 
 common::Result<Response> Get(const std::string& url, std::chrono::milliseconds timeout,
-                             size_t maxBytes) {
+                             size_t maxBytes, Overflow overflow) {
   static std::once_flag init;
   std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   CURL* curl = curl_easy_init();
   if (!curl) return common::Fail("cannot set up an HTTP request");
   Transfer t;
   t.maxBytes = maxBytes;
+  t.overflow = overflow;
   char errors[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout.count()));
@@ -116,7 +119,8 @@ common::Result<Response> Get(const std::string& url, std::chrono::milliseconds t
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   // A size announced up front is refused before any of the body arrives;
   // bodies of unknown size are cut off by onBody.
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
+  if (overflow == Overflow::Fail)
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
@@ -124,12 +128,15 @@ common::Result<Response> Get(const std::string& url, std::chrono::milliseconds t
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   const CURLcode rc = curl_easy_perform(curl);
   long status = 0;
-  if (rc == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  // A transfer stopped on purpose after its first maxBytes is complete as far
+  // as the caller is concerned.
+  const bool cut = overflow == Overflow::Cut && t.tooLarge && rc == CURLE_WRITE_ERROR;
+  if (rc == CURLE_OK || cut) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(curl);
 
-  if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+  if (!cut && (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED))
     return common::Fail("response larger than " + std::to_string(maxBytes) + " bytes");
-  if (rc != CURLE_OK)
+  if (rc != CURLE_OK && !cut)
     return common::Fail(errors[0] ? std::string(errors) : std::string(curl_easy_strerror(rc)));
   Response r;
   r.Status = status;
@@ -146,7 +153,7 @@ common::Result<Response> Get(const std::string& url, std::chrono::milliseconds t
 
 common::Result<std::string> FetchString(const std::string& url, std::chrono::milliseconds timeout,
                                         size_t maxBytes) {
-  auto r = Get(url, timeout, maxBytes);
+  auto r = Get(url, timeout, maxBytes, Overflow::Cut);
   if (!r) return common::Unexpected{r.error()};
   if (r->Status != 200) return common::Fail("status " + r->StatusText);
   return trim(r->Body);

@@ -25,16 +25,20 @@ struct Response {
   std::string Body;
 };
 
-// Get fetches `url` within `timeout` (the whole request, body included). A
-// body longer than `maxBytes` stops the transfer and is an error, so a
-// server cannot make the client hold more than it asked for. Any status is a
-// Response; only transport failures are errors.
-common::Result<Response> Get(const std::string& url, std::chrono::milliseconds timeout,
-                             size_t maxBytes);
+// What becomes of a body longer than asked for: an error (a download that
+// must arrive whole), or its first bytes (a small text file read only so far).
+enum class Overflow { Fail, Cut };
 
-// FetchString is Get for small text files: for status 200 the body with
-// surrounding white space removed, for any other status the error
-// "status <code and reason>".
+// Get fetches `url` within `timeout` (the whole request, body included). A
+// body longer than `maxBytes` stops the transfer, so a server cannot make
+// the client hold more than it asked for; by default that is an error. Any
+// status is a Response; only transport failures are errors.
+common::Result<Response> Get(const std::string& url, std::chrono::milliseconds timeout,
+                             size_t maxBytes, Overflow overflow = Overflow::Fail);
+
+// FetchString is Get for small text files: for status 200 the first
+// `maxBytes` of the body with surrounding white space removed, for any other
+// status the error "status <code and reason>".
 common::Result<std::string> FetchString(const std::string& url, std::chrono::milliseconds timeout,
                                         size_t maxBytes = 256);
 

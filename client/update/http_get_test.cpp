@@ -35,7 +35,7 @@ TEST(HttpBase, SchemeBecomesHttpAndThePathKeepsItsFolder) {
 
 // What version.txt (or any small text file) may look like, and what becomes of
 // it: the trimmed text, or an error that starts with the given text.
-TEST(FetchString, TrimsSmallBodiesAndRefusesEverythingElse) {
+TEST(FetchString, TrimsTheFirstBytesOfSmallBodiesAndRefusesEverythingElse) {
   const std::string limit(256, 'a');
   const std::map<std::string, Reply> answers = {
       {"/newline", {200, "v2\n"}},
@@ -65,8 +65,9 @@ TEST(FetchString, TrimsSmallBodiesAndRefusesEverythingElse) {
       {"/empty", true, ""},
       {"/missing", false, "status 404 Not Found"},
       {"/broken", false, "status 500 Internal Server Error"},
-      {"/long", false, "response larger than 256 bytes"},
-      {"/megabytes", false, "response larger than 256 bytes"},
+      // Only the first 256 bytes are read; the rest is never waited for.
+      {"/long", true, limit},
+      {"/megabytes", true, std::string(256, 'x')},
       {"/cut", false, ""},
       {"/silent", false, ""},
   };

@@ -276,7 +276,7 @@ TEST_F(SelfUpdate, OnlyAGoodSignatureForThisVersionAndPlatformIsInstalled) {
       {"garbage signature", newBuild, "not a signature\n", hexKey(seed),
        "signature file is not 128 hex digits"},
       {"oversized signature", newBuild, std::string(4096, 'a'), hexKey(seed),
-       "cannot fetch " + kName + ".sig: response larger than 1024 bytes"},
+       "signature file is not 128 hex digits"},
       {"client built without a key", newBuild, sign("v2", newBuild), "",
        "this build has no update key and cannot verify downloads"},
       {"client built with a broken key", newBuild, sign("v2", newBuild), "abc",
