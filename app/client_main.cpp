@@ -1,5 +1,6 @@
-// kolta-client: decides which server to talk to, loads the player's settings,
-// creates the scene and hands it to the game loop.
+// kolta-client: decides which server to talk to, installs a newer client the
+// server publishes, loads the player's settings, creates the scene and hands
+// it to the game loop.
 
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "client/settings/local_config.h"
 #include "client/settings/local_server.h"
 #include "client/settings/startup.h"
+#include "client/update/self_update.h"
 #include "common/log.h"
 #include "platform/asset_store.h"
 #include "platform/game_loop.h"
@@ -57,6 +59,13 @@ int main(int argc, char** argv) {
         common::LogLine("local server: " + started.error().message);
     }
   }
+
+  // A newer client published by the server is installed and started in place
+  // of this one before anything else is set up; otherwise start-up goes on.
+  update::Options updateOptions;
+  updateOptions.PublicKeyHex = kolta::updatePublicKey;
+  updateOptions.Args = args;
+  update::MaybeSelfUpdate(url, kolta::buildVersion, updateOptions);
 
   // The frame-rate limit sets the update rate too, without vertical sync.
   const int maxFPS = settings::ParseMaxFPS(std::getenv("KOLTA_MAX_FPS"));
