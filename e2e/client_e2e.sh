@@ -4,7 +4,7 @@
 # on the X display of $DISPLAY (Xvfb in CI), driven with xdotool and checked
 # through screenshots and the files it writes.
 #
-#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad | fps | play | settings
+#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad | fps | play | settings | trade
 set -euo pipefail
 bin=$1 scenario=$2
 work=$(mktemp -d /tmp/kolta-e2e.XXXXXX)
@@ -73,7 +73,9 @@ start_client() {
   done
   [ -n "$window" ] || fail "no client window"
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" || true
-  wait_until 30 "the name screen was not shown" name_screen_shown
+  # Keys typed before the name screen is up would be lost. A scripted
+  # gamepad needs no keys and may already have left the screen.
+  [ -n "${KOLTA_TEST_GAMEPAD:-}" ] || wait_until 30 "the name screen was not shown" name_screen_shown
 }
 
 keys() { xdotool key --window "$window" --delay 120 "$@"; }
@@ -153,11 +155,45 @@ row_selected() {
   [ "$b" -gt 100 ]
 }
 
+# The browser lists one game: "Offene Spiele:" and one row, two lines high.
+one_game_listed() {
+  seen=$(convert "$(shot listed)" -crop "1x200+38+90" -depth 8 txt:- |
+    awk -F'[(,)]' 'NR > 1 && $3 + 0 < 14 { n++ } END { print n + 0 }')
+  [ -n "$seen" ] && [ "$seen" -eq $((2 * 16 + 12)) ]
+}
+
+# chosen_row_at_least <y>: the build panel's highlighted row (the band of
+# the chosen kind at its left edge, x = 18) starts at y or lower; $seen is
+# where it starts. Its rows are 30 pixels apart.
+chosen_row_at_least() {
+  seen=$(convert "$(shot panel)" -crop "1x640+18+100" +repage -depth 8 txt:- |
+    awk -F'[(,)]' 'NR > 1 && $3 + 0 < 90 && $5 + 0 > 100 { print $2 + 100; exit }')
+  [ -n "$seen" ] && [ "$seen" -ge "$1" ]
+}
+
 # settings_has <text>: the settings file holds the text.
 settings_has() {
   seen=$(cat "$XDG_CONFIG_HOME/kolta2d/client.json" 2>/dev/null)
   grep -q "$1" <<<"$seen"
 }
+
+# start_watcher <player>: a second player on the server (watch_game, on a
+# bot's seat) reports what each command of <player> did to the world.
+start_watcher() {
+  "$bin/../e2e/watch_game" "ws://127.0.0.1:$port/ws" "$1" >"$work/watch.log" 2>&1 &
+  watch_pid=$!
+  trap 'kill $watch_pid 2>/dev/null || true; cleanup' EXIT
+}
+watcher_said() {
+  seen=$(tail -n 3 "$work/watch.log" | tr '\n' '|')
+  grep -Eq "$1" "$work/watch.log"
+}
+# await <pattern> <what> [seconds]: waits for a line of the watcher.
+await() { wait_until "${3:-20}" "$2" watcher_said "$1"; }
+# The pointer: at moves it, click_at clicks there. The pause lets the client
+# see the pointer arrive before the button.
+at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.2; }
+click_at() { at "$1" "$2"; xdotool click --window "$window" 1; sleep 0.4; }
 
 case $scenario in
   lobby)
@@ -203,14 +239,8 @@ case $scenario in
     wait_until 30 "the name screen was not shown again" name_screen_shown
     start_server
     keys Return
-    # The saved game is listed: "Offene Spiele:" and one row, two lines high.
-    relisted() {
-      local s; s=$(shot relisted)
-      seen=$(convert "$s" -crop "1x200+38+90" -depth 8 txt:- |
-        awk -F'[(,)]' 'NR > 1 && $3 + 0 < 14 { n++ } END { print n + 0 }')
-      [ -n "$seen" ] && [ "$seen" -eq $((2 * 16 + 12)) ]
-    }
-    wait_until 30 "browser backing not 44 px high (one game)" relisted
+    # The saved game is listed.
+    wait_until 30 "browser backing not 44 px high (one game)" one_game_listed
     ;;
   gamepad)
     start_server
@@ -270,17 +300,7 @@ case $scenario in
     wait_until 30 "no waiting room" waiting_room_shown
     keys s
     wait_until 60 "in game the land never covered more than 90 %" in_game
-    "$bin/../e2e/watch_game" "ws://127.0.0.1:$port/ws" Eve >"$work/watch.log" 2>&1 &
-    watch_pid=$!
-    trap 'kill $watch_pid 2>/dev/null || true; cleanup' EXIT
-    # await <pattern> <what>: waits for a line of the watcher.
-    watcher_said() {
-      seen=$(tail -n 3 "$work/watch.log" | tr '\n' '|')
-      grep -Eq "$1" "$work/watch.log"
-    }
-    await() { wait_until 20 "$2" watcher_said "$1"; }
-    at() { xdotool mousemove --window "$window" "$1" "$2"; sleep 0.2; }
-    click_at() { at "$1" "$2"; xdotool click --window "$window" 1; sleep 0.4; }
+    start_watcher Eve
     await '^target road' "the watcher found no targets"
     read -r fx fy < <(awk '$2 == "forest" { print $3, $4; exit }' "$work/watch.log")
     read -r r1x r1y r2x r2y r3x r3y < <(awk '$2 == "road" { print $3, $4, $5, $6, $7, $8; exit }' "$work/watch.log")
@@ -383,6 +403,61 @@ case $scenario in
     keys Escape
     wait_until 10 "not shown: the menu again" row_selected 2
     [ "$(cat "$cfg")" = "$before" ] || fail "the grid was saved: $(cat "$cfg")"
+    # Tab switches the language in game too, and saves it.
+    keys Tab
+    wait_until 10 "not saved: the language" settings_has '"language": "en"'
+    # The menu's fourth row leaves to the browser, which lists the running
+    # game; Enter rejoins the seat.
+    keys Down
+    wait_until 10 "not shown: the menu's leave row" row_selected 3
+    keys Return
+    wait_until 30 "the browser does not list the running game" one_game_listed
+    keys Return
+    wait_until 60 "the game was not rejoined" in_game
+
+    # A fresh client driven by the gamepad alone: A keeps the saved name, A
+    # joins the listed game, and Start opens the menu in game.
+    kill "$client_pid"; wait "$client_pid" 2>/dev/null || true; client_pid=""
+    export KOLTA_TEST_GAMEPAD="a,wait,wait,wait,a,wait,wait,wait,wait,wait,start"
+    start_client
+    wait_until 60 "the gamepad's Start did not open the menu" row_selected 0
+    unset KOLTA_TEST_GAMEPAD
+    ;;
+  trade)
+    # A trading post is built, clicked once finished, and its panel sends a
+    # trade that the server keeps.
+    start_server
+    start_client
+    xdotool type --window "$window" --delay 100 "Tia"
+    keys Return
+    wait_until 30 "no game browser" backing_width_is browser 108 34 360
+    keys c
+    wait_until 30 "no waiting room" waiting_room_shown
+    keys s
+    wait_until 60 "in game the land never covered more than 90 %" in_game
+    start_watcher Tia
+    await '^target forest' "the watcher found no free hex"
+    read -r tx ty < <(awk '$2 == "forest" { print $3, $4; exit }' "$work/watch.log")
+    # 0 chooses the tenth kind of the build list and E steps on to the
+    # twelfth, the trading post; each step is waited for on the build panel,
+    # since two presses of a key within one frame count as one.
+    keys 0
+    wait_until 10 "the build panel shows no chosen kind" chosen_row_at_least 0
+    tenth=$seen
+    keys e
+    wait_until 10 "E did not step to the eleventh kind" chosen_row_at_least $((tenth + 30))
+    keys e
+    wait_until 10 "E did not step to the twelfth kind" chosen_row_at_least $((tenth + 60))
+    click_at "$tx" "$ty"
+    await '^building [^ ]+ TradingPost ' "the trading post was not placed"
+    await '^building [^ ]+ TradingPost -?[0-9]+ -?[0-9]+ 100 ' "the trading post was not finished" 90
+    keys Escape
+    click_at "$tx" "$ty"
+    shot trade_panel >/dev/null
+    # The partner row keeps the first partner; two units of the first good;
+    # up past the partner row wraps to "apply".
+    keys Down Right Right Up Up Return
+    await '^trade [^ ]+ [^ ]+ 2$' "the trade was not configured on the server"
     ;;
   *) fail "unknown scenario $scenario" ;;
 esac

@@ -5,6 +5,8 @@
 // for what a command did on the server:
 //
 //   building <id> <kind> <q> <r> <construction> <priority 0|1>
+//   trade <id> <partner> <units sent>   (after the building line of a trading
+//                          post whose trade is configured)
 //   removed <id>
 //   road <hexes>           (a road of the watched player appeared or changed)
 //   paused <0|1>
@@ -131,6 +133,11 @@ struct Watcher {
       if (it != seen.end() && it->second == b) continue;
       std::printf("building %s %s %lld %lld %d %d\n", id.c_str(), b.Type.Name.c_str(),
                   (long long)b.Hex.Q, (long long)b.Hex.R, b.Construction, b.Priority ? 1 : 0);
+      if (!b.TradeTarget.empty()) {
+        int amount = 0;
+        for (int32_t n : b.TradeSend) amount += n;
+        std::printf("trade %s %s %d\n", id.c_str(), b.TradeTarget.c_str(), amount);
+      }
       seen[id] = b;
     }
     for (auto it = seen.begin(); it != seen.end();) {

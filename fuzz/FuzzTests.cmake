@@ -4,7 +4,7 @@
 set(KOLTA_FUZZ_BUILD "${CMAKE_SOURCE_DIR}/build/fuzz/fuzz")
 # The message decoders get the longest run: every byte from the network passes them.
 set(KOLTA_FUZZ_SECONDS_protocol_fuzz 60)
-foreach(target protocol_fuzz settings_fuzz music_fuzz server_message_fuzz)
+foreach(target protocol_fuzz settings_fuzz music_fuzz server_message_fuzz version_fuzz)
   if(EXISTS "${KOLTA_FUZZ_BUILD}/${target}")
     set(seconds 30)
     if(DEFINED KOLTA_FUZZ_SECONDS_${target})

@@ -11,7 +11,7 @@ started=$SECONDS
 # The fuzz targets come from their own clang build; only they are built there.
 # It runs first so that configuring the ci build registers them as tests.
 cmake --preset fuzz
-cmake --build --preset fuzz --target protocol_fuzz settings_fuzz music_fuzz server_message_fuzz
+cmake --build --preset fuzz --target protocol_fuzz settings_fuzz music_fuzz server_message_fuzz version_fuzz
 
 cmake --preset ci
 cmake --build --preset ci

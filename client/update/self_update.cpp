@@ -47,6 +47,15 @@ std::string ExecutableName() {
   return name;
 }
 
+std::optional<std::string> AnnouncedVersion(std::string_view text) {
+  constexpr std::string_view space = " \t\r\n\v\f";
+  const size_t first = text.find_first_not_of(space);
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(space) - first + 1);
+  if (!PlainWord(text)) return std::nullopt;
+  return std::string(text);
+}
+
 Outcome MaybeSelfUpdate(const std::string& serverURL, const std::string& version,
                         const Options& options) {
   auto print = [&](const std::string& line) {
@@ -75,12 +84,11 @@ Outcome MaybeSelfUpdate(const std::string& serverURL, const std::string& version
 
   // The check itself is silent: a server that publishes nothing, answers
   // slowly or sends something that is no version is simply no update.
-  auto latest =
+  auto text =
       FetchString(base + "downloads/version.txt", options.VersionTimeout, options.MaxVersionBytes);
-  if (!latest || latest->empty() || *latest == version) return Outcome::NoUpdate;
-  // A version is one printable word. Anything else is not worth a download,
-  // and would end up on the console.
-  if (!PlainWord(*latest)) return Outcome::NoUpdate;
+  if (!text) return Outcome::NoUpdate;
+  const std::optional<std::string> latest = AnnouncedVersion(*text);
+  if (!latest || *latest == version) return Outcome::NoUpdate;
 
   print("Kolta2D: Update " + version + " -> " + *latest + ", lade herunter ...");
   // Without a key nothing could be verified, so nothing is downloaded.

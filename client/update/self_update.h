@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/update/relaunch.h"
@@ -26,6 +28,12 @@ namespace update {
 const char* BuildOS();
 const char* BuildArch();
 std::string ExecutableName();
+
+// AnnouncedVersion is what the text of version.txt announces: the text with
+// surrounding white space removed, when that is one plain printable word
+// (see PlainWord). Anything else announces nothing: it could be no version,
+// and it would end up on the console and in the signed message.
+std::optional<std::string> AnnouncedVersion(std::string_view text);
 
 enum class Outcome {
   NotChecked,  // switched off, or no HTTP base for the server URL
