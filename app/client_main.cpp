@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
   run.width = 1280;
   run.height = 800;
   run.resizable = true;
-  // End-to-end tests drive a virtual gamepad through this variable.
+  // End-to-end tests drive a virtual gamepad through these variables.
   if (const char* pad = std::getenv("KOLTA_TEST_GAMEPAD")) run.virtualGamepadScript = pad;
+  if (const char* feed = std::getenv("KOLTA_TEST_GAMEPAD_FEED")) run.virtualGamepadFeed = feed;
   if (const char* every = std::getenv("KOLTA_LOG_RATES")) run.logRatesEvery = std::atof(every);
   if (maxFPS > 0) {
     run.ticksPerSecond = maxFPS;

@@ -177,6 +177,14 @@ settings_has() {
   grep -q "$1" <<<"$seen"
 }
 
+# gamepad_client <steps>: starts a client driven by a virtual gamepad that
+# plays the steps and then whatever `pad <steps>` sends it later.
+gamepad_client() {
+  : >"$work/pad"
+  KOLTA_TEST_GAMEPAD=$1 KOLTA_TEST_GAMEPAD_FEED=$work/pad start_client
+}
+pad() { echo "$1" >>"$work/pad"; }
+
 # start_watcher <player>: a second player on the server (watch_game, on a
 # bot's seat) reports what each command of <player> did to the world.
 start_watcher() {
@@ -343,21 +351,14 @@ case $scenario in
     # the headquarters in the middle of the screen along its row into the
     # free run of hexes and A places it there.
     kill "$client_pid"; wait "$client_pid" 2>/dev/null || true; client_pid=""
-    steps() {  # <count> <step>: the step count times, comma-separated
-      local i; for ((i = 0; i < $1; i++)); do printf ',%s' "$2"; done
-    }
-    # A stick step moves the cursor 24 px or more (8 px an update for at least
-    # a tenth of a second); a hex is 48.5 px wide. Three steps reach the first,
-    # second or third hex of the run on the left, four the run on the right,
-    # which starts a hex further out.
-    script="a,wait,wait,wait,a,wait,wait,wait,wait,wait,rb,rb,rb"
-    if [ "$side" = left ]; then script+=$(steps 3 stick-left); else script+=$(steps 4 stick-right); fi
-    script+=",wait,a"
-    export KOLTA_TEST_GAMEPAD=$script
-    start_client
+    # A stick step moves the cursor three updates of 8 px, 24 px; a hex is
+    # 48.5 px wide, so four steps reach the second hex of the run on either
+    # side (the run on the right starts a hex further out).
+    gamepad_client "a,wait,wait,wait,a"
+    wait_until 60 "the gamepad did not rejoin the game" in_game
+    pad "rb,rb,rb,stick-$side,stick-$side,stick-$side,stick-$side,wait,a"
     await '^building [^ ]+ Sawmill ' "the gamepad did not place the sawmill"
     shot pad_placed >/dev/null
-    unset KOLTA_TEST_GAMEPAD
     ;;
   settings)
     # The in-game menu opens with Escape; its settings switch the weather and
@@ -418,10 +419,10 @@ case $scenario in
     # A fresh client driven by the gamepad alone: A keeps the saved name, A
     # joins the listed game, and Start opens the menu in game.
     kill "$client_pid"; wait "$client_pid" 2>/dev/null || true; client_pid=""
-    export KOLTA_TEST_GAMEPAD="a,wait,wait,wait,a,wait,wait,wait,wait,wait,start"
-    start_client
-    wait_until 60 "the gamepad's Start did not open the menu" row_selected 0
-    unset KOLTA_TEST_GAMEPAD
+    gamepad_client "a,wait,wait,wait,a"
+    wait_until 60 "the gamepad did not rejoin the game" in_game
+    pad start
+    wait_until 30 "the gamepad's Start did not open the menu" row_selected 0
     ;;
   trade)
     # A trading post is built, clicked once finished, and its panel sends a

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,19 +60,17 @@ struct SdlSession {
   }
 };
 
-// A virtual gamepad that presses one button or leans the left stick per step
-// of a script, holding it for a tenth of a second.
+// A virtual gamepad that plays a script: one step every nine updates, each
+// pressing one button or leaning the left stick for three updates. Counting
+// updates rather than time makes a step do the same however slowly frames
+// come (a leaned stick moves the cursor by the same distance), and the steps
+// go on from the script into whatever is appended to the feed file, so that a
+// test can send the next steps once the screen shows what it waits for.
 class ScriptedGamepad {
  public:
-  ScriptedGamepad(const std::string& script, ClockFn now) : now_(std::move(now)) {
-    size_t start = 0;
-    while (start <= script.size()) {
-      const size_t comma = script.find(',', start);
-      steps_.push_back(
-          script.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
+  ScriptedGamepad(const std::string& script, const std::string& feedPath) {
+    append(script);
+    if (!feedPath.empty()) feed_.open(feedPath);
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -79,26 +78,29 @@ class ScriptedGamepad {
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     index_ = SDL_JoystickAttachVirtualEx(&desc);
     if (index_ >= 0) joystick_ = SDL_JoystickOpen(index_);
-    next_ = now_() + std::chrono::milliseconds(1500);
   }
   ~ScriptedGamepad() {
     if (joystick_) SDL_JoystickClose(joystick_);
     if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
   }
+  // Called before every update; the joystick's events reach the input state
+  // with the next poll.
   void Tick() {
     if (!joystick_) return;
-    const auto now = now_();
-    if (held_ >= 0 && now >= releaseAt_) {
+    ++updates_;
+    if (held_ >= 0 && updates_ >= releaseAt_) {
       SDL_JoystickSetVirtualButton(joystick_, held_, 0);
       held_ = -1;
     }
-    if (heldAxis_ >= 0 && now >= releaseAt_) {
+    if (heldAxis_ >= 0 && updates_ >= releaseAt_) {
       SDL_JoystickSetVirtualAxis(joystick_, heldAxis_, 0);
       heldAxis_ = -1;
     }
-    if (step_ >= steps_.size() || now < next_) return;
-    const std::string& s = steps_[step_++];
-    next_ = now + std::chrono::milliseconds(300);
+    readFeed();
+    if (step_ >= steps_.size() || updates_ < next_) return;
+    const std::string s = steps_[step_++];
+    next_ = updates_ + kStepUpdates;
+    releaseAt_ = updates_ + kHoldUpdates;
     // The stick steps lean the left stick all the way to one side.
     const int axis = s == "stick-left" || s == "stick-right" ? SDL_CONTROLLER_AXIS_LEFTX
                      : s == "stick-up" || s == "stick-down"  ? SDL_CONTROLLER_AXIS_LEFTY
@@ -107,7 +109,6 @@ class ScriptedGamepad {
       const bool negative = s == "stick-left" || s == "stick-up";
       SDL_JoystickSetVirtualAxis(joystick_, axis, negative ? -32767 : 32767);
       heldAxis_ = axis;
-      releaseAt_ = now + std::chrono::milliseconds(100);
       return;
     }
     const int b = s == "a"       ? SDL_CONTROLLER_BUTTON_A
@@ -125,18 +126,51 @@ class ScriptedGamepad {
     if (b < 0) return;
     SDL_JoystickSetVirtualButton(joystick_, b, 1);
     held_ = b;
-    releaseAt_ = now + std::chrono::milliseconds(100);
   }
 
  private:
-  ClockFn now_;
+  static constexpr int64_t kStepUpdates = 9, kHoldUpdates = 3;
+  // The first step waits for the window and the scene to settle.
+  static constexpr int64_t kFirstStep = 45;
+
+  // Steps are separated by commas or line breaks; empty ones are skipped.
+  void append(const std::string& text) {
+    std::string step;
+    for (char c : text + ",") {
+      if (c == ',' || c == '\n' || c == '\r') {
+        if (!step.empty()) steps_.push_back(step);
+        step.clear();
+      } else {
+        step += c;
+      }
+    }
+  }
+
+  // Takes the whole lines written to the feed since the last look; a line
+  // still being written waits for its end.
+  void readFeed() {
+    if (!feed_.is_open()) return;
+    std::string line;
+    while (std::getline(feed_, line)) {
+      if (feed_.eof()) {
+        partial_ += line;
+        break;
+      }
+      append(partial_ + line);
+      partial_.clear();
+    }
+    feed_.clear();
+  }
+
   std::vector<std::string> steps_;
+  std::ifstream feed_;
+  std::string partial_;
   size_t step_ = 0;
   int index_ = -1;
   SDL_Joystick* joystick_ = nullptr;
   int held_ = -1;
   int heldAxis_ = -1;
-  Clock::time_point next_, releaseAt_;
+  int64_t updates_ = 0, next_ = kFirstStep, releaseAt_ = 0;
 };
 
 }  // namespace
@@ -181,8 +215,8 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
   loop.window = sdl.window;
   SDL_StartTextInput();
   std::unique_ptr<ScriptedGamepad> pad;
-  if (!opts.virtualGamepadScript.empty())
-    pad = std::make_unique<ScriptedGamepad>(opts.virtualGamepadScript, now);
+  if (!opts.virtualGamepadScript.empty() || !opts.virtualGamepadFeed.empty())
+    pad = std::make_unique<ScriptedGamepad>(opts.virtualGamepadScript, opts.virtualGamepadFeed);
   loop.input.OpenAttachedGamepads();
 
   auto screenTex = std::make_shared<detail::Texture>();
@@ -197,13 +231,15 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
   int lastW = -1, lastH = -1;
   ScreenSize size{};
   bool running = true;
-  while (running) {
-    if (pad) pad->Tick();
+  auto pollEvents = [&] {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) running = false;
       loop.input.HandleEvent(e);
     }
+  };
+  while (running) {
+    pollEvents();
     if (!running) break;
 
     int dw = 0, dh = 0;
@@ -226,6 +262,12 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
 
     const int due = schedule.Due(now());
     for (int i = 0; i < due && running; ++i) {
+      // The scripted gamepad moves on with every update, and what it does
+      // reaches this very update.
+      if (pad) {
+        pad->Tick();
+        pollEvents();
+      }
       loop.input.BeginUpdate();
       if (game.Update(loop) == UpdateResult::Terminate) running = false;
       loop.tps.Tick(now());

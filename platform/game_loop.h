@@ -51,10 +51,13 @@ struct RunOptions {
   // Hidden windows still draw; end-to-end tests run under Xvfb with it off.
   bool hidden = false;
   // For end-to-end tests without a physical gamepad: a virtual one is attached
-  // and plays these comma-separated steps, one every 0.3 s ("a", "b", "x",
-  // "y", "up", "down", "left", "right", "start", "lb", "rb", "stick-left",
-  // "stick-right", "stick-up", "stick-down", "wait"). Empty: none.
+  // and plays these comma-separated steps, one every nine updates, each held
+  // for three ("a", "b", "x", "y", "up", "down", "left", "right", "start",
+  // "lb", "rb", "stick-left", "stick-right", "stick-up", "stick-down",
+  // "wait"), then the steps appended to the feed file (whole lines, steps
+  // separated by commas or line breaks). Both empty: none.
   std::string virtualGamepadScript;
+  std::string virtualGamepadFeed;
   // Writes the measured frame and update rates to the log every this many
   // seconds (0: never); for measuring a running game from outside.
   double logRatesEvery = 0;

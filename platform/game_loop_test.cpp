@@ -133,5 +133,51 @@ TEST(GameLoop, UpdatesKeepToTheClockWhetherDrawingIsSlowOrFast) {
   }
 }
 
+// A game that notes, for every update, what the first gamepad shows.
+struct PadWatcher : Game {
+  FakeTime* time = nullptr;
+  Clock::duration drawCost{};
+  int updates = 0;
+  std::vector<int> aPressed, rbPressed, leaning;  // update numbers, from 1
+  UpdateResult Update(Runtime& rt) override {
+    ++updates;
+    const auto& pads = rt.Input().Gamepads();
+    if (pads.empty()) return UpdateResult::Continue;
+    const Gamepad& p = pads.front();
+    if (p.pressed[int(GamepadButton::A)]) aPressed.push_back(updates);
+    if (p.pressed[int(GamepadButton::RightShoulder)]) rbPressed.push_back(updates);
+    if (p.axes[int(GamepadAxis::LeftX)] < -0.5f) leaning.push_back(updates);
+    return UpdateResult::Continue;
+  }
+  void Draw(Image&) override { time->t += drawCost; }
+  ScreenSize Layout(int w, int h) override { return {w, h}; }
+};
+
+// The scripted gamepad of the end-to-end runs counts updates, not frames or
+// time: a step comes every nine updates after the first 45, and the stick
+// leans for three updates, however many updates each frame brings.
+TEST(GameLoop, ScriptedGamepadStepsByUpdatesWhateverTheFramePace) {
+  if (!haveDisplay()) GTEST_SKIP() << "needs a display (Xvfb)";
+  for (int drawTicks : {0, 1, 4}) {
+    SCOPED_TRACE(::testing::Message() << "drawing takes " << drawTicks << " ticks");
+    FakeTime time;
+    PadWatcher g;
+    g.time = &time;
+    g.drawCost = drawTicks > 0 ? drawTicks * (std::chrono::nanoseconds(1s) / 30) : 1ms;
+    RunOptions o;
+    o.width = 160;
+    o.height = 100;
+    o.vsync = false;
+    o.maxSeconds = 3;
+    o.virtualGamepadScript = "a,wait,rb,stick-left,a";
+    time.Drive(o);
+    auto r = RunGame(g, o);
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(g.aPressed, (std::vector<int>{45, 81}));
+    EXPECT_EQ(g.rbPressed, (std::vector<int>{63}));
+    EXPECT_EQ(g.leaning, (std::vector<int>{72, 73, 74}));
+  }
+}
+
 }  // namespace
 }  // namespace platform
