@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "client/render/goods_icons.h"
-#include "client/render/ground_overlays.h"
 #include "client/render/hash.h"
 #include "client/render/palette.h"
 #include "platform/vector.h"
@@ -13,33 +12,6 @@ namespace render {
 namespace {
 
 using platform::Color;
-
-// A construction site: the finished picture as a faint ghost, the built part
-// solid from the ground up, and a scaffold around it.
-void drawSite(const WorldFrame& f, const protocol::Building& b, const platform::Image& img,
-              double cx, double groundY, double anchorY, double targetH) {
-  drawPicture(f.dst, img, cx, anchorY, targetH, {0.18f, 0.18f, 0.18f, 0.18f});
-  const double frac = std::clamp(b.Construction / 100.0, 0.0, 1.0);
-  const int revealH = std::max(b.Construction > 0 ? 1 : 0, int(img.Height() * frac));
-  if (revealH > 0) {
-    const platform::Image part = img.SubImage({0, img.Height() - revealH, img.Width(), revealH});
-    const double k = targetH / img.Height();
-    platform::DrawImageOptions o;
-    o.geom.Translate(-img.Width() / 2.0, -revealH);
-    o.geom.Scale(k, k);
-    o.geom.Translate(cx, anchorY);
-    o.filter = platform::Filter::Linear;
-    f.dst.DrawImage(part, o);
-  }
-  const float w = float(std::max(0.045 * targetH, 1.0));
-  const double poleH = (0.45 + 0.5 * frac) * targetH, half = 0.34 * targetH;
-  const Color wood{150, 110, 60, 255};
-  for (double x : {cx - half, cx + half})
-    platform::StrokeLine(f.dst, float(x), float(groundY), float(x), float(groundY - poleH), w,
-                         wood);
-  for (double y = groundY - 0.3 * targetH; y > groundY - poleH; y -= 0.3 * targetH)
-    platform::StrokeLine(f.dst, float(cx - half), float(y), float(cx + half), float(y), w, wood);
-}
 
 // A four-legged figure as a body and a head; returns the point it stands on.
 hexmap::Point drawBeast(const WorldFrame& f, const state::FracHex& at, hexmap::Hex tile,
@@ -69,44 +41,6 @@ void drawPicture(platform::Image& dst, const platform::Image& img, double cx, do
   o.filter = platform::Filter::Linear;
   o.colorScale = scale;
   dst.DrawImage(img, o);
-}
-
-void drawBuilding(const WorldFrame& f, const protocol::Building& b) {
-  if (b.Type == "Bridge") {
-    drawBridgeBuilding(f, b);
-    return;
-  }
-  const auto fp = b.Footprint();
-  double sx = 0, sy = 0;
-  for (const auto& h : fp) {
-    const auto p = f.l.ToPixel(h);
-    sx += p.X, sy += p.Y;
-  }
-  const double cx = sx / double(fp.size());
-  const double cy = sy / double(fp.size()) - liftOf(f.g, b.Hex, f.hs);
-  const bool big = fp.size() > 1;
-  const double groundY = cy + (big ? 0.55 : 0.42) * f.hs;
-  const double targetH = (big ? 4.2 : 1.9) * f.hs;
-  const double anchorY = groundY + 0.14 * targetH;
-  const Color oc = ownerColor(f.g, b.OwnerID);
-  const double ringR = (big ? 0.95 : 0.45) * f.hs;
-  drawShadow(f.dst, cx, groundY, ringR * 1.3, ringR * 0.45);
-  const platform::Image img = f.sp.BuildingObject(b.Type.Name);
-  if (!img.Valid()) {
-    // Kinds without a picture: a small block in the owner's colour.
-    const float w = float(0.8 * f.hs), hgt = float(0.7 * f.hs);
-    platform::FillRect(f.dst, float(cx) - w / 2, float(groundY) - hgt, w, hgt,
-                       {128, 116, 100, 255});
-    platform::FillRect(f.dst, float(cx) - w / 2, float(groundY) - hgt, w, hgt * 0.25f, oc);
-    return;
-  }
-  if (!b.Done())
-    drawSite(f, b, img, cx, groundY, anchorY, targetH);
-  else if (!f.sp.drawLitSprite(f.dst, img, f.sp.NormalForBuilding(b.Type.Name), cx, anchorY,
-                               targetH))
-    drawPicture(f.dst, img, cx, anchorY, targetH);
-  // The owner's flag on the roof line.
-  drawFlag(f.dst, oc, cx + (big ? 0.9 : 0.45) * f.hs, groundY - 0.9 * targetH + 0.45 * f.hs, f.hs);
 }
 
 void drawSettler(const WorldFrame& f, const protocol::Settler& s) {

@@ -1,13 +1,12 @@
 #pragma once
-// The things that stand on the map and belong to someone or move: buildings
-// (and their construction sites), settlers, animals and donkeys.
+// The things that move on the map: settlers, animals and donkeys, and how a
+// picture stands on its foot. Buildings have files of their own.
 
 #include "client/render/world_frame.h"
 #include "common/protocol/entities.h"
 
 namespace render {
 
-void drawBuilding(const WorldFrame& f, const protocol::Building& b);
 void drawSettler(const WorldFrame& f, const protocol::Settler& s);
 void drawAnimal(const WorldFrame& f, const protocol::Animal& a);
 void drawDonkey(const WorldFrame& f, const protocol::Donkey& d);
