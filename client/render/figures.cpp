@@ -9,22 +9,6 @@
 #include "platform/vector.h"
 
 namespace render {
-namespace {
-
-using platform::Color;
-
-// A four-legged figure as a body and a head; returns the point it stands on.
-hexmap::Point drawBeast(const WorldFrame& f, const state::FracHex& at, hexmap::Hex tile,
-                        double down, double size, Color body) {
-  const hexmap::Point p = interpPixel(f.l, at);
-  const double y = p.Y - liftOf(f.g, tile, f.hs) + down * f.hs, s = size * f.hs;
-  drawShadow(f.dst, p.X, y, 1.1 * s, 0.35 * s);
-  fillEllipse(f.dst, p.X, y - 0.65 * s, s, 0.5 * s, body);
-  fillEllipse(f.dst, p.X + 0.92 * s, y - 0.98 * s, 0.36 * s, 0.3 * s, darker(body, 0.87));
-  return {p.X, y};
-}
-
-}  // namespace
 
 hexmap::Point interpPixel(const hexmap::Layout& l, const state::FracHex& p) {
   return {(sqrt3 * p.Q + sqrt3 / 2 * p.R) * l.Size + l.OriginX, 1.5 * p.R * l.Size + l.OriginY};
@@ -69,18 +53,6 @@ void drawSettler(const WorldFrame& f, const protocol::Settler& s) {
   if (!s.Carrying.Name.empty())
     drawCarried(f.dst, px + 0.21 * targetH, baseY - bob - 0.48 * targetH, 0.2 * targetH,
                 s.Carrying.Name);
-}
-
-void drawAnimal(const WorldFrame& f, const protocol::Animal& a) {
-  drawBeast(f, f.g.AnimalPos(a), a.Hex, 0.1, 0.22, {150, 110, 75, 255});
-}
-
-void drawDonkey(const WorldFrame& f, const protocol::Donkey& d) {
-  const hexmap::Point foot = drawBeast(f, f.g.DonkeyPos(d), d.Hex, 0.2, 0.26, {128, 122, 116, 255});
-  const double s = 0.26 * f.hs;
-  if (!d.Cargo.empty())
-    platform::FillRect(f.dst, float(foot.X - 0.45 * s), float(foot.Y - 1.45 * s), float(0.9 * s),
-                       float(0.45 * s), ResourceColor(d.Cargo.front().Name));
 }
 
 }  // namespace render

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "client/render/animals.h"
 #include "client/render/atmosphere.h"
 #include "client/render/buildings.h"
 #include "client/render/decorations.h"
