@@ -132,7 +132,9 @@ void drawNightLights(const WorldFrame& f, const protocol::Building& b, const Bui
   if (b.Occupied) {
     drawGlow(f.dst, g.cx, g.groundY - 0.32 * g.targetH, 0.5 * g.targetH, 0.34 * g.targetH,
              0.7 * night);
-    const double wr = 0.035 * g.targetH, wy = g.groundY - 0.3 * g.targetH;
+    // A window keeps the size it has on a one-hex building: scaled with a
+    // castle's height it grew into a pale disc as wide as a tower.
+    const double wr = 0.035 * std::min(g.targetH, 1.9 * f.hs), wy = g.groundY - 0.3 * g.targetH;
     const Color lamp{255, 226, 150, uint8_t(200 * night)};
     disc(f.dst, g.cx - 0.1 * g.targetH, wy, wr, lamp);
     disc(f.dst, g.cx + 0.12 * g.targetH, wy + 2 * wr, wr, lamp);
