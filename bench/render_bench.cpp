@@ -10,7 +10,8 @@
 //   render_bench [--frames N] [--shots DIR]
 //
 // With --shots it also writes screenshots: near and far, day and night, a
-// storm, a river with a bridge, and the village by day and at night.
+// storm, a river with a bridge, the village by day and at night, and a
+// gallery of every building kind, animal and donkey by day and at night.
 
 #include <epoxy/gl.h>
 
@@ -195,6 +196,58 @@ struct BenchWorld {
   }
 };
 
+// Every building kind on a meadow, finished and busy, a second mill beside a
+// pond, three building sites, and walking and idle animals and donkeys: the
+// picture to look at when the drawing of one kind changes.
+state::Game GalleryWorld() {
+  state::Game g;
+  g.Players["p1"].Color = 0;
+  for (int r = -5; r <= 5; ++r)
+    for (int q = -12; q <= 12; ++q) g.Tiles[{q, r}] = types::Terrain{"Meadow"};
+  std::vector<hexmap::Hex> slots;
+  for (int r = -3; r <= 3; r += 2)
+    for (int k = 0; k < 7; ++k) slots.push_back({-6 + 2 * k - (r + 1) / 2, r});
+  size_t next = 0;
+  auto add = [&](const std::string& kind, int construction) {
+    protocol::Building b;
+    b.ID = "g" + std::to_string(next);
+    b.OwnerID = "p1";
+    b.Type = types::BuildingType(kind);
+    b.Hex = slots[next++];
+    b.Construction = construction;
+    const types::BuildingProps& p = b.Type.Props();
+    b.Occupied = p.NeedsWorker;
+    b.Input = p.ConsumeAmount;
+    b.Output = int(next % 5);
+    b.Food = int(next % 4);
+    if (construction == 45) b.Build = {3, 4, 2, 5, 6}, b.Priority = true;
+    g.Buildings[b.ID] = b;
+    return b.Hex;
+  };
+  for (const types::BuildingType& kind : types::AllBuildings())
+    if (kind.Props().Footprint == 1 && kind != "Bridge") add(kind.Name, 100);
+  g.Tiles[add("Mill", 100).Add({1, 0})] = types::Terrain{"Water"};
+  for (int c : {0, 45, 90}) add("Bakery", c);
+  const char* kinds[] = {"deer", "hare", "boar", "deer"};
+  for (int i = 0; i < 4; ++i) {
+    const hexmap::Hex h = slots[next++];
+    const std::string id = "a" + std::to_string(i);
+    g.Animals[id] = {id, h, kinds[i]};
+    // A walk that has not begun yet: the animal stands at its start, stepping.
+    if (i < 3) g.Movements[id] = {h, h.Add({i % 2 ? -1 : 1, 0}), 1 << 30, int64_t(1) << 31};
+  }
+  std::vector<types::ResourceType> cargo;
+  for (const char* r : {"Wood", "Planks", "Stone", "Grain", "Flour", "Bread"})
+    cargo.emplace_back(r);
+  for (int i = 0; next < slots.size(); ++i) {
+    const hexmap::Hex h = slots[next++];
+    const std::string id = "d" + std::to_string(i);
+    g.Donkeys[id] = {id, "p1", h, {cargo.begin(), cargo.begin() + 2 + 4 * (i % 2)}};
+    if (i % 2) g.Movements[id] = {h, h.Add({-1, 0}), 1 << 30, int64_t(1) << 31};
+  }
+  return g;
+}
+
 struct Figures {
   double cpuMs = 0, submitMs = 0, frameMs = 0;
   double calls = 0, verts = 0;
@@ -264,14 +317,28 @@ class Bench {
   }
 
   bool Shot(const std::string& path, double hexSize, double t, hexmap::Hex centre = {}) {
+    world_.g.AnimTime = t;
+    world_.SetGameTime(t);
+    return ShotOf(world_.g, path, hexSize, t, centre);
+  }
+
+  // The gallery at time t; its clock only runs forward.
+  bool GalleryShot(const std::string& path, double t) {
+    gallery_.AnimTime = t;
+    protocol::StateDelta d;
+    d.Tick = int64_t(t * gallery_.TickHz);
+    gallery_.ApplyDelta(d);
+    return ShotOf(gallery_, path, 52, t, {0, 0});
+  }
+
+  bool ShotOf(const state::Game& g, const std::string& path, double hexSize, double t,
+              hexmap::Hex centre) {
     const hexmap::Point p = hexmap::Layout{hexSize, 0, 0}.ToPixel(centre);
     cam_.HexSize = hexSize;
     cam_.OffsetX = -p.X;
     cam_.OffsetY = -p.Y;
-    world_.g.AnimTime = t;
-    world_.SetGameTime(t);
     buf_.Fill({18, 22, 28, 255});
-    render::DrawWorld(buf_, world_.g, cam_, sprites_, centre, false, false);
+    render::DrawWorld(buf_, g, cam_, sprites_, centre, false, false);
     render::DrawRain(buf_, t);
     sky_.Draw(screen_, buf_, t);
     const auto px = platform::Unpremultiply(1280, 800, screen_.ReadPixels());
@@ -287,6 +354,7 @@ class Bench {
 
  private:
   BenchWorld world_;
+  state::Game gallery_ = GalleryWorld();
   render::Sprites sprites_;
   render::Camera cam_;
   render::Atmosphere sky_;
@@ -343,13 +411,20 @@ int main(int argc, char** argv) {
   std::printf("of which the day/night pass alone: %.2f ms\n", bench.SkyPassMs(frames));
   if (!shots.empty()) {
     const hexmap::Hex river = bench.World().firstBridge;
-    bool ok = bench.Shot(shots + "/near_day.png", 56, kNoon) &&
-              bench.Shot(shots + "/far_day.png", 12, kNoon) &&
-              bench.Shot(shots + "/mid_night.png", 34, kMidnight) &&
-              bench.Shot(shots + "/storm.png", 34, kStormDusk) &&
-              bench.Shot(shots + "/river_bridge.png", 48, kNoon + 5, river) &&
-              bench.Shot(shots + "/village_day.png", 56, kNoon, bench.World().village) &&
-              bench.Shot(shots + "/village_night.png", 56, kMidnight + 0.4, bench.World().village);
+    bool ok =
+        bench.Shot(shots + "/near_day.png", 56, kNoon) &&
+        bench.Shot(shots + "/far_day.png", 12, kNoon) &&
+        bench.Shot(shots + "/mid_night.png", 34, kMidnight) &&
+        bench.Shot(shots + "/storm.png", 34, kStormDusk) &&
+        bench.Shot(shots + "/river_bridge.png", 48, kNoon + 5, river) &&
+        bench.Shot(shots + "/village_day.png", 56, kNoon, bench.World().village) &&
+        bench.Shot(shots + "/village_night.png", 56, kMidnight + 0.4, bench.World().village) &&
+        bench.Shot(shots + "/village_close_day.png", 100, kNoon + 0.7,
+                   bench.World().village.Add({1, -1})) &&
+        bench.Shot(shots + "/village_close_night.png", 100, kMidnight + 300.7,
+                   bench.World().village.Add({1, -1})) &&
+        bench.GalleryShot(shots + "/gallery_day.png", kNoon + 0.3) &&
+        bench.GalleryShot(shots + "/gallery_night.png", kMidnight + 300.3);
     if (!ok) return 1;
   }
   return 0;
