@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -252,6 +253,60 @@ TEST_F(BuildingsTest, NightLightsFollowTheGameClockOfTheSky) {
         EXPECT_TRUE(Near(flame, PlayerColor(1))) << c.tick << " " << side;
       }
     }
+  }
+}
+
+TEST_F(BuildingsTest, LoavesShowTheWorkersFoodAndPilesTheGoodsHeld) {
+  Sprites sp = Store();
+  const state::Game g = WorldOf({{{0, 0}, "Meadow"}});
+  const Camera cam = CameraAt(40, 240, 240);
+  const BuildingGeom geo = Geom(g, cam, sp, BuildingOf("Fisher", 100));
+  const int foodY = int(geo.groundY - 0.95 * geo.targetH);
+  const double loaf = 0.14 * 40;
+  const platform::Color bread = ResourceColor("Bread");
+  auto loafAt = [&](const std::vector<uint8_t>& px, double slot) {
+    return Near(At(px, 240, int(geo.cx + slot * loaf * 1.6), foodY), bread);
+  };
+  struct Case {
+    const char* type;
+    int food;
+    bool occupied;
+    std::vector<double> loaves;  // slots from the centre, in loaf spacings
+    bool hungerRing;
+  };
+  const Case cases[] = {
+      {"Fisher", 3, true, {-1, 0, 1}, false},
+      // However much food arrives, the row stops at five loaves.
+      {"Fisher", 9, true, {-2, -1, 0, 1, 2}, false},
+      {"Fisher", 0, true, {}, true},
+      {"Fisher", 0, false, {}, false},
+      {"SmallHouse", 3, true, {}, false},  // nobody works in a house
+  };
+  for (const Case& c : cases) {
+    protocol::Building b = BuildingOf(c.type, 100);
+    b.Food = c.food;
+    b.Occupied = c.occupied;
+    const auto px = Draw(g, cam, sp, b);
+    for (double slot = -4; slot <= 4; slot += 0.5) {
+      const bool want = std::find(c.loaves.begin(), c.loaves.end(), slot) != c.loaves.end();
+      EXPECT_EQ(loafAt(px, slot), want) << c.type << " " << c.food << " slot " << slot;
+    }
+    if (c.loaves.empty()) {
+      EXPECT_EQ(At(px, 240, int(geo.cx + 0.15 * 40), foodY).a > 40, c.hungerRing)
+          << c.type << " " << c.occupied;
+    }
+  }
+
+  // Five fish held show as three fish piles to the right of the centre. The
+  // icons are eight pixels high, so their edges blend: a pile is told from
+  // the red picture behind it by its blue-grey.
+  protocol::Building fisher = BuildingOf("Fisher", 100);
+  fisher.Output = 5;
+  const auto px = Draw(g, cam, sp, fisher);
+  for (int i = 0; i < 5; ++i) {
+    const double x = geo.cx + 0.18 * 40 + i * 0.24 * 40, y = geo.cy + 0.6 * 40 - 0.1 * 40;
+    const auto p = At(px, 240, int(x - 0.2 * 8), int(y));
+    EXPECT_EQ(p.r < 130 && p.g > 110 && p.b > 140, i < 3) << i;
   }
 }
 
