@@ -310,5 +310,31 @@ TEST_F(BuildingsTest, LoavesShowTheWorkersFoodAndPilesTheGoodsHeld) {
   }
 }
 
+TEST_F(BuildingsTest, ACompletionBurstShowsForEightTenthsOfASecondUpClose) {
+  Sprites sp = Store();
+  const Camera cam = CameraAt(40, 240, 240);
+  // Where the fourth puff is 0.4 s after completion: left of the centre, on
+  // the red picture, which its pale dust lightens.
+  state::Game g = WorldOf({{{0, 0}, "Meadow"}});
+  const BuildingGeom geo = Geom(g, cam, sp, BuildingOf("SmallHouse", 100));
+  const double p = 0.5, ang = 0.7 * p + M_PI, r = (0.12 + 0.5 * p) * geo.targetH;
+  const int x = int(geo.cx + std::cos(ang) * r);
+  const int y = int(geo.groundY - 0.06 * geo.targetH + std::sin(ang) * r * 0.35);
+  struct Case {
+    double since;  // seconds of animation time since completion
+    bool reduced;
+    bool burst;
+  };
+  for (const Case& c : {Case{0.4, false, true}, Case{0.9, false, false}, Case{-0.1, false, false},
+                        Case{0.4, true, false}}) {
+    SetReducedDetail(c.reduced);
+    g.AnimTime = 10;
+    g.Completions["b1"] = 10 - c.since;
+    const auto px = Draw(g, cam, sp, BuildingOf("SmallHouse", 100));
+    EXPECT_EQ(!Near(At(px, 240, x, y), kHouseArt), c.burst) << c.since << " " << c.reduced;
+  }
+  SetReducedDetail(false);
+}
+
 }  // namespace
 }  // namespace render
