@@ -1,7 +1,8 @@
 // The world frame on the headless GL context: a radius-40 map from the
 // server's generator with six players, roads crossing rivers on bridges,
 // settlers and donkeys, drawn at hex sizes 28 and 48 into a 1280 × 800 world
-// buffer with full detail, a storm at night, rain and the day/night pass.
+// buffer with full detail, a storm at night, rain and the day/night pass; and
+// a village of every building kind, sites among them, at hex size 48.
 // Prints per frame the CPU time our code spends recording, GL draw calls and
 // vertices, the submission (on llvmpipe including the driver's vertex work)
 // and the whole frame with glFinish. Then the HUD with the minimap over that
@@ -11,13 +12,16 @@
 //   render_bench [--frames N] [--shots DIR]
 //
 // With --shots it also writes screenshots: near and far, day and night, a
-// storm, and a river with a bridge.
+// storm, a river with a bridge, the village by day and at night, and a
+// gallery of every building kind, animal and donkey by day and at night.
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "client/render/atmosphere.h"
@@ -50,6 +54,8 @@ struct BenchWorld {
   state::Game g;
   hexmap::Hex firstBridge{};
   bool hasBridge = false;
+  hexmap::Hex village{};
+  protocol::WorldSnapshot snapshot;
 
   BenchWorld() {
     std::vector<server::Seat> seats;
@@ -57,8 +63,25 @@ struct BenchWorld {
       seats.push_back({"p" + std::to_string(i + 1), "Player " + std::to_string(i + 1), i, i > 0});
     server::World w = server::GenerateWorld(7, seats, "bench", 40);
     addRoads(w);
+    addVillage(w);
     addFigures(w);
-    g.ApplySnapshot(server::Snapshot(w, "p1"));
+    snapshot = server::Snapshot(w, "p1");
+    g.ApplySnapshot(snapshot);
+    addDonkeys();
+  }
+
+  // Sets the game clock, which drives the day and the lights in windows, to
+  // t seconds. Deltas only move it forward; going back replays the snapshot.
+  void SetGameTime(double t) {
+    const auto tick = int64_t(t * g.TickHz);
+    if (double(tick) >= g.EstTick()) {
+      protocol::StateDelta d;
+      d.Tick = tick;
+      g.ApplyDelta(d);
+      return;
+    }
+    snapshot.Tick = tick;
+    g.ApplySnapshot(snapshot);
     addDonkeys();
     // A name far wider than the player list, as another player may choose.
     g.Players["p4"].Name = "Wilhelmina Augusta von Hohenzollern-Sigmaringen und Veringen";
@@ -84,6 +107,66 @@ struct BenchWorld {
         if (path.size() > 1) w.Roads[b.OwnerID].push_back(path);
       }
     }
+  }
+
+  // Around the first player's headquarters a village of every kind: most
+  // finished, occupied and stocked, some still building sites with materials
+  // on them, and a second mill away from (or beside) water so that both mill
+  // pictures show.
+  void addVillage(server::World& w) {
+    const protocol::Building* hq = w.HeadquartersOf("p1");
+    if (!hq) return;
+    village = hq->Hex;
+    std::vector<types::BuildingType> kinds(types::AllBuildings().begin(),
+                                           types::AllBuildings().end());
+    for (const char* again : {"Mill", "Bakery", "SmallHouse", "Farm", "Sawmill"})
+      kinds.emplace_back(again);
+    int n = 0;
+    for (const types::BuildingType& kind : kinds) {
+      if (kind == "Headquarters" || kind == "Bridge") continue;
+      const auto spot = freeSpot(w, kind, hq->Hex);
+      if (!spot) continue;
+      protocol::Building b;
+      b.ID = w.NewId('b');
+      b.OwnerID = "p1";
+      b.Type = kind;
+      b.Hex = *spot;
+      b.Occupied = kind.Props().NeedsWorker;
+      const int k = n++;
+      b.Construction = k % 5 == 4 ? 20 * (k % 3) + 15 : 100;
+      b.Priority = k % 10 == 4;
+      if (!b.Done()) b.Build = {k % 4, 3, 2, 1};
+      b.Output = k % 4;
+      b.Input = kind.Props().ConsumeAmount * (k % 3);
+      b.Food = k % 3;
+      w.Buildings[b.ID] = b;
+      for (hexmap::Hex h : b.Footprint()) w.Covered[h] = b.ID;
+    }
+  }
+
+  // The nearest hex to `near` where a building of `kind` fits on dry land
+  // with a free ring around it.
+  static std::optional<hexmap::Hex> freeSpot(const server::World& w,
+                                             const types::BuildingType& kind, hexmap::Hex near) {
+    for (int radius = 2; radius < 9; ++radius)
+      for (int dq = -radius; dq <= radius; ++dq)
+        for (int dr = -radius; dr <= radius; ++dr) {
+          const hexmap::Hex h{near.Q + dq, near.R + dr};
+          if (h.Distance(near) != radius) continue;
+          bool ok = true;
+          for (hexmap::Hex f : protocol::Footprint(kind, h)) {
+            const protocol::Tile* t = w.TileAt(f);
+            ok = ok && t && t->Terrain.Name != "Water" && t->Terrain.Name != "Mountains" &&
+                 t->Terrain.Name != "HighMountains" && !w.IsBridge(f);
+            for (int d = 0; d < 6 && ok; ++d) ok = !w.Covered.count(f.Neighbor(d));
+            ok = ok && !w.Covered.count(f);
+            for (const auto& [owner, paths] : w.Roads)
+              for (const auto& path : paths)
+                ok = ok && std::find(path.begin(), path.end(), f) == path.end();
+          }
+          if (ok) return h;
+        }
+    return std::nullopt;
   }
 
   // Forty settlers around each headquarters.
@@ -120,6 +203,58 @@ struct BenchWorld {
   }
 };
 
+// Every building kind on a meadow, finished and busy, a second mill beside a
+// pond, three building sites, and walking and idle animals and donkeys: the
+// picture to look at when the drawing of one kind changes.
+state::Game GalleryWorld() {
+  state::Game g;
+  g.Players["p1"].Color = 0;
+  for (int r = -5; r <= 5; ++r)
+    for (int q = -12; q <= 12; ++q) g.Tiles[{q, r}] = types::Terrain{"Meadow"};
+  std::vector<hexmap::Hex> slots;
+  for (int r = -3; r <= 3; r += 2)
+    for (int k = 0; k < 7; ++k) slots.push_back({-6 + 2 * k - (r + 1) / 2, r});
+  size_t next = 0;
+  auto add = [&](const std::string& kind, int construction) {
+    protocol::Building b;
+    b.ID = "g" + std::to_string(next);
+    b.OwnerID = "p1";
+    b.Type = types::BuildingType(kind);
+    b.Hex = slots[next++];
+    b.Construction = construction;
+    const types::BuildingProps& p = b.Type.Props();
+    b.Occupied = p.NeedsWorker;
+    b.Input = p.ConsumeAmount;
+    b.Output = int(next % 5);
+    b.Food = int(next % 4);
+    if (construction == 45) b.Build = {3, 4, 2, 5, 6}, b.Priority = true;
+    g.Buildings[b.ID] = b;
+    return b.Hex;
+  };
+  for (const types::BuildingType& kind : types::AllBuildings())
+    if (kind.Props().Footprint == 1 && kind != "Bridge") add(kind.Name, 100);
+  g.Tiles[add("Mill", 100).Add({1, 0})] = types::Terrain{"Water"};
+  for (int c : {0, 45, 90}) add("Bakery", c);
+  const char* kinds[] = {"deer", "hare", "boar", "deer"};
+  for (int i = 0; i < 4; ++i) {
+    const hexmap::Hex h = slots[next++];
+    const std::string id = "a" + std::to_string(i);
+    g.Animals[id] = {id, h, kinds[i]};
+    // A walk that has not begun yet: the animal stands at its start, stepping.
+    if (i < 3) g.Movements[id] = {h, h.Add({i % 2 ? -1 : 1, 0}), 1 << 30, int64_t(1) << 31};
+  }
+  std::vector<types::ResourceType> cargo;
+  for (const char* r : {"Wood", "Planks", "Stone", "Grain", "Flour", "Bread"})
+    cargo.emplace_back(r);
+  for (int i = 0; next < slots.size(); ++i) {
+    const hexmap::Hex h = slots[next++];
+    const std::string id = "d" + std::to_string(i);
+    g.Donkeys[id] = {id, "p1", h, {cargo.begin(), cargo.begin() + 2 + 4 * (i % 2)}};
+    if (i % 2) g.Movements[id] = {h, h.Add({-1, 0}), 1 << 30, int64_t(1) << 31};
+  }
+  return g;
+}
+
 struct Figures {
   double cpuMs = 0, submitMs = 0, frameMs = 0;
   double calls = 0, verts = 0;
@@ -134,20 +269,23 @@ class Bench {
     cam_.SetScreen(1280, 800);
   }
 
-  void Frame(double hexSize, double t, double panX = 0) {
+  void Frame(double hexSize, double t, double panX, hexmap::Hex centre) {
+    const hexmap::Point p = hexmap::Layout{hexSize, 0, 0}.ToPixel(centre);
     cam_.HexSize = hexSize;
-    cam_.OffsetX = panX;
+    cam_.OffsetX = panX - p.X;
+    cam_.OffsetY = -p.Y;
     cam_.ClampToMap(world_.g.MapRadius);
     world_.g.AnimTime = t;
+    world_.SetGameTime(t);
     buf_.Fill({18, 22, 28, 255});
     render::DrawWorld(buf_, world_.g, cam_, sprites_, cam_.HexAtPixel(640, 400), true, false);
     render::DrawRain(buf_, t);
     sky_.Draw(screen_, buf_, t);
   }
 
-  Figures Measure(double hexSize, int frames) {
+  Figures Measure(double hexSize, int frames, hexmap::Hex centre = {}) {
     auto& dev = platform::detail::Dev();
-    Frame(hexSize, kStormNight);  // warm caches, shaders and the atlas
+    Frame(hexSize, kStormNight, 0, centre);  // warm caches, shaders and the atlas
     dev.Flush();
     glFinish();
     Figures f;
@@ -155,7 +293,7 @@ class Bench {
       const int c0 = dev.Stats().drawCalls, v0 = dev.Stats().vertices;
       const auto t0 = Clock::now();
       // A slow pan and running clocks: every frame differs like in play.
-      Frame(hexSize, kStormNight + i / 30.0, -2.0 * i);
+      Frame(hexSize, kStormNight + i / 30.0, -2.0 * i, centre);
       const auto t1 = Clock::now();
       dev.Flush();
       const auto t2 = Clock::now();
@@ -186,13 +324,28 @@ class Bench {
   }
 
   bool Shot(const std::string& path, double hexSize, double t, hexmap::Hex centre = {}) {
+    world_.g.AnimTime = t;
+    world_.SetGameTime(t);
+    return ShotOf(world_.g, path, hexSize, t, centre);
+  }
+
+  // The gallery at time t; its clock only runs forward.
+  bool GalleryShot(const std::string& path, double t) {
+    gallery_.AnimTime = t;
+    protocol::StateDelta d;
+    d.Tick = int64_t(t * gallery_.TickHz);
+    gallery_.ApplyDelta(d);
+    return ShotOf(gallery_, path, 52, t, {0, 0});
+  }
+
+  bool ShotOf(const state::Game& g, const std::string& path, double hexSize, double t,
+              hexmap::Hex centre) {
     const hexmap::Point p = hexmap::Layout{hexSize, 0, 0}.ToPixel(centre);
     cam_.HexSize = hexSize;
     cam_.OffsetX = -p.X;
     cam_.OffsetY = -p.Y;
-    world_.g.AnimTime = t;
     buf_.Fill({18, 22, 28, 255});
-    render::DrawWorld(buf_, world_.g, cam_, sprites_, centre, false, false);
+    render::DrawWorld(buf_, g, cam_, sprites_, centre, false, false);
     render::DrawRain(buf_, t);
     sky_.Draw(screen_, buf_, t);
     const auto px = platform::Unpremultiply(1280, 800, screen_.ReadPixels());
@@ -220,13 +373,13 @@ class Bench {
     f.musicOn = true;
     f.online = true;
     f.latencyMS = 12;
-    Frame(28, kNoon);
+    Frame(28, kNoon, 0, {});
     hud.Draw(screen_, f);  // the glyphs, the faces and the minimap's picture
     dev.Flush();
     glFinish();
     Figures fig;
     for (int i = 0; i < frames; ++i) {
-      Frame(28, kNoon + i / 30.0, -2.0 * i);
+      Frame(28, kNoon + i / 30.0, -2.0 * i, {});
       dev.Flush();
       const int c0 = dev.Stats().drawCalls, v0 = dev.Stats().vertices;
       const auto t0 = Clock::now();
@@ -246,6 +399,7 @@ class Bench {
 
  private:
   BenchWorld world_;
+  state::Game gallery_ = GalleryWorld();
   render::Sprites sprites_;
   render::Camera cam_;
   render::Atmosphere sky_;
@@ -279,9 +433,10 @@ int main(int argc, char** argv) {
   Bench bench(assets);
   const state::Game& g = bench.World().g;
   std::printf(
-      "world: radius %d, %zu tiles, %zu buildings, %zu settlers, %zu donkeys, %zu bridges\n",
-      g.MapRadius, g.Tiles.size(), g.Buildings.size(), g.Settlers.size(), g.Donkeys.size(),
-      g.Bridges.size());
+      "world: radius %d, %zu tiles, %zu buildings, %zu settlers, %zu animals, %zu donkeys, %zu "
+      "bridges\n",
+      g.MapRadius, g.Tiles.size(), g.Buildings.size(), g.Settlers.size(), g.Animals.size(),
+      g.Donkeys.size(), g.Bridges.size());
   std::printf("storm %.2f, nightness %.2f\n", render::WeatherIntensity(kStormNight),
               render::Nightness(kStormNight));
   for (double hs : {28.0, 48.0}) {
@@ -290,6 +445,13 @@ int main(int argc, char** argv) {
         "HexSize %.0f: %.2f ms CPU in our code, %.0f GL draw calls, %.0f vertices, "
         "%.2f ms submission, %.2f ms whole frame with glFinish\n",
         hs, f.cpuMs, f.calls, f.verts, f.submitMs, f.frameMs);
+  }
+  {
+    const Figures f = bench.Measure(48, frames, bench.World().village);
+    std::printf(
+        "Village at HexSize 48: %.2f ms CPU in our code, %.0f GL draw calls, %.0f vertices, "
+        "%.2f ms submission, %.2f ms whole frame with glFinish\n",
+        f.cpuMs, f.calls, f.verts, f.submitMs, f.frameMs);
   }
   std::printf("of which the day/night pass alone: %.2f ms\n", bench.SkyPassMs(frames));
   {
@@ -305,11 +467,20 @@ int main(int argc, char** argv) {
   }
   if (!shots.empty()) {
     const hexmap::Hex river = bench.World().firstBridge;
-    bool ok = bench.Shot(shots + "/near_day.png", 56, kNoon) &&
-              bench.Shot(shots + "/far_day.png", 12, kNoon) &&
-              bench.Shot(shots + "/mid_night.png", 34, kMidnight) &&
-              bench.Shot(shots + "/storm.png", 34, kStormDusk) &&
-              bench.Shot(shots + "/river_bridge.png", 48, kNoon + 5, river);
+    bool ok =
+        bench.Shot(shots + "/near_day.png", 56, kNoon) &&
+        bench.Shot(shots + "/far_day.png", 12, kNoon) &&
+        bench.Shot(shots + "/mid_night.png", 34, kMidnight) &&
+        bench.Shot(shots + "/storm.png", 34, kStormDusk) &&
+        bench.Shot(shots + "/river_bridge.png", 48, kNoon + 5, river) &&
+        bench.Shot(shots + "/village_day.png", 56, kNoon, bench.World().village) &&
+        bench.Shot(shots + "/village_night.png", 56, kMidnight + 0.4, bench.World().village) &&
+        bench.Shot(shots + "/village_close_day.png", 100, kNoon + 0.7,
+                   bench.World().village.Add({1, -1})) &&
+        bench.Shot(shots + "/village_close_night.png", 100, kMidnight + 300.7,
+                   bench.World().village.Add({1, -1})) &&
+        bench.GalleryShot(shots + "/gallery_day.png", kNoon + 0.3) &&
+        bench.GalleryShot(shots + "/gallery_night.png", kMidnight + 300.3);
     if (!ok) return 1;
   }
   return 0;

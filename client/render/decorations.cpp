@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "client/render/figures.h"
 #include "client/render/hash.h"
@@ -44,7 +45,8 @@ void drawTrees(const WorldFrame& f, hexmap::Hex h, double cx, double cy) {
     const double sway = f.small ? 0 : 0.05 * std::sin(1.1 * f.g.AnimTime + (s % 628) / 100.0);
     // Insertion by depth: at most four trees.
     int k = i;
-    for (; k > 0 && trees[size_t(k - 1)].y > cy + oy * f.hs; --k) trees[size_t(k)] = trees[size_t(k - 1)];
+    for (; k > 0 && trees[size_t(k - 1)].y > cy + oy * f.hs; --k)
+      trees[size_t(k)] = trees[size_t(k - 1)];
     trees[size_t(k)] = {cx + ox * f.hs, cy + oy * f.hs, hf * f.hs, sway};
   }
   for (int i = 0; i < count; ++i) {
@@ -75,6 +77,16 @@ void drawGrain(const WorldFrame& f, double cx, double cy) {
 }
 
 }  // namespace
+
+void drawSapling(platform::Image& dst, double x, double baseY, double size) {
+  platform::StrokeLine(dst, float(x), float(baseY), float(x), float(baseY - 0.5 * size),
+                       float(0.14 * size), {110, 78, 48, 255});
+  thread_local std::vector<platform::tess::Point> crown(3);
+  crown[0] = {float(x - 0.3 * size), float(baseY - 0.4 * size)};
+  crown[1] = {float(x), float(baseY - size)};
+  crown[2] = {float(x + 0.3 * size), float(baseY - 0.4 * size)};
+  fillPoly(dst, crown, {70, 150, 70, 255});
+}
 
 void drawDecoration(const WorldFrame& f, hexmap::Hex h, const std::string& t) {
   const auto c = f.l.ToPixel(h);

@@ -10,4 +10,7 @@ namespace render {
 
 void drawDecoration(const WorldFrame& f, hexmap::Hex h, const std::string& t);
 
+// A young tree, a stick with a triangular crown, standing on (x, baseY).
+void drawSapling(platform::Image& dst, double x, double baseY, double size);
+
 }  // namespace render

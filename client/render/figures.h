@@ -1,16 +1,14 @@
 #pragma once
-// The things that stand on the map and belong to someone or move: buildings
-// (and their construction sites), settlers, animals and donkeys.
+// The settlers, and what every standing figure shares: where a walking
+// entity is drawn between two hexes and how a picture stands on its foot.
+// Buildings, animals and donkeys have files of their own.
 
 #include "client/render/world_frame.h"
 #include "common/protocol/entities.h"
 
 namespace render {
 
-void drawBuilding(const WorldFrame& f, const protocol::Building& b);
 void drawSettler(const WorldFrame& f, const protocol::Settler& s);
-void drawAnimal(const WorldFrame& f, const protocol::Animal& a);
-void drawDonkey(const WorldFrame& f, const protocol::Donkey& d);
 
 // Where an entity at the fractional axial position p is drawn now.
 hexmap::Point interpPixel(const hexmap::Layout& l, const state::FracHex& p);

@@ -1,5 +1,8 @@
 #include "client/render/goods_icons.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "client/render/palette.h"
 #include "client/render/primitives.h"
 #include "platform/vector.h"
@@ -30,6 +33,15 @@ void bar(platform::Image& dst, double x, double y, double w, double h, double ou
   platform::StrokeRect(dst, float(x), float(y), float(w), float(h), float(outline), kOutline);
 }
 
+// Icons are drawn for every carrier and goods pile on every frame, so their
+// polygons go through one reused point list instead of a new one per shape.
+void poly(platform::Image& dst, std::initializer_list<platform::tess::Point> pts,
+          platform::Color c) {
+  thread_local std::vector<platform::tess::Point> scratch;
+  scratch.assign(pts);
+  fillPoly(dst, scratch, c);
+}
+
 }  // namespace
 
 void drawCarried(platform::Image& dst, double cx, double cy, double size, std::string_view res) {
@@ -43,11 +55,11 @@ void drawCarried(platform::Image& dst, double cx, double cy, double size, std::s
   } else if (res == "Fish") {
     fillEllipse(dst, cx - 0.05 * s, cy, 0.52 * s, 0.3 * s, col);
     ring(dst, cx - 0.05 * s, cy, 0.3 * s, 1);
-    fillPoly(dst,
-             {{float(cx + 0.4 * s), float(cy)},
-              {float(cx + 0.62 * s), float(cy - 0.22 * s)},
-              {float(cx + 0.62 * s), float(cy + 0.22 * s)}},
-             col);
+    poly(dst,
+         {{float(cx + 0.4 * s), float(cy)},
+          {float(cx + 0.62 * s), float(cy - 0.22 * s)},
+          {float(cx + 0.62 * s), float(cy + 0.22 * s)}},
+         col);
     disc(dst, cx - 0.3 * s, cy - 0.05 * s, 0.06 * s, kOutline);
   } else if (res == "Meat") {
     disc(dst, cx - 0.12 * s, cy + 0.05 * s, 0.46 * s, col);
@@ -62,13 +74,13 @@ void drawCarried(platform::Image& dst, double cx, double cy, double size, std::s
   } else if (res == "Stone") {
     const double blx = cx - 0.5 * s, bly = cy + 0.4 * s;
     const double brx = cx + 0.5 * s, bry = cy + 0.4 * s;
-    fillPoly(dst,
-             {{float(blx), float(bly)},
-              {float(cx - 0.55 * s), float(cy - 0.1 * s)},
-              {float(cx), float(cy - 0.5 * s)},
-              {float(cx + 0.55 * s), float(cy - 0.1 * s)},
-              {float(brx), float(bry)}},
-             col);
+    poly(dst,
+         {{float(blx), float(bly)},
+          {float(cx - 0.55 * s), float(cy - 0.1 * s)},
+          {float(cx), float(cy - 0.5 * s)},
+          {float(cx + 0.55 * s), float(cy - 0.1 * s)},
+          {float(brx), float(bry)}},
+         col);
     line(dst, blx, bly, cx, cy - 0.5 * s, 1.5, kOutline);
     line(dst, cx, cy - 0.5 * s, brx, bry, 1.5, kOutline);
   } else if (res == "Bread") {
@@ -78,12 +90,12 @@ void drawCarried(platform::Image& dst, double cx, double cy, double size, std::s
            0.07 * s, darker(col, 0.7));
   } else if (res == "Flour") {
     fillEllipse(dst, cx, cy + 0.12 * s, 0.5 * s, 0.52 * s, col);
-    fillPoly(dst,
-             {{float(cx - 0.26 * s), float(cy - 0.5 * s)},
-              {float(cx + 0.26 * s), float(cy - 0.5 * s)},
-              {float(cx + 0.16 * s), float(cy - 0.12 * s)},
-              {float(cx - 0.16 * s), float(cy - 0.12 * s)}},
-             col);
+    poly(dst,
+         {{float(cx - 0.26 * s), float(cy - 0.5 * s)},
+          {float(cx + 0.26 * s), float(cy - 0.5 * s)},
+          {float(cx + 0.16 * s), float(cy - 0.12 * s)},
+          {float(cx - 0.16 * s), float(cy - 0.12 * s)}},
+         col);
     line(dst, cx - 0.16 * s, cy - 0.18 * s, cx + 0.16 * s, cy - 0.18 * s, 0.14 * s, kOutline);
   } else if (res == "Planks") {
     bar(dst, cx - 0.55 * s, cy - 0.2 * s, 1.1 * s, 0.4 * s, 1.5, col);

@@ -5,7 +5,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "client/render/animals.h"
 #include "client/render/atmosphere.h"
+#include "client/render/buildings.h"
 #include "client/render/decorations.h"
 #include "client/render/figures.h"
 #include "client/render/ground_overlays.h"
@@ -39,12 +41,6 @@ bool indoorType(const types::BuildingType& t) {
   return t == "Mill" || t == "Bakery" || t == "Butcher";
 }
 
-bool starved(const protocol::Building& b) {
-  const types::BuildingProps& p = b.Type.Props();
-  return !p.Consume.Name.empty() && p.ConsumeAmount != 0 && b.Occupied &&
-         b.Input < p.ConsumeAmount;
-}
-
 // A worker at work inside a mill, bakery or butcher is not seen; one whose
 // workplace lacks its input waits outside.
 bool hiddenIndoors(const state::Game& g, const protocol::Settler& s) {
@@ -52,7 +48,7 @@ bool hiddenIndoors(const state::Game& g, const protocol::Settler& s) {
   auto it = g.Buildings.find(s.BuildingID);
   if (it == g.Buildings.end()) return false;
   const protocol::Building& b = it->second;
-  return indoorType(b.Type) && s.Hex == b.Hex && !starved(b);
+  return indoorType(b.Type) && s.Hex == b.Hex && !buildingStarved(b);
 }
 
 // collectVisibleTiles lists the visible tiles in tile order with their terrain.
@@ -81,15 +77,18 @@ void collectItems(const WorldFrame& f, std::vector<DrawItem>& items) {
   footprintFrontY.clear();
   buildingFrontY.clear();
   for (const auto& [id, b] : g.Buildings) {
-    const auto fp = b.Footprint();
-    double front = -1e18;
-    for (hexmap::Hex h : fp) front = std::max(front, f.l.ToPixel(h).Y);
-    for (hexmap::Hex h : fp) footprintFrontY[h] = front;
+    // The footprint's last row lies in front; walking the square rather than
+    // listing its hexes keeps the frame free of allocations.
+    const int side = footprintSide(b);
+    const double front = f.l.ToPixel(b.Hex.Add({0, side - 1})).Y;
+    for (int dq = 0; dq < side; ++dq)
+      for (int dr = 0; dr < side; ++dr) footprintFrontY[b.Hex.Add({dq, dr})] = front;
     buildingFrontY.push_back(front);
   }
   for (const VisibleTile& t : visibleTiles)
     if (t.elevation > 0.2)
-      items.push_back({f.l.ToPixel(t.h).Y, 0, hashHex(t.h), DrawItem::Kind::Terrain, t.h, t.terrain});
+      items.push_back(
+          {f.l.ToPixel(t.h).Y, 0, hashHex(t.h), DrawItem::Kind::Terrain, t.h, t.terrain});
   for (const VisibleTile& t : visibleTiles)
     if (!footprintFrontY.count(t.h))
       items.push_back(

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "client/render/atmosphere.h"
 #include "client/render/camera.h"
 #include "client/render/primitives.h"
 #include "client/render/sprites.h"
@@ -17,8 +18,15 @@ namespace render {
 struct WorldFrame {
   WorldFrame(platform::Image& dst, const state::Game& g, const Camera& cam, Sprites& sp,
              bool showGrid = false)
-      : dst(dst), g(g), cam(cam), sp(sp), l(cam.Layout()), hs(cam.HexSize),
-        small(lodSmall(cam)), showGrid(showGrid) {
+      : dst(dst),
+        g(g),
+        cam(cam),
+        sp(sp),
+        l(cam.Layout()),
+        hs(cam.HexSize),
+        small(lodSmall(cam)),
+        showGrid(showGrid),
+        night(Nightness(g.GameTime())) {
     const auto cs = l.Corners({0, 0});
     for (size_t i = 0; i < 6; ++i) cornerOffset[i] = {cs[i].X - l.OriginX, cs[i].Y - l.OriginY};
   }
@@ -31,6 +39,10 @@ struct WorldFrame {
   double hs;
   bool small;  // lodSmall for this frame
   bool showGrid;
+  // How dark it is, on the game clock that also drives the sky pass, so that
+  // lights come on exactly when the picture darkens. The animation clock
+  // counts this client's play and would put lit windows under a noon sky.
+  double night;
   // Every hex's corners lie at the same offsets from its centre, so they are
   // worked out once per frame rather than with six sines and cosines per hex.
   std::array<hexmap::Point, 6> cornerOffset;

@@ -9,9 +9,9 @@
 #include "client/render/atmosphere.h"
 #include "client/render/hash.h"
 #include "client/render/primitives.h"
+#include "client/render/testing/sprites_fixture.h"
 #include "client/render/testing/test_world.h"
 #include "client/render/water.h"
-#include "client/render/testing/sprites_fixture.h"
 
 namespace render {
 namespace {
@@ -206,6 +206,30 @@ TEST(WorldItems, LayersOnOneRowAndSettlersAtBuildings) {
     return i.kind == DrawItem::Kind::Settler;
   });
   EXPECT_DOUBLE_EQ(settler->y, 100.5);
+}
+
+TEST(WorldItems, ABigBuildingSortsByItsFrontRowAndCoversItsWholeFootprint) {
+  // A headquarters covers (0, 0), (1, 0), (0, 1) and (1, 1); its front row
+  // is R = 1, 45 pixels below the centre at hex size 30.
+  state::Game g = WorldOf({{{0, 0}, "Meadow"},
+                           {{1, 0}, "Meadow"},
+                           {{0, 1}, "Meadow"},
+                           {{1, 1}, "Meadow"},
+                           {{2, 0}, "Meadow"}});
+  g.Buildings["hq"] = BuildingAt("hq", "Headquarters", {0, 0});
+  g.Settlers["s"] = SettlerAt("s", {1, 0});  // on the back row
+  std::vector<DrawItem> items;
+  CollectItems(g, CameraAt(30), items);
+  double building = 0, settler = 0;
+  int decorations = 0;
+  for (const DrawItem& i : items) {
+    if (i.kind == DrawItem::Kind::Building) building = i.y;
+    if (i.kind == DrawItem::Kind::Settler) settler = i.y;
+    decorations += i.kind == DrawItem::Kind::Decoration;
+  }
+  EXPECT_DOUBLE_EQ(building, 145);
+  EXPECT_DOUBLE_EQ(settler, 145.5);
+  EXPECT_EQ(decorations, 1);  // only (2, 0) lies outside the footprint
 }
 
 TEST(WorldItems, IndoorWorkersShowOnlyWhileTheirWorkplaceStarves) {
