@@ -155,7 +155,8 @@ TEST_F(SceneAgainstPeer, TakeoverOffersAndTheGameItself) {
     delta.Buildings.push_back(site);
   }
   start({expect("Hello"), send("TakeoverOptions", offer), expect("TakeOver"),
-         send("StateSnapshot", snap), send("LobbyState", lobby), send("StateDelta", delta)},
+         send("StateSnapshot", snap), send("LobbyState", lobby), send("StateDelta", delta),
+         expect("Pause")},
         /*closeAtEnd=*/true);
   ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseTakeover; }));
   EXPECT_EQ(game->TakeoverBots().size(), 12u);
@@ -175,7 +176,12 @@ TEST_F(SceneAgainstPeer, TakeoverOffersAndTheGameItself) {
   const auto p = game->Cam().Layout().ToPixel({2, -1});
   EXPECT_NEAR(p.X, 640, 1e-9);
   EXPECT_NEAR(p.Y, 400, 1e-9);
-  // A lobby state in game changes nothing; the server then closes.
+  // A lobby state in game changes nothing: the delta after it still lands in
+  // the game, which goes on until the server closes after the next command.
+  ASSERT_TRUE(until([&] { return game->World().Buildings.size() == 3u; }));
+  EXPECT_EQ(game->CurrentPhase(), PhaseInGame);
+  press(SDL_SCANCODE_P);
+  step();
   ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseError; }));
   EXPECT_TRUE(game->ErrorMessage() == "disconnected from server" ||
               game->ErrorMessage().rfind("disconnected: ", 0) == 0)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/catalog/buildings.h"
 #include "common/catalog/resources.h"
@@ -37,13 +39,13 @@ TEST(Terrain, PropertiesOfEveryKindAndOfUnknownNames) {
 }
 
 TEST(Resources, CanonicalOrderAndIndex) {
-  const auto& all = AllResources();
-  ASSERT_EQ(all.size(), 17u);
-  EXPECT_EQ(all[0], "Wood");
-  EXPECT_EQ(all[9], "IronOre");
-  EXPECT_EQ(all[16], "Jewelry");
-  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(ResourceIndex(all[i]), static_cast<int>(i));
-  EXPECT_EQ(ResourceIndex("Jewelry"), 16);
+  const std::vector<std::string> want = {
+      "Wood",    "Planks",  "Stone", "Grain", "Flour",   "Bread",   "Meat",  "Ham",    "Fish",
+      "IronOre", "GoldOre", "Gems",  "Coal",  "IronBar", "GoldBar", "Tools", "Jewelry"};
+  std::vector<std::string> got;
+  for (const ResourceType& r : AllResources()) got.push_back(r.Name);
+  EXPECT_EQ(got, want);
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(ResourceIndex(want[i]), int(i)) << want[i];
   for (std::string_view notAResource : {"Gold", "wood", "", "Wood "})
     EXPECT_EQ(ResourceIndex(notAResource), -1) << notAResource;
 }
@@ -74,101 +76,97 @@ TEST(Buildings, UnknownKindsHaveTheEmptyRecord) {
   }
 }
 
-TEST(Buildings, RecordsOfRepresentativeKinds) {
-  BuildingProps hq;
-  hq.Footprint = 4;
-  EXPECT_EQ(BuildingType("Headquarters").Props(), hq);
-
-  BuildingProps schloss;
-  schloss.Cost = table({{"Stone", 50}, {"Planks", 100}});
-  schloss.Footprint = 9;
-  EXPECT_EQ(BuildingType("Schloss").Props(), schloss);
-
-  BuildingProps animalFarm;
-  animalFarm.NeedsWorker = true;
-  animalFarm.Cost = table({{"Planks", 4}, {"Stone", 1}});
-  animalFarm.Consume = ResourceType("Grain");
-  animalFarm.ConsumeAmount = 1;
-  animalFarm.Produce = ResourceType("Meat");
-  animalFarm.ProduceAmount = 1;
-  animalFarm.CycleHarvest = true;
-  animalFarm.Footprint = 1;
-  EXPECT_EQ(BuildingType("AnimalFarm").Props(), animalFarm);
-
-  BuildingProps fisher;
-  fisher.NeedsWorker = true;
-  fisher.Cost = table({{"Wood", 3}});
-  fisher.Produce = ResourceType("Fish");
-  fisher.ProduceAmount = 1;
-  fisher.CycleHarvest = true;
-  fisher.RequiresAdjacentWater = true;
-  fisher.Footprint = 1;
-  EXPECT_EQ(BuildingType("Fisher").Props(), fisher);
-
-  BuildingProps mine;
-  mine.NeedsWorker = true;
-  mine.Cost = table({{"Wood", 5}, {"Planks", 5}, {"Stone", 5}});
-  mine.ProduceAmount = 1;
-  mine.OnDeposit = true;
-  mine.RequiresSchloss = true;
-  mine.Footprint = 1;
-  EXPECT_EQ(BuildingType("Mine").Props(), mine);
-
-  BuildingProps smelter;
-  smelter.NeedsWorker = true;
-  smelter.Cost = table({{"Planks", 5}, {"Stone", 5}});
-  smelter.RequiresSchloss = true;
-  smelter.Recipes = {{table({{"Coal", 1}, {"IronOre", 1}}), ResourceType("IronBar")},
-                     {table({{"Coal", 1}, {"GoldOre", 1}}), ResourceType("GoldBar")}};
-  smelter.Footprint = 1;
-  EXPECT_EQ(BuildingType("Smelter").Props(), smelter);
-
-  EXPECT_EQ(BuildingType("Goldsmith").Props().Recipes,
-            (std::vector<Recipe>{
-                {table({{"GoldBar", 1}, {"Gems", 1}, {"Coal", 1}}), ResourceType("Jewelry")}}));
-  EXPECT_EQ(BuildingType("BigHouse").Props().PopulationBonus, 6);
-  EXPECT_EQ(BuildingType("SmallHouse").Props().PopulationBonus, 2);
-  EXPECT_TRUE(BuildingType("Bridge").Props().OnWater);
-  EXPECT_TRUE(BuildingType("LumberjackHut").Props().RequiresAdjacentForest);
-  EXPECT_TRUE(BuildingType("Stonemason").Props().RequiresAdjacentMountain);
+// One record of the catalogue. `flags` names the placement and cycle flags
+// that are set: harvest, forest, mountain, water, onWater, deposit, schloss.
+BuildingProps record(bool worker, ResourceTable cost, std::string_view consume, int32_t consumeN,
+                     std::string_view produce, int32_t produceN, std::string_view flags,
+                     int32_t bonus, int32_t footprint, std::vector<Recipe> recipes = {}) {
+  auto has = [&](std::string_view flag) {
+    for (size_t start = 0; start < flags.size();) {
+      size_t end = flags.find(' ', start);
+      if (end == std::string_view::npos) end = flags.size();
+      if (flags.substr(start, end - start) == flag) return true;
+      start = end + 1;
+    }
+    return false;
+  };
+  BuildingProps p;
+  p.NeedsWorker = worker;
+  p.Cost = std::move(cost);
+  p.Consume = ResourceType(consume);
+  p.ConsumeAmount = consumeN;
+  p.Produce = ResourceType(produce);
+  p.ProduceAmount = produceN;
+  p.CycleHarvest = has("harvest");
+  p.RequiresAdjacentForest = has("forest");
+  p.RequiresAdjacentMountain = has("mountain");
+  p.RequiresAdjacentWater = has("water");
+  p.OnWater = has("onWater");
+  p.OnDeposit = has("deposit");
+  p.RequiresSchloss = has("schloss");
+  p.Recipes = std::move(recipes);
+  p.PopulationBonus = bonus;
+  p.Footprint = footprint;
+  return p;
 }
 
-TEST(Buildings, FlagsAcrossTheWholeTable) {
-  std::set<std::string> workers, schlossDependent, kinds;
+TEST(Buildings, EveryKindsRecord) {
+  const ResourceTable metalCost = table({{"Planks", 5}, {"Stone", 5}});
+  const std::map<std::string, BuildingProps> want = {
+      {"Headquarters", record(false, {}, "", 0, "", 0, "", 0, 4)},
+      {"Schloss", record(false, table({{"Stone", 50}, {"Planks", 100}}), "", 0, "", 0, "", 0, 9)},
+      {"LumberjackHut",
+       record(true, table({{"Planks", 2}}), "", 0, "Wood", 1, "harvest forest", 0, 1)},
+      {"Forester", record(true, table({{"Planks", 2}}), "", 0, "", 0, "", 0, 1)},
+      {"Sawmill", record(true, table({{"Planks", 2}}), "Wood", 1, "Planks", 1, "", 0, 1)},
+      {"Stonemason",
+       record(true, table({{"Planks", 2}}), "", 0, "Stone", 1, "harvest mountain", 0, 1)},
+      {"Farm", record(true, table({{"Planks", 3}}), "", 0, "Grain", 1, "harvest", 0, 1)},
+      {"Mill",
+       record(true, table({{"Planks", 3}, {"Stone", 1}}), "Grain", 1, "Flour", 1, "", 0, 1)},
+      {"Bakery",
+       record(true, table({{"Planks", 4}, {"Stone", 2}}), "Flour", 1, "Bread", 1, "", 0, 1)},
+      {"HuntingLodge", record(true, table({{"Planks", 3}}), "", 0, "Meat", 1, "harvest", 0, 1)},
+      {"AnimalFarm",
+       record(true, table({{"Planks", 4}, {"Stone", 1}}), "Grain", 1, "Meat", 1, "harvest", 0, 1)},
+      {"Butcher",
+       record(true, table({{"Planks", 3}, {"Stone", 1}}), "Meat", 1, "Ham", 1, "", 0, 1)},
+      {"Fisher", record(true, table({{"Wood", 3}}), "", 0, "Fish", 1, "harvest water", 0, 1)},
+      {"SmallHouse", record(false, table({{"Planks", 3}}), "", 0, "", 0, "", 2, 1)},
+      {"BigHouse", record(false, table({{"Planks", 6}, {"Stone", 4}}), "", 0, "", 0, "", 6, 1)},
+      {"Bridge", record(false, table({{"Wood", 2}}), "", 0, "", 0, "onWater", 0, 1)},
+      {"TradingPost", record(false, table({{"Planks", 4}, {"Stone", 2}}), "", 0, "", 0, "", 0, 1)},
+      // The mine's product is its deposit's ore; only the amount is fixed.
+      {"Mine", record(true, table({{"Wood", 5}, {"Planks", 5}, {"Stone", 5}}), "", 0, "", 1,
+                      "deposit schloss", 0, 1)},
+      {"Smelter", record(true, metalCost, "", 0, "", 0, "schloss", 0, 1,
+                         {{table({{"Coal", 1}, {"IronOre", 1}}), ResourceType("IronBar")},
+                          {table({{"Coal", 1}, {"GoldOre", 1}}), ResourceType("GoldBar")}})},
+      {"Blacksmith", record(true, metalCost, "", 0, "", 0, "schloss", 0, 1,
+                            {{table({{"IronBar", 1}, {"Coal", 1}}), ResourceType("Tools")}})},
+      {"Goldsmith",
+       record(true, metalCost, "", 0, "", 0, "schloss", 0, 1,
+              {{table({{"GoldBar", 1}, {"Gems", 1}, {"Coal", 1}}), ResourceType("Jewelry")}})},
+  };
+  std::set<std::string> kinds;
   for (const BuildingType& b : AllBuildings()) {
-    const BuildingProps& p = b.Props();
     kinds.insert(b.Name);
-    if (p.NeedsWorker) workers.insert(b.Name);
-    if (p.RequiresSchloss) schlossDependent.insert(b.Name);
-    EXPECT_GT(p.Footprint, 0) << b.Name;
-    // Every amount names a real resource, so the 17-slot arrays can hold it.
-    for (const auto& [r, n] : p.Cost) EXPECT_GE(ResourceIndex(r), 0) << b.Name << " " << r.Name;
-    for (const Recipe& rc : p.Recipes)
-      for (const auto& [r, n] : rc.Inputs) EXPECT_GE(ResourceIndex(r), 0) << b.Name;
+    auto it = want.find(b.Name);
+    ASSERT_NE(it, want.end()) << "unexpected kind " << b.Name;
+    EXPECT_EQ(b.Props(), it->second) << b.Name;
   }
-  EXPECT_EQ(kinds.size(), 21u);
-  EXPECT_EQ(workers,
-            (std::set<std::string>{"LumberjackHut", "Forester", "Sawmill", "Stonemason", "Farm",
-                                   "Mill", "Bakery", "HuntingLodge", "AnimalFarm", "Butcher",
-                                   "Fisher", "Mine", "Smelter", "Blacksmith", "Goldsmith"}));
-  EXPECT_EQ(schlossDependent,
-            (std::set<std::string>{"Mine", "Smelter", "Blacksmith", "Goldsmith"}));
+  EXPECT_EQ(kinds.size(), want.size()) << "a kind of the catalogue is missing";
 }
 
 TEST(Buildings, PlaceableKindsInMenuOrder) {
-  const auto& list = PlaceableBuildings();
-  ASSERT_EQ(list.size(), 19u);
-  EXPECT_EQ(list[0], "LumberjackHut");
-  EXPECT_EQ(list[11], "TradingPost");
-  EXPECT_EQ(list[14], "Schloss");
-  EXPECT_EQ(list[18], "Goldsmith");
-  std::set<std::string> seen;
-  for (const BuildingType& b : list) {
-    EXPECT_TRUE(seen.insert(b.Name).second) << "duplicate " << b.Name;
-    EXPECT_NE(b.Props().Footprint, 0) << b.Name << " is not a known kind";
-  }
-  EXPECT_FALSE(seen.count("Headquarters"));
-  EXPECT_FALSE(seen.count("Bridge"));
+  const std::vector<std::string> want = {"LumberjackHut", "Forester",   "Sawmill",  "Stonemason",
+                                         "Farm",          "Mill",       "Bakery",   "HuntingLodge",
+                                         "AnimalFarm",    "Butcher",    "Fisher",   "TradingPost",
+                                         "SmallHouse",    "BigHouse",   "Schloss",  "Mine",
+                                         "Smelter",       "Blacksmith", "Goldsmith"};
+  std::vector<std::string> got;
+  for (const BuildingType& b : PlaceableBuildings()) got.push_back(b.Name);
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST(Hex, DirectionsFollowTheFixedOrderAndWrapModuloSix) {
   const Case cases[] = {
       {0, {1, 0}},  {1, {1, -1}}, {2, {0, -1}}, {3, {-1, 0}},
       {4, {-1, 1}}, {5, {0, 1}},  {6, {1, 0}},  {7, {1, -1}},
-      {-1, {0, 1}}, {-6, {1, 0}}, {-7, {0, 1}}, {INT32_MIN, Direction(INT32_MIN % 6 + 6)},
+      {-1, {0, 1}}, {-6, {1, 0}}, {-7, {0, 1}}, {INT32_MIN, {-1, 1}},  // −2³¹ is 4 modulo 6
   };
   for (const Case& c : cases) EXPECT_EQ(Direction(c.d), c.want) << "d=" << c.d;
 
