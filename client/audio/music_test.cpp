@@ -78,9 +78,12 @@ TEST(MusicPlaylist, TakesMusicFilesInByteOrder) {
 
 TEST_F(Music, PlaysInOrderPreDecodesTheNextAndLoops) {
   dir.Write("a.ogg", MakeOgg(0.5, 44100, 2, 330));
+  // The second track is an MP3, so that a play list mixing the two formats is
+  // what this test plays.
   auto mp3 = testing::MakeMp3(0.5);
-  const std::string second = mp3 ? "b.mp3" : "b.ogg";
-  dir.Write(second, mp3 ? *mp3 : MakeOgg(0.5));
+  if (!mp3) GTEST_SKIP() << testing::kNoMp3Encoder;
+  const std::string second = "b.mp3";
+  dir.Write(second, *mp3);
 
   ::testing::internal::CaptureStderr();
   ASSERT_TRUE(updateUntil([&] { return playing("a.ogg"); }));
