@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "server/log.h"
-#include "server/server.h"
+#include "server/base/log.h"
+#include "server/host/server.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "platform/gl_device.h"
 #include "platform/headless.h"
 #include "platform/png.h"
-#include "server/world_gen.h"
+#include "server/world/world_gen.h"
 
 platform::EmbeddedFiles kolta_assets_render_bench_art();
 
@@ -34,7 +34,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 // Times of the fixed clock: a storm at night, a clear noon, a clear midnight
 // and a storm at dusk.

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "common/protocol/envelope.h"
-#include "server/lobby.h"
-#include "server/log.h"
+#include "server/base/log.h"
+#include "server/lobby/lobby.h"
 
 namespace {
 
