@@ -142,6 +142,8 @@ int loadRun(int seconds, int games) {
   server::SetLogQuiet(true);
   server::ServerOptions options;
   options.Net.Port = 0;
+  // Every load client connects from this machine.
+  options.Net.MaxConnectionsPerAddress = options.Net.MaxConnections;
   auto srv = server::GameServer::Create(options);
   if (!srv) return std::fprintf(stderr, "%s\n", srv.error().message.c_str()), 1;
   auto port = (*srv)->Listen();

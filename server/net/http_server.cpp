@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "server/base/log.h"
+#include "server/net/connection_limits.h"
 #include "server/net/ws_session.h"
 
 namespace server {
@@ -35,10 +36,14 @@ bool plainFileName(std::string_view name) {
 // WebSocket or closed.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  using Upgrade = std::function<void(beast::tcp_stream, http::request<http::string_body>)>;
+  using Upgrade =
+      std::function<void(beast::tcp_stream, http::request<http::string_body>, ConnectionSlot)>;
 
-  HttpSession(tcp::socket socket, const NetOptions& options, Upgrade upgrade)
-      : stream_(std::move(socket)), options_(options), upgrade_(std::move(upgrade)) {}
+  HttpSession(tcp::socket socket, const NetOptions& options, ConnectionSlot slot, Upgrade upgrade)
+      : stream_(std::move(socket)),
+        options_(options),
+        slot_(std::move(slot)),
+        upgrade_(std::move(upgrade)) {}
 
   void Start() { read(); }
 
@@ -58,7 +63,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void handle(http::request<http::string_body> req) {
     if (beast::websocket::is_upgrade(req) && req.target() == "/ws") {
       stream_.expires_never();
-      return upgrade_(std::move(stream_), std::move(req));
+      return upgrade_(std::move(stream_), std::move(req), std::move(*slot_));
     }
     bool head = req.method() == http::verb::head;
     if (!head && req.method() != http::verb::get)
@@ -141,7 +146,49 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   const NetOptions& options_;
+  // Handed on to the WebSocket session at the upgrade.
+  std::optional<ConnectionSlot> slot_;
   Upgrade upgrade_;
+};
+
+// A connection beyond the caps is told so in plain HTTP and closed in order:
+// the answer is written, the sending side shut, and whatever the client
+// still sends is read and dropped until it closes too. Closing a socket with
+// unread data would reset the connection, and the client might lose the
+// answer with it.
+class Refusal : public std::enable_shared_from_this<Refusal> {
+ public:
+  explicit Refusal(tcp::socket socket) : stream_(std::move(socket)) {
+    answer_.set(http::field::server, "kolta-server");
+    answer_.set(http::field::content_type, "text/plain; charset=utf-8");
+    answer_.keep_alive(false);
+    answer_.body() = "too many connections\n";
+    answer_.prepare_payload();
+  }
+
+  void Start() {
+    // A client that neither reads nor closes is not waited for long.
+    stream_.expires_after(std::chrono::seconds(5));
+    http::async_write(stream_, answer_, [self = shared_from_this()](beast::error_code ec, size_t) {
+      if (ec) return self->stream_.close();
+      beast::error_code ignored;
+      self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+      self->drain();
+    });
+  }
+
+ private:
+  void drain() {
+    stream_.async_read_some(asio::buffer(scratch_),
+                            [self = shared_from_this()](beast::error_code ec, size_t) {
+                              if (ec) return self->stream_.close();
+                              self->drain();
+                            });
+  }
+
+  beast::tcp_stream stream_;
+  http::response<http::string_body> answer_{http::status::service_unavailable, 11};
+  char scratch_[512];
 };
 
 // Calls a function at a steady rate on the serving thread.
@@ -180,6 +227,7 @@ struct NetServer::Impl {
   std::vector<std::unique_ptr<Repeater>> timers;
   std::unique_ptr<asio::signal_set> signals;
   std::function<void()> onStop;
+  std::unique_ptr<ConnectionLimits> limits;
   SessionId nextId = 1;
   bool stopping = false;
 
@@ -189,13 +237,28 @@ struct NetServer::Impl {
         if (!acceptor.is_open()) return;
         return accept();
       }
-      auto upgrade = [this](beast::tcp_stream stream, http::request<http::string_body> req) {
-        auto session = std::make_shared<WsSession>(std::move(stream), nextId++, hub);
-        session->Start(std::move(req));
-      };
-      std::make_shared<HttpSession>(std::move(socket), options, upgrade)->Start();
+      admit(std::move(socket));
       accept();
     });
+  }
+
+  void admit(tcp::socket socket) {
+    beast::error_code ec;
+    const auto remote = socket.remote_endpoint(ec);
+    if (ec) return;  // gone already
+    const std::string address = remote.address().to_string();
+    auto slot = limits->Admit(address);
+    if (!slot) {
+      Log("refusing a connection from " + address + ": " + std::to_string(limits->From(address)) +
+          " open from there, " + std::to_string(limits->Total()) + " in all");
+      return std::make_shared<Refusal>(std::move(socket))->Start();
+    }
+    auto upgrade = [this](beast::tcp_stream stream, http::request<http::string_body> req,
+                          ConnectionSlot slot) {
+      auto session = std::make_shared<WsSession>(std::move(stream), nextId++, hub, std::move(slot));
+      session->Start(std::move(req));
+    };
+    std::make_shared<HttpSession>(std::move(socket), options, std::move(*slot), upgrade)->Start();
   }
 
   void stop() {
@@ -217,6 +280,8 @@ NetServer::NetServer(NetOptions options, NetHandlers handlers) : impl_(std::make
   impl_->options = std::move(options);
   impl_->handlers = std::move(handlers);
   Impl* impl = impl_.get();
+  impl->limits = std::make_unique<ConnectionLimits>(impl->options.MaxConnections,
+                                                    impl->options.MaxConnectionsPerAddress);
   impl->hub.Limits = {impl->options.MaxMessageBytes, impl->options.MaxQueuedBytes,
                       impl->options.MaxQueuedMessages, impl->options.MessagesPerSecond,
                       impl->options.Burst};
@@ -283,6 +348,12 @@ void NetServer::Send(SessionId id, std::shared_ptr<const std::string> text) {
   auto it = impl_->sessions.find(id);
   if (it == impl_->sessions.end()) return;
   if (auto s = it->second.lock()) s->Send(std::move(text));
+}
+
+void NetServer::Close(SessionId id, std::string reason) {
+  auto it = impl_->sessions.find(id);
+  if (it == impl_->sessions.end()) return;
+  if (auto s = it->second.lock()) s->Close(std::move(reason));
 }
 
 void NetServer::Every(std::chrono::nanoseconds period, std::function<void()> fn) {

@@ -35,6 +35,12 @@ struct NetOptions {
   // Messages a client may send per second on average, and in one burst.
   double MessagesPerSecond = 100;
   double Burst = 200;
+  // Open connections, HTTP and WebSocket alike, in all and from one address.
+  // A connection beyond either is answered 503 and closed. Players behind
+  // one router share an address, so the second cap leaves room for a
+  // household or a small LAN party.
+  size_t MaxConnections = 1024;
+  size_t MaxConnectionsPerAddress = 64;
 };
 
 struct NetHandlers {
@@ -66,6 +72,9 @@ class NetServer {
   // Queues a message for one connection; unknown ids are ignored. Serving
   // thread only.
   void Send(SessionId id, std::shared_ptr<const std::string> text);
+  // Ends a connection in order: what is queued for it is still sent, then a
+  // close frame with `reason`. Serving thread only.
+  void Close(SessionId id, std::string reason);
   // Calls `fn` every `period` on the serving thread, keeping to the period
   // on average (a late call is followed by earlier ones).
   void Every(std::chrono::nanoseconds period, std::function<void()> fn);

@@ -73,6 +73,41 @@ TEST(NetServer, SessionsAreReportedOpenAndClosed) {
   EXPECT_TRUE(Eventually([&] { return server.Open() == 0; }));
 }
 
+TEST(NetServer, ConnectionsBeyondACapAreRefusedUntilOneCloses) {
+  struct Case {
+    const char* cap;
+    size_t total, perAddress;
+    std::vector<const char*> open;  // connections that stay open
+    const char* refused;            // then one from here is turned away
+    const char* stillAdmitted;      // while one from here is let in
+  };
+  // Every 127.x.y.z is this machine, so each stands for another player.
+  const Case cases[] = {
+      {"per address", 100, 2, {"127.0.0.1", "127.0.0.1"}, "127.0.0.1", "127.0.0.2"},
+      {"in total", 3, 100, {"127.0.0.1", "127.0.0.2", "127.0.0.3"}, "127.0.0.4", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cap);
+    NetOptions options;
+    options.MaxConnections = c.total;
+    options.MaxConnectionsPerAddress = c.perAddress;
+    RunningNet server(options);
+    std::vector<std::unique_ptr<WsClient>> open;
+    for (const char* from : c.open) open.push_back(std::make_unique<WsClient>(server.port, from));
+    if (c.stillAdmitted) {
+      EXPECT_EQ(testing::UpgradeStatus(server.port, c.stillAdmitted), 101);
+    }
+    EXPECT_EQ(testing::UpgradeStatus(server.port, c.refused), 503);
+    // The ones already in are not disturbed by the refusal.
+    open.back()->SendRaw("still here");
+    EXPECT_EQ(open.back()->Next(), "still here");
+    // One closes, and its place is free again once the server has let go
+    // of the connection.
+    open.erase(open.begin());
+    EXPECT_TRUE(Eventually([&] { return testing::UpgradeStatus(server.port, c.refused) == 101; }));
+  }
+}
+
 TEST(Http, RootAnswersAndDownloadsAreServedFromTheFolder) {
   namespace http = boost::beast::http;
   auto dir =

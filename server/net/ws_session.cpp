@@ -10,12 +10,13 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using Clock = std::chrono::steady_clock;
 
-WsSession::WsSession(beast::tcp_stream stream, SessionId id, SessionHub& hub)
+WsSession::WsSession(beast::tcp_stream stream, SessionId id, SessionHub& hub, ConnectionSlot slot)
     : ws_(std::move(stream)),
       throttle_(ws_.get_executor()),
       id_(id),
       hub_(hub),
-      flood_(hub.Limits.MessagesPerSecond, hub.Limits.Burst, Clock::now()) {}
+      flood_(hub.Limits.MessagesPerSecond, hub.Limits.Burst, Clock::now()),
+      slot_(std::move(slot)) {}
 
 void WsSession::Start(beast::http::request<beast::http::string_body> request) {
   beast::get_lowest_layer(ws_).expires_never();
@@ -26,7 +27,8 @@ void WsSession::Start(beast::http::request<beast::http::string_body> request) {
     self->open_ = true;
     self->hub_.Opened(self->id_, self->weak_from_this());
     self->read();
-    if (!self->queue_.empty()) self->write();
+    if (!self->queue_.empty()) return self->write();
+    if (self->closing_) self->closeNow();
   });
 }
 
@@ -51,13 +53,14 @@ void WsSession::onRead(beast::error_code ec) {
   if (wait == Clock::duration::zero()) return read();
   throttle_.expires_after(wait);
   throttle_.async_wait([self = shared_from_this()](beast::error_code ec) {
-    if (ec || self->finished_) return;
+    // A closing session leaves the reading to the close handshake.
+    if (ec || self->finished_ || self->closing_) return;
     self->read();
   });
 }
 
 void WsSession::Send(std::shared_ptr<const std::string> text) {
-  if (finished_ || !text) return;
+  if (finished_ || closing_ || !text) return;
   if (text->size() > hub_.Limits.MaxMessageBytes) {
     Log("message of " + std::to_string(text->size()) + " bytes not sent: over the limit");
     return;
@@ -75,14 +78,34 @@ void WsSession::Send(std::shared_ptr<const std::string> text) {
 void WsSession::write() {
   writing_ = true;
   ws_.text(true);
-  ws_.async_write(boost::asio::buffer(*queue_.front()),
-                  [self = shared_from_this()](beast::error_code ec, size_t) {
+  // The handler owns the message as well as the queue: the buffer given to
+  // async_write must stay whole until its handler has run, and an abort
+  // clears the queue while the write is still under way.
+  auto message = queue_.front();
+  ws_.async_write(boost::asio::buffer(*message),
+                  [self = shared_from_this(), message](beast::error_code ec, size_t) {
                     self->writing_ = false;
                     if (ec || self->finished_) return self->finish();
-                    self->queuedBytes_ -= self->queue_.front()->size();
+                    self->queuedBytes_ -= message->size();
                     self->queue_.pop_front();
-                    if (!self->queue_.empty()) self->write();
+                    if (!self->queue_.empty()) return self->write();
+                    if (self->closing_) self->closeNow();
                   });
+}
+
+void WsSession::Close(std::string reason) {
+  if (finished_ || closing_) return;
+  closing_ = true;
+  // A close frame has room for 123 bytes of reason.
+  closeReason_ = reason.substr(0, 123);
+  // Otherwise the upgrade or the last queued write starts the close.
+  if (open_ && !writing_) closeNow();
+}
+
+void WsSession::closeNow() {
+  throttle_.cancel();
+  ws_.async_close(websocket::close_reason(websocket::close_code::normal, closeReason_),
+                  [self = shared_from_this()](beast::error_code) { self->finish(); });
 }
 
 void WsSession::Abort() {

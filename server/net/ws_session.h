@@ -13,6 +13,7 @@
 #include <string>
 
 #include "server/base/session_id.h"
+#include "server/net/connection_limits.h"
 #include "server/net/token_bucket.h"
 
 namespace server {
@@ -37,11 +38,15 @@ struct SessionHub {
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
  public:
-  WsSession(boost::beast::tcp_stream stream, SessionId id, SessionHub& hub);
+  // The session holds `slot` for as long as it lives.
+  WsSession(boost::beast::tcp_stream stream, SessionId id, SessionHub& hub, ConnectionSlot slot);
 
   // Completes the upgrade of `request` and starts reading.
   void Start(boost::beast::http::request<boost::beast::http::string_body> request);
   void Send(std::shared_ptr<const std::string> text);
+  // Ends the connection in order: what is queued is still sent, then a close
+  // frame with `reason`; later messages are dropped.
+  void Close(std::string reason);
   // Drops the connection at once; pending writes are abandoned.
   void Abort();
 
@@ -49,6 +54,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void read();
   void onRead(boost::beast::error_code ec);
   void write();
+  void closeNow();
   void finish();
 
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
@@ -61,7 +67,10 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool writing_ = false;
   bool open_ = false;
   bool finished_ = false;
+  bool closing_ = false;
+  std::string closeReason_;
   TokenBucket flood_;
+  ConnectionSlot slot_;
 };
 
 }  // namespace server

@@ -8,6 +8,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <optional>
@@ -96,5 +97,35 @@ class WsClient {
   bool ended_ = false;   // the server closed the connection
   bool broken_ = false;  // a read timed out
 };
+
+// Asks for the upgrade from `from` and gives the HTTP status of the answer:
+// 101 when the server took the WebSocket (the connection then ends at once),
+// or the status of a refusal. The answer must arrive whole: a reset or a
+// cut-off answer fails the test.
+inline int UpgradeStatus(uint16_t port, const std::string& from) {
+  namespace asio = boost::asio;
+  namespace http = boost::beast::http;
+  asio::io_context ioc;
+  asio::ip::tcp::socket socket(ioc);
+  socket.open(asio::ip::tcp::v4());
+  socket.bind({asio::ip::make_address(from), 0});
+  socket.connect({asio::ip::make_address("127.0.0.1"), port});
+  http::request<http::empty_body> req(http::verb::get, "/ws", 11);
+  req.set(http::field::host, "127.0.0.1");
+  req.set(http::field::upgrade, "websocket");
+  req.set(http::field::connection, "upgrade");
+  req.set(http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==");
+  req.set(http::field::sec_websocket_version, "13");
+  http::write(socket, req);
+  boost::beast::flat_buffer buffer;
+  http::response_parser<http::string_body> parser;
+  boost::beast::error_code ec;
+  http::read(socket, buffer, parser, ec);
+  if (ec) {
+    ADD_FAILURE() << "upgrade from " << from << " ended without an answer: " << ec.message();
+    return 0;
+  }
+  return parser.get().result_int();
+}
 
 }  // namespace server::testing
