@@ -32,7 +32,7 @@ void checkSent(server::SessionId, std::shared_ptr<const std::string> text) {
 // world is too costly to make per input, and commands piling up on it only
 // reach more of the simulation. Every few inputs the world ticks on.
 struct Fixture {
-  server::Lobby lobby{checkSent, nullptr, server::LobbyOptions{300, 200, 7}};
+  server::Lobby lobby{checkSent, nullptr, nullptr, server::LobbyOptions{300, 200, 7}};
   int inputs = 0;
   Fixture() {
     server::SetLogQuiet(true);

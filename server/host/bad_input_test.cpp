@@ -45,41 +45,76 @@ struct TwoPlayers {
 TEST(BadInput, MalformedMessagesAreAnsweredWithBadRequest) {
   RunningServer server;
   auto c = TestClient::Hello(server.port, "Ann", "id-ann");
-  const char* cases[] = {
-      "not json at all",
-      "[1, 2, 3]",
-      "{\"type\": 42}",
-      "{\"type\": \"Teleport\"}",
-      "{\"type\": \"JoinGame\", \"payload\": {\"gameId\": 42}}",
-      "{\"type\": \"JoinGame\", \"payload\": [\"g1\"]}",
-      "{\"type\": \"DeleteGame\"}",
-      "{\"type\": \"CreateGame\", \"payload\": {\"maxPlayers\": -3}}",
-      "{\"type\": \"SetColor\", \"payload\": {\"color\": \"red\"}}",
-      "{\"type\": \"TakeOver\", \"payload\": {\"playerId\": null}}",
-      "{\"type\": \"Hello\", \"payload\": {\"name\": 5, \"clientId\": true, \"proto\": \"4\"}}",
+  // In a waiting room, so that each message gets past the question of where
+  // its sender is and reaches the check of its own content.
+  c->Send("CreateGame", protocol::CreateGame{"Room", 2});
+  const std::string room = c->ExpectPayload<protocol::LobbyState>("LobbyState").GameID;
+  struct Case {
+    const char* text;
+    const char* code;
   };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    c->SendRaw(text);
-    std::string code = c->ExpectError();
-    // Colours outside a waiting room are refused as such, whatever the payload.
-    EXPECT_TRUE(code == "bad_request" || code == "not_in_lobby") << code;
+  const Case cases[] = {
+      {"not json at all", "bad_request"},
+      {"[1, 2, 3]", "bad_request"},
+      {"{\"type\": 42}", "bad_request"},
+      {"{\"type\": \"Teleport\"}", "bad_request"},
+      {"{\"type\": \"JoinGame\", \"payload\": {\"gameId\": 42}}", "bad_request"},
+      {"{\"type\": \"JoinGame\", \"payload\": [\"g1\"]}", "bad_request"},
+      {"{\"type\": \"JoinGame\", \"payload\": {\"gameId\": \"g-none\"}}", "game_not_found"},
+      {"{\"type\": \"DeleteGame\"}", "bad_request"},
+      {"{\"type\": \"CreateGame\", \"payload\": {\"maxPlayers\": -3}}", "bad_request"},
+      {"{\"type\": \"CreateGame\", \"payload\": \"big\"}", "bad_request"},
+      {"{\"type\": \"SetColor\", \"payload\": {\"color\": \"red\"}}", "bad_request"},
+      {"{\"type\": \"SetColor\", \"payload\": {\"color\": 99}}", "bad_request"},
+      {"{\"type\": \"TakeOver\", \"payload\": {\"playerId\": null}}", "bad_request"},
+      {"{\"type\": \"Pause\"}", "not_in_lobby"},
+      {"{\"type\": \"PlaceBuilding\", \"payload\": {\"buildingType\": 3}}", "not_in_lobby"},
+      {"{\"type\": \"Hello\", \"payload\": {\"name\": \"Ann\", \"clientId\": \"id-ann\", "
+       "\"proto\": 4}}",
+       "bad_request"},  // Hello was said already
+  };
+  for (const Case& c_ : cases) {
+    SCOPED_TRACE(c_.text);
+    c->SendRaw(c_.text);
+    EXPECT_EQ(c->ExpectError(), c_.code);
   }
+  // None of it cost Ann her seat.
+  c->Send("SetColor", protocol::SetColor{4});
+  auto st = c->ExpectPayload<protocol::LobbyState>("LobbyState");
+  EXPECT_EQ(st.GameID, room);
+  ASSERT_EQ(st.Players.size(), 1u);
+  EXPECT_EQ(st.Players[0].Color, 3);
   c->Send("Ping", protocol::Ping{7});
   EXPECT_EQ(c->ExpectPayload<protocol::Pong>("Pong").T, 7);
 }
 
-TEST(BadInput, NothingButHelloAndPingBeforeHello) {
+TEST(BadInput, WronglyTypedHelloIsRefusedAndAGoodOneStillWorks) {
   RunningServer server;
   TestClient c(server.port);
-  for (const char* type : {"ListGames", "CreateGame", "StartGame", "Pause"}) {
-    c.Send(type);
-    EXPECT_EQ(c.ExpectError(), "bad_request") << type;
+  // Each of these comes before any Hello was taken.
+  const char* cases[] = {
+      "{\"type\": \"Hello\"}",
+      "{\"type\": \"Hello\", \"payload\": \"Ann\"}",
+      "{\"type\": \"Hello\", \"payload\": [\"Ann\", \"id-ann\", 4]}",
+      "{\"type\": \"Hello\", \"payload\": {\"name\": 5, \"clientId\": true, \"proto\": \"4\"}}",
+      "{\"type\": \"Hello\", \"payload\": {\"name\": \"Ann\", \"clientId\": \"id-ann\", "
+      "\"proto\": \"4\"}}",
+      "{\"type\": \"Hello\", \"payload\": {\"name\": \"Ann\", \"clientId\": 17, \"proto\": 4}}",
+      "{\"type\": \"Hello\", \"payload\": {\"name\": \"Ann\", \"clientId\": [\"id-ann\"], "
+      "\"proto\": 4}}",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    c.SendRaw(text);
+    EXPECT_EQ(c.ExpectError(), "bad_request");
+    // Still not admitted: the lobby stays shut.
+    c.Send("ListGames");
+    EXPECT_EQ(c.ExpectError(), "bad_request");
   }
-  c.Send("PlaceBuilding", protocol::PlaceBuilding{types::BuildingType("Farm"), {0, 0}});
-  EXPECT_EQ(c.ExpectError(), "bad_request");
-  c.Send("Ping", protocol::Ping{1});
-  EXPECT_EQ(c.ExpectPayload<protocol::Pong>("Pong").T, 1);
+  c.Send("Hello", protocol::NewHello("Ann", "id-ann", 0));
+  c.Expect("Welcome");
+  c.Send("ListGames");
+  EXPECT_TRUE(c.ExpectPayload<protocol::LobbyList>("LobbyList").Games.empty());
 }
 
 TEST(BadInput, CommandsOutsideTheMapOrAtOthersThingsAreRefused) {

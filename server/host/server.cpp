@@ -29,10 +29,11 @@ common::Result<std::unique_ptr<GameServer>> GameServer::Create(ServerOptions opt
       [self](SessionId id, std::shared_ptr<const std::string> text) {
         self->net_->Send(id, std::move(text));
       },
+      [self](SessionId id) { self->net_->Close(id, "replaced by a newer connection"); },
       s->store_.get(), options.Lobby);
   if (auto r = s->lobby_->Load(); !r) return common::Unexpected{r.error()};
   s->net_->OnStop([self] {
-    self->lobby_->SaveAll();
+    self->lobby_->Stop();
     Log("games saved, stopping");
   });
   s->net_->Every(std::chrono::milliseconds(1000 / TickHz), [self] { self->lobby_->Tick(); });

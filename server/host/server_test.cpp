@@ -229,6 +229,27 @@ TEST(Lobby, StartTakeoverReturnAndSecrecy) {
         EXPECT_EQ(text.find(secret), std::string::npos);
 }
 
+TEST(Lobby, ASecondConnectionOfAnInstallationEndsTheFirstCleanly) {
+  RunningServer server;
+  auto first = TestClient::Hello(server.port, "Ann", "id-ann");
+  first->Send("CreateGame", protocol::CreateGame{"Solo", 1});
+  const std::string game = lobbyState(*first).GameID;
+  first->Send("StartGame");
+  const std::string you = first->ExpectPayload<protocol::WorldSnapshot>("StateSnapshot").YouID;
+
+  auto second = TestClient::Hello(server.port, "Ann", "id-ann");
+  EXPECT_EQ(first->ExpectError(), "session_replaced");
+  // Told why, then a close handshake rather than a dropped socket.
+  EXPECT_TRUE(first->ClosedWithin(std::chrono::seconds(10)));
+  EXPECT_EQ(first->EndedBy(), boost::beast::websocket::error::closed) << first->EndedBy().message();
+  EXPECT_EQ(first->CloseReason().code, boost::beast::websocket::close_code::normal);
+
+  // The new connection plays on in the same seat.
+  second->Send("JoinGame", protocol::JoinGame{game});
+  EXPECT_EQ(second->ExpectPayload<protocol::WorldSnapshot>("StateSnapshot").YouID, you);
+  second->ExpectPayload<protocol::StateDelta>("StateDelta");
+}
+
 TEST(Commands, PlacementRoadsAndPriority) {
   RunningServer server;
   auto ann = TestClient::Hello(server.port, "Ann", "id-ann");

@@ -17,6 +17,8 @@ constexpr const char* CodeGameFull = "game_full";
 constexpr const char* CodeGameNotFound = "game_not_found";
 constexpr const char* CodeNotCreator = "not_creator";
 constexpr const char* CodeNotInLobby = "not_in_lobby";
+// Not one the client translates: it shows the message that comes with it.
+constexpr const char* CodeSessionReplaced = "session_replaced";
 
 constexpr size_t MaxNameChars = 24;
 constexpr size_t MaxClientIdBytes = 128;
@@ -56,16 +58,18 @@ bool decodePayload(const std::string& payload, T& out) {
 
 }  // namespace
 
-Lobby::Lobby(Sender send, SaveStore* store, LobbyOptions options)
-    : send_(std::move(send)), store_(store), options_(options) {
+Lobby::Lobby(Sender send, Ender end, SaveStore* store, LobbyOptions options)
+    : send_(std::move(send)), end_(std::move(end)), store_(store), options_(options) {
   nextSeed_ = options_.Seed ? options_.Seed : std::random_device{}() * 0x100000001ull + 1;
 }
 
 void Lobby::Opened(SessionId id) {
+  if (stopped_) return;
   sessions_[id] = Session{};
 }
 
 void Lobby::Closed(SessionId id) {
+  if (stopped_) return;
   auto it = sessions_.find(id);
   if (it == sessions_.end()) return;
   leave(id, it->second);
@@ -86,6 +90,7 @@ void Lobby::error(SessionId id, std::string_view code, std::string_view message)
 }
 
 void Lobby::Received(SessionId id, std::string_view text) {
+  if (stopped_) return;
   auto it = sessions_.find(id);
   if (it == sessions_.end()) return;
   auto env = protocol::DecodeEnvelope(text);
@@ -127,10 +132,18 @@ void Lobby::hello(SessionId id, Session& s, const std::string& payload) {
     return error(id, CodeBadRequest, "unsupported protocol version");
   if (h.ClientID.empty() || h.ClientID.size() > MaxClientIdBytes)
     return error(id, CodeBadRequest, "missing or oversized client id");
+  const std::string hash = HashClientId(h.ClientID);
+  // One installation, one connection. A client that comes back, for example
+  // after its network dropped, takes over from its earlier connection,
+  // which may otherwise linger until a time-out and keep its seat.
+  std::vector<SessionId> earlier;
+  for (const auto& [other, os] : sessions_)
+    if (other != id && os.Hello && os.ClientHash == hash) earlier.push_back(other);
+  for (SessionId other : earlier) replace(other);
   s.Hello = true;
   s.Name = cleanName(h.Name, MaxNameChars);
   if (s.Name.empty()) s.Name = "Player";
-  s.ClientHash = HashClientId(h.ClientID);
+  s.ClientHash = hash;
   s.ColorPref = h.ColorPref > 0 ? protocol::ColorFromWire(h.ColorPref) : -1;
   send(id, shared(protocol::Encode("Welcome", 0)));
 }
@@ -162,7 +175,12 @@ void Lobby::createGame(SessionId id, Session& s, const std::string& payload) {
     return error(id, CodeBadRequest, "bad CreateGame payload");
   if (c.MaxPlayers < 0 || c.MaxPlayers > PaletteSize)
     return error(id, CodeBadRequest, "maxPlayers out of range");
-  if (games_.size() >= options_.MaxGames) return error(id, CodeBadRequest, "too many games");
+  // A creator alone in its waiting room gives that room up by creating
+  // another, so that room does not count against the cap.
+  const Game* current = find(s.GameID);
+  const bool givesUpRoom = current && !current->Running && current->Seats.size() == 1;
+  if (games_.size() - (givesUpRoom ? 1 : 0) >= options_.MaxGames)
+    return error(id, CodeBadRequest, "too many games");
   leave(id, s);
   auto g = std::make_unique<Game>();
   do g->ID = RandomId('g');
@@ -289,8 +307,34 @@ void Lobby::leave(SessionId id, Session& s) {
   std::erase_if(g->Seats, [&](const SeatInfo& seat) {
     return !seat.IsBot && seat.ClientHash == s.ClientHash;
   });
+  // A waiting room nobody sits in goes, or a client that keeps creating
+  // games and leaving them would fill the cap on games for everyone.
+  if (g->Seats.empty()) {
+    Log("game " + g->ID + " removed: its waiting room is empty");
+    return removeGame(g->ID);
+  }
   saveGame(*g);
   broadcastLobby(*g);
+}
+
+void Lobby::replace(SessionId earlier) {
+  auto it = sessions_.find(earlier);
+  error(earlier, CodeSessionReplaced, "this installation has connected again");
+  leave(earlier, it->second);
+  Log("a connection of " + ShortHash(it->second.ClientHash) + " was replaced by a newer one");
+  // Forgotten at once: what still arrives from it is not acted on, and its
+  // closing later finds nothing to undo.
+  sessions_.erase(it);
+  if (end_) end_(earlier);
+}
+
+// By value: the id often belongs to the game that is being removed.
+void Lobby::removeGame(std::string gameId) {
+  if (store_) {
+    if (auto r = store_->Remove(gameId); !r) Log(r.error().message);
+  }
+  ticks_.erase(gameId);
+  games_.erase(gameId);
 }
 
 void Lobby::leaveGame(SessionId id, Session& s) {
@@ -312,12 +356,8 @@ void Lobby::deleteGame(SessionId id, Session& s, const std::string& payload) {
     os.OfferGame.clear();
     if (other != id) error(other, CodeGameNotFound, "the game was deleted");
   }
-  if (store_) {
-    if (auto r = store_->Remove(g->ID); !r) Log(r.error().message);
-  }
   Log("game " + g->ID + " deleted");
-  ticks_.erase(g->ID);
-  games_.erase(g->ID);
+  removeGame(g->ID);
   listGames(id);
 }
 
@@ -435,6 +475,11 @@ void Lobby::SaveAll() {
   if (auto r = store_->Save(all); !r) Log(r.error().message);
 }
 
+void Lobby::Stop() {
+  SaveAll();
+  stopped_ = true;
+}
+
 common::Result<void> Lobby::Load() {
   if (!store_) return {};
   auto saved = store_->LoadAll();
@@ -447,6 +492,14 @@ common::Result<void> Lobby::Load() {
     g->CreatorName = s.CreatorName;
     g->MaxPlayers = std::clamp(s.MaxPlayers, 1, PaletteSize);
     g->Seats = std::move(s.Seats);
+    if (!s.Running && g->Seats.empty()) {
+      // Nobody can come back to a waiting room without seats.
+      Log("game " + s.ID + ": empty waiting room dropped");
+      if (store_) {
+        if (auto r = store_->Remove(s.ID); !r) Log(r.error().message);
+      }
+      continue;
+    }
     if (s.Running) {
       protocol::WorldSnapshot snap;
       if (!protocol::FromJson(s.WorldJson, snap) || snap.MapRadius <= 0) {

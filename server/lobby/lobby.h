@@ -22,6 +22,8 @@ namespace server {
 // Hands one encoded message to a connection. The same text is shared by
 // every receiver of a broadcast.
 using Sender = std::function<void(SessionId, std::shared_ptr<const std::string>)>;
+// Ends one connection in order, after what was already sent to it.
+using Ender = std::function<void(SessionId)>;
 
 struct LobbyOptions {
   // Ticks between two saves of the running games.
@@ -35,7 +37,7 @@ struct LobbyOptions {
 
 class Lobby {
  public:
-  Lobby(Sender send, SaveStore* store, LobbyOptions options = {});
+  Lobby(Sender send, Ender end, SaveStore* store, LobbyOptions options = {});
 
   void Opened(SessionId id);
   void Closed(SessionId id);
@@ -45,6 +47,10 @@ class Lobby {
   void Tick();
   // Writes every game to the store.
   void SaveAll();
+  // Saves every game for the last time and from then on ignores the
+  // connections, which close as the server stops: they are not players
+  // leaving, and their seats stay in the saves for when they come back.
+  void Stop();
   // Brings back the saved games; call once before serving.
   common::Result<void> Load();
 
@@ -84,6 +90,8 @@ class Lobby {
 
   Game* find(const std::string& gameId);
   void leave(SessionId id, Session& s);
+  void replace(SessionId earlier);
+  void removeGame(std::string gameId);
   void enterPlay(SessionId id, Session& s, Game& g, const std::string& playerId);
   void broadcastLobby(Game& g);
   void broadcast(Game& g, std::shared_ptr<const std::string> text);
@@ -91,6 +99,7 @@ class Lobby {
   SavedGame toSaved(const Game& g) const;
 
   Sender send_;
+  Ender end_;
   SaveStore* store_;
   LobbyOptions options_;
   uint64_t nextSeed_;
@@ -98,6 +107,7 @@ class Lobby {
   std::map<std::string, std::unique_ptr<Game>> games_;
   std::map<std::string, int64_t> ticks_;
   int64_t sinceSave_ = 0;
+  bool stopped_ = false;
 };
 
 }  // namespace server
