@@ -117,6 +117,19 @@ TEST(BadInput, WronglyTypedHelloIsRefusedAndAGoodOneStillWorks) {
   EXPECT_TRUE(c.ExpectPayload<protocol::LobbyList>("LobbyList").Games.empty());
 }
 
+TEST(BadInput, NothingButHelloAndPingBeforeHello) {
+  RunningServer server;
+  TestClient c(server.port);
+  for (const char* type : {"ListGames", "CreateGame", "StartGame", "Pause"}) {
+    c.Send(type);
+    EXPECT_EQ(c.ExpectError(), "bad_request") << type;
+  }
+  c.Send("PlaceBuilding", protocol::PlaceBuilding{types::BuildingType("Farm"), {0, 0}});
+  EXPECT_EQ(c.ExpectError(), "bad_request");
+  c.Send("Ping", protocol::Ping{1});
+  EXPECT_EQ(c.ExpectPayload<protocol::Pong>("Pong").T, 1);
+}
+
 TEST(BadInput, CommandsOutsideTheMapOrAtOthersThingsAreRefused) {
   TwoPlayers game;
   auto& ann = *game.ann;
