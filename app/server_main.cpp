@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "server/log.h"
-#include "server/server.h"
+#include "server/base/log.h"
+#include "server/host/server.h"
 
 namespace {
 
@@ -15,11 +15,14 @@ void usage(std::FILE* out) {
   std::fprintf(
       out,
       "usage: kolta-server [--listen HOST:PORT] [--data DIR] [--downloads DIR] [--seed N]\n"
+      "                    [--max-connections N] [--max-per-address N]\n"
       "  --listen     address to serve on (default 127.0.0.1:8420; loopback only)\n"
       "  --data       folder of the saved games (default ./kolta-data)\n"
       "  --downloads  folder published under /downloads/ (default: none, 404)\n"
       "  --seed       seed of the first new world; later ones follow from it\n"
-      "               (default: random)\n");
+      "               (default: random)\n"
+      "  --max-connections  open connections in all (default 1024)\n"
+      "  --max-per-address  open connections from one address (default 64)\n");
 }
 
 bool splitHostPort(std::string_view text, std::string& host, uint16_t& port) {
@@ -36,6 +39,16 @@ bool splitHostPort(std::string_view text, std::string& host, uint16_t& port) {
   if (p > 65535) return false;
   port = static_cast<uint16_t>(p);
   return !host.empty();
+}
+
+// A positive count, as the connection caps take.
+bool parseCount(const char* text, size_t& out) {
+  if (!text || *text < '0' || *text > '9') return false;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(text, &end, 10);
+  if (*end != '\0' || n == 0) return false;
+  out = static_cast<size_t>(n);
+  return true;
 }
 
 }  // namespace
@@ -70,6 +83,14 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.Lobby.Seed = seed;
+    } else if (arg == "--max-connections" || arg == "--max-per-address") {
+      size_t& cap = arg == "--max-connections" ? options.Net.MaxConnections
+                                               : options.Net.MaxConnectionsPerAddress;
+      if (!parseCount(value(), cap)) {
+        std::fprintf(stderr, "kolta-server: %s needs a positive number\n",
+                     std::string(arg).c_str());
+        return 2;
+      }
     } else if (arg == "--downloads") {
       const char* v = value();
       if (!v) return usage(stderr), 2;

@@ -33,7 +33,7 @@
 #include "platform/gl_device.h"
 #include "platform/headless.h"
 #include "platform/png.h"
-#include "server/world_gen.h"
+#include "server/world/world_gen.h"
 
 platform::EmbeddedFiles kolta_assets_render_bench_art();
 platform::EmbeddedFiles kolta_assets_render_bench_fonts();

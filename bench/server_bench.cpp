@@ -18,12 +18,12 @@
 #include <thread>
 
 #include "common/protocol/envelope.h"
-#include "server/construction.h"
-#include "server/log.h"
-#include "server/placement.h"
-#include "server/server.h"
-#include "server/simulation.h"
-#include "server/world_gen.h"
+#include "server/base/log.h"
+#include "server/host/server.h"
+#include "server/world/construction.h"
+#include "server/world/placement.h"
+#include "server/world/simulation.h"
+#include "server/world/world_gen.h"
 
 namespace {
 
@@ -142,6 +142,8 @@ int loadRun(int seconds, int games) {
   server::SetLogQuiet(true);
   server::ServerOptions options;
   options.Net.Port = 0;
+  // Every load client connects from this machine.
+  options.Net.MaxConnectionsPerAddress = options.Net.MaxConnections;
   auto srv = server::GameServer::Create(options);
   if (!srv) return std::fprintf(stderr, "%s\n", srv.error().message.c_str()), 1;
   auto port = (*srv)->Listen();

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "common/protocol/envelope.h"
-#include "server/lobby.h"
-#include "server/log.h"
+#include "server/base/log.h"
+#include "server/lobby/lobby.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void checkSent(server::SessionId, std::shared_ptr<const std::string> text) {
 // world is too costly to make per input, and commands piling up on it only
 // reach more of the simulation. Every few inputs the world ticks on.
 struct Fixture {
-  server::Lobby lobby{checkSent, nullptr, server::LobbyOptions{300, 200, 7}};
+  server::Lobby lobby{checkSent, nullptr, nullptr, server::LobbyOptions{300, 200, 7}};
   int inputs = 0;
   Fixture() {
     server::SetLogQuiet(true);

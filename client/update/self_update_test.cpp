@@ -16,7 +16,7 @@
 #include "client/update/signature.h"
 #include "client/update/testing/files.h"
 #include "client/update/testing/http_peer.h"
-#include "server/test_support.h"
+#include "server/host/testing/running_server.h"
 
 extern char** environ;
 

@@ -1,0 +1,61 @@
+#include "server/host/server.h"
+
+#include <filesystem>
+
+#include "server/base/log.h"
+#include "server/world/world.h"
+
+namespace server {
+
+common::Result<std::unique_ptr<GameServer>> GameServer::Create(ServerOptions options) {
+  std::unique_ptr<GameServer> s(new GameServer());
+  if (!options.DataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.DataDir, ec);
+    if (ec) return common::Fail("cannot create " + options.DataDir + ": " + ec.message());
+    auto store = SaveStore::Open(options.DataDir + "/games.sqlite");
+    if (!store) return common::Unexpected{store.error()};
+    s->store_ = std::move(*store);
+  }
+  GameServer* self = s.get();
+  NetHandlers handlers;
+  handlers.Opened = [self](SessionId id) { self->lobby_->Opened(id); };
+  handlers.Message = [self](SessionId id, std::string_view text) {
+    self->lobby_->Received(id, text);
+  };
+  handlers.Closed = [self](SessionId id) { self->lobby_->Closed(id); };
+  s->net_ = std::make_unique<NetServer>(options.Net, std::move(handlers));
+  s->lobby_ = std::make_unique<Lobby>(
+      [self](SessionId id, std::shared_ptr<const std::string> text) {
+        self->net_->Send(id, std::move(text));
+      },
+      [self](SessionId id) { self->net_->Close(id, "replaced by a newer connection"); },
+      s->store_.get(), options.Lobby);
+  if (auto r = s->lobby_->Load(); !r) return common::Unexpected{r.error()};
+  s->net_->OnStop([self] {
+    self->lobby_->Stop();
+    Log("games saved, stopping");
+  });
+  s->net_->Every(std::chrono::milliseconds(1000 / TickHz), [self] { self->lobby_->Tick(); });
+  return s;
+}
+
+GameServer::~GameServer() = default;
+
+common::Result<uint16_t> GameServer::Listen() {
+  return net_->Listen();
+}
+
+void GameServer::Run() {
+  net_->Run();
+}
+
+void GameServer::Stop() {
+  net_->Stop();
+}
+
+void GameServer::StopOnSignals() {
+  net_->StopOnSignals();
+}
+
+}  // namespace server

@@ -1,0 +1,46 @@
+#pragma once
+// The whole server in one object: the network side, the lobby with its
+// games and the save store, all driven by the thread that calls Run.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/result.h"
+#include "server/lobby/lobby.h"
+#include "server/net/http_server.h"
+
+namespace server {
+
+struct ServerOptions {
+  NetOptions Net;
+  // Folder of the save database; empty keeps everything in memory only.
+  std::string DataDir;
+  LobbyOptions Lobby;
+};
+
+class GameServer {
+ public:
+  // Opens the saves and restores their games; nothing listens yet.
+  static common::Result<std::unique_ptr<GameServer>> Create(ServerOptions options);
+  ~GameServer();
+
+  common::Result<uint16_t> Listen();
+  // Serves until Stop or a signal (with StopOnSignals); every game is saved
+  // before it returns.
+  void Run();
+  void Stop();
+  void StopOnSignals();
+
+  // Ticks per running game; read only after Run has returned.
+  std::map<std::string, int64_t> TickCounts() const { return lobby_->TickCounts(); }
+
+ private:
+  GameServer() = default;
+
+  std::unique_ptr<SaveStore> store_;
+  std::unique_ptr<NetServer> net_;
+  std::unique_ptr<Lobby> lobby_;
+};
+
+}  // namespace server

@@ -1,0 +1,519 @@
+#include "server/lobby/lobby.h"
+
+#include <algorithm>
+#include <random>
+
+#include "common/protocol/envelope.h"
+#include "server/base/log.h"
+#include "server/lobby/ids.h"
+#include "server/world/commands.h"
+#include "server/world/simulation.h"
+#include "server/world/world_gen.h"
+
+namespace server {
+namespace {
+
+constexpr const char* CodeGameFull = "game_full";
+constexpr const char* CodeGameNotFound = "game_not_found";
+constexpr const char* CodeNotCreator = "not_creator";
+constexpr const char* CodeNotInLobby = "not_in_lobby";
+// Not one the client translates: it shows the message that comes with it.
+constexpr const char* CodeSessionReplaced = "session_replaced";
+
+constexpr size_t MaxNameChars = 24;
+constexpr size_t MaxClientIdBytes = 128;
+
+// Trims white space and cuts the text after `maxChars` characters, never
+// inside a UTF-8 sequence (the JSON reader has already checked the UTF-8).
+std::string cleanName(std::string_view text, size_t maxChars) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  size_t chars = 0, end = 0;
+  while (end < text.size()) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) {
+      if (chars == maxChars) break;
+      ++chars;
+    }
+    ++end;
+  }
+  std::string out(text.substr(0, end));
+  // Control characters have no place in a name shown to others.
+  std::erase_if(out, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  return out;
+}
+
+std::shared_ptr<const std::string> shared(common::Result<std::string> text) {
+  if (!text) {
+    Log("cannot encode a message: " + text.error().message);
+    return nullptr;
+  }
+  return std::make_shared<const std::string>(std::move(*text));
+}
+
+template <typename T>
+bool decodePayload(const std::string& payload, T& out) {
+  return !payload.empty() && protocol::FromJson(payload, out).has_value();
+}
+
+}  // namespace
+
+Lobby::Lobby(Sender send, Ender end, SaveStore* store, LobbyOptions options)
+    : send_(std::move(send)), end_(std::move(end)), store_(store), options_(options) {
+  nextSeed_ = options_.Seed ? options_.Seed : std::random_device{}() * 0x100000001ull + 1;
+}
+
+void Lobby::Opened(SessionId id) {
+  if (stopped_) return;
+  sessions_[id] = Session{};
+}
+
+void Lobby::Closed(SessionId id) {
+  if (stopped_) return;
+  auto it = sessions_.find(id);
+  if (it == sessions_.end()) return;
+  leave(id, it->second);
+  sessions_.erase(it);
+}
+
+void Lobby::send(SessionId id, std::shared_ptr<const std::string> text) {
+  if (text) send_(id, std::move(text));
+}
+
+template <typename T>
+void Lobby::send(SessionId id, std::string_view type, const T& payload) {
+  send(id, shared(protocol::Encode(type, 0, payload)));
+}
+
+void Lobby::error(SessionId id, std::string_view code, std::string_view message) {
+  send(id, "Error", protocol::Error{std::string(code), std::string(message)});
+}
+
+void Lobby::Received(SessionId id, std::string_view text) {
+  if (stopped_) return;
+  auto it = sessions_.find(id);
+  if (it == sessions_.end()) return;
+  auto env = protocol::DecodeEnvelope(text);
+  if (!env) {
+    error(id, CodeBadRequest, "not a JSON object");
+    return;
+  }
+  dispatch(id, it->second, env->Type, env->Payload);
+}
+
+void Lobby::dispatch(SessionId id, Session& s, const std::string& type,
+                     const std::string& payload) {
+  if (type == "Ping") {
+    protocol::Ping ping;
+    decodePayload(payload, ping);
+    send(id, "Pong", protocol::Pong{ping.T});
+    return;
+  }
+  if (type == "Hello") return hello(id, s, payload);
+  if (!s.Hello) return error(id, CodeBadRequest, "say Hello first");
+  if (type == "ListGames") return listGames(id);
+  if (type == "CreateGame") return createGame(id, s, payload);
+  if (type == "JoinGame") return joinGame(id, s, payload);
+  if (type == "SetColor") return setColor(id, s, payload);
+  if (type == "StartGame") return startGame(id, s);
+  if (type == "LeaveGame") return leaveGame(id, s);
+  if (type == "DeleteGame") return deleteGame(id, s, payload);
+  if (type == "TakeOver") return takeOver(id, s, payload);
+  if (type == "Pause") return pause(id, s);
+  if (IsWorldCommand(type)) return command(id, s, type, payload);
+  error(id, CodeBadRequest, "unknown message type");
+}
+
+void Lobby::hello(SessionId id, Session& s, const std::string& payload) {
+  if (s.Hello) return error(id, CodeBadRequest, "Hello was already said");
+  protocol::Hello h;
+  if (!decodePayload(payload, h)) return error(id, CodeBadRequest, "Hello needs a payload");
+  if (h.Proto != protocol::ProtocolVersion)
+    return error(id, CodeBadRequest, "unsupported protocol version");
+  if (h.ClientID.empty() || h.ClientID.size() > MaxClientIdBytes)
+    return error(id, CodeBadRequest, "missing or oversized client id");
+  const std::string hash = HashClientId(h.ClientID);
+  // One installation, one connection. A client that comes back, for example
+  // after its network dropped, takes over from its earlier connection,
+  // which may otherwise linger until a time-out and keep its seat.
+  std::vector<SessionId> earlier;
+  for (const auto& [other, os] : sessions_)
+    if (other != id && os.Hello && os.ClientHash == hash) earlier.push_back(other);
+  for (SessionId other : earlier) replace(other);
+  s.Hello = true;
+  s.Name = cleanName(h.Name, MaxNameChars);
+  if (s.Name.empty()) s.Name = "Player";
+  s.ClientHash = hash;
+  s.ColorPref = h.ColorPref > 0 ? protocol::ColorFromWire(h.ColorPref) : -1;
+  send(id, shared(protocol::Encode("Welcome", 0)));
+}
+
+void Lobby::listGames(SessionId id) {
+  protocol::LobbyList list;
+  for (const auto& [gid, g] : games_) {
+    protocol::LobbyGameInfo info;
+    info.GameID = g->ID;
+    info.GameName = g->Name;
+    info.Creator = g->CreatorName;
+    info.Players = static_cast<int32_t>(g->Seats.size());
+    info.MaxPlayers = g->MaxPlayers;
+    info.Running = g->Running;
+    info.Bots = g->Bots();
+    list.Games.push_back(std::move(info));
+  }
+  send(id, "LobbyList", list);
+}
+
+Game* Lobby::find(const std::string& gameId) {
+  auto it = games_.find(gameId);
+  return it == games_.end() ? nullptr : it->second.get();
+}
+
+void Lobby::createGame(SessionId id, Session& s, const std::string& payload) {
+  protocol::CreateGame c;
+  if (!payload.empty() && !decodePayload(payload, c))
+    return error(id, CodeBadRequest, "bad CreateGame payload");
+  if (c.MaxPlayers < 0 || c.MaxPlayers > PaletteSize)
+    return error(id, CodeBadRequest, "maxPlayers out of range");
+  // A creator alone in its waiting room gives that room up by creating
+  // another, so that room does not count against the cap.
+  const Game* current = find(s.GameID);
+  const bool givesUpRoom = current && !current->Running && current->Seats.size() == 1;
+  if (games_.size() - (givesUpRoom ? 1 : 0) >= options_.MaxGames)
+    return error(id, CodeBadRequest, "too many games");
+  leave(id, s);
+  auto g = std::make_unique<Game>();
+  do g->ID = RandomId('g');
+  while (games_.count(g->ID));
+  g->Name = cleanName(c.GameName, 40);
+  if (g->Name.empty()) g->Name = s.Name;
+  g->CreatorHash = s.ClientHash;
+  g->CreatorName = s.Name;
+  g->MaxPlayers = c.MaxPlayers == 0 ? PaletteSize : c.MaxPlayers;
+  g->Seats.push_back({RandomId('p'), s.Name, g->FreeColor(s.ColorPref), false, s.ClientHash});
+  g->Members.insert(id);
+  s.GameID = g->ID;
+  Game& game = *g;
+  games_[g->ID] = std::move(g);
+  Log("game " + game.ID + " created by " + ShortHash(s.ClientHash));
+  saveGame(game);
+  broadcastLobby(game);
+}
+
+void Lobby::joinGame(SessionId id, Session& s, const std::string& payload) {
+  protocol::JoinGame j;
+  if (!decodePayload(payload, j) || j.GameID.empty())
+    return error(id, CodeBadRequest, "bad JoinGame payload");
+  Game* g = find(j.GameID);
+  if (!g) return error(id, CodeGameNotFound, "no such game");
+  if (s.GameID == g->ID && !g->Running) return broadcastLobby(*g);
+  if (g->Running) {
+    // A returning player goes straight back to its own seat.
+    if (SeatInfo* seat = g->SeatOf(s.ClientHash)) {
+      std::string player = seat->PlayerID;
+      leave(id, s);
+      return enterPlay(id, s, *g, player);
+    }
+    if (g->Bots() == 0) return error(id, CodeGameFull, "the game is running and has no bots");
+    leave(id, s);
+    s.OfferGame = g->ID;
+    protocol::TakeoverOptions offer;
+    offer.GameID = g->ID;
+    for (const auto& seat : g->Seats)
+      if (seat.IsBot) offer.Bots.push_back({seat.PlayerID, seat.Name, seat.Color});
+    return send(id, "TakeoverOptions", offer);
+  }
+  if (!g->SeatOf(s.ClientHash) && static_cast<int32_t>(g->Seats.size()) >= g->MaxPlayers)
+    return error(id, CodeGameFull, "the game is full");
+  leave(id, s);
+  if (SeatInfo* seat = g->SeatOf(s.ClientHash)) {
+    seat->Name = s.Name;
+  } else {
+    g->Seats.push_back({RandomId('p'), s.Name, g->FreeColor(s.ColorPref), false, s.ClientHash});
+  }
+  g->Members.insert(id);
+  s.GameID = g->ID;
+  saveGame(*g);
+  broadcastLobby(*g);
+}
+
+void Lobby::setColor(SessionId id, Session& s, const std::string& payload) {
+  Game* g = find(s.GameID);
+  if (!g || g->Running) return error(id, CodeNotInLobby, "not in a waiting room");
+  protocol::SetColor c;
+  if (!decodePayload(payload, c) || c.Color < 1 || c.Color > PaletteSize)
+    return error(id, CodeBadRequest, "colour out of range");
+  int32_t color = protocol::ColorFromWire(c.Color);
+  SeatInfo* mine = g->SeatOf(s.ClientHash);
+  if (!mine) return error(id, CodeNotInLobby, "no seat in this game");
+  for (const auto& seat : g->Seats)
+    if (&seat != mine && seat.Color == color)
+      return error(id, CodeBadRequest, "colour taken by another player");
+  mine->Color = color;
+  s.ColorPref = color;
+  saveGame(*g);
+  broadcastLobby(*g);
+}
+
+void Lobby::startGame(SessionId id, Session& s) {
+  Game* g = find(s.GameID);
+  if (!g || g->Running) return error(id, CodeNotInLobby, "not in a waiting room");
+  if (g->CreatorHash != s.ClientHash) return error(id, CodeNotCreator, "only the creator starts");
+  for (int32_t n = 1; static_cast<int32_t>(g->Seats.size()) < g->MaxPlayers; ++n)
+    g->Seats.push_back({RandomId('p'), "Bot " + std::to_string(n), g->FreeColor(-1), true, ""});
+  std::vector<Seat> seats;
+  for (const auto& seat : g->Seats)
+    seats.push_back({seat.PlayerID, seat.Name, seat.Color, seat.IsBot});
+  uint64_t seed = nextSeed_;
+  nextSeed_ = Mix(nextSeed_, 0x5eed);
+  g->Sim = std::make_unique<World>(GenerateWorld(seed, seats, g->Name));
+  g->Running = true;
+  ticks_[g->ID] = 0;
+  Log("game " + g->ID + " started with " + std::to_string(seats.size()) + " players");
+  std::set<SessionId> members = g->Members;
+  for (SessionId m : members) {
+    auto it = sessions_.find(m);
+    if (it == sessions_.end()) continue;
+    SeatInfo* seat = g->SeatOf(it->second.ClientHash);
+    if (seat) enterPlay(m, it->second, *g, seat->PlayerID);
+  }
+  saveGame(*g);
+}
+
+void Lobby::enterPlay(SessionId id, Session& s, Game& g, const std::string& playerId) {
+  s.GameID = g.ID;
+  s.PlayerID = playerId;
+  s.OfferGame.clear();
+  g.Members.insert(id);
+  // Someone else playing this seat from another connection loses it: one
+  // installation, one connection per seat.
+  for (auto& [other, os] : sessions_)
+    if (other != id && os.GameID == g.ID && os.PlayerID == playerId) {
+      os.GameID.clear();
+      os.PlayerID.clear();
+      g.Members.erase(other);
+    }
+  send(id, "StateSnapshot", Snapshot(*g.Sim, playerId));
+}
+
+void Lobby::leave(SessionId id, Session& s) {
+  s.OfferGame.clear();
+  Game* g = find(s.GameID);
+  s.GameID.clear();
+  s.PlayerID.clear();
+  if (!g) return;
+  g->Members.erase(id);
+  if (g->Running) return;  // the seat stays for when the player comes back
+  std::erase_if(g->Seats, [&](const SeatInfo& seat) {
+    return !seat.IsBot && seat.ClientHash == s.ClientHash;
+  });
+  // A waiting room nobody sits in goes, or a client that keeps creating
+  // games and leaving them would fill the cap on games for everyone.
+  if (g->Seats.empty()) {
+    Log("game " + g->ID + " removed: its waiting room is empty");
+    return removeGame(g->ID);
+  }
+  saveGame(*g);
+  broadcastLobby(*g);
+}
+
+void Lobby::replace(SessionId earlier) {
+  auto it = sessions_.find(earlier);
+  error(earlier, CodeSessionReplaced, "this installation has connected again");
+  leave(earlier, it->second);
+  Log("a connection of " + ShortHash(it->second.ClientHash) + " was replaced by a newer one");
+  // Forgotten at once: what still arrives from it is not acted on, and its
+  // closing later finds nothing to undo.
+  sessions_.erase(it);
+  if (end_) end_(earlier);
+}
+
+// By value: the id often belongs to the game that is being removed.
+void Lobby::removeGame(std::string gameId) {
+  if (store_) {
+    if (auto r = store_->Remove(gameId); !r) Log(r.error().message);
+  }
+  ticks_.erase(gameId);
+  games_.erase(gameId);
+}
+
+void Lobby::leaveGame(SessionId id, Session& s) {
+  if (s.GameID.empty() && s.OfferGame.empty()) return error(id, CodeNotInLobby, "not in a game");
+  leave(id, s);
+}
+
+void Lobby::deleteGame(SessionId id, Session& s, const std::string& payload) {
+  protocol::DeleteGame d;
+  if (!decodePayload(payload, d) || d.GameID.empty())
+    return error(id, CodeBadRequest, "bad DeleteGame payload");
+  Game* g = find(d.GameID);
+  if (!g) return error(id, CodeGameNotFound, "no such game");
+  if (g->CreatorHash != s.ClientHash) return error(id, CodeNotCreator, "only the creator deletes");
+  for (auto& [other, os] : sessions_) {
+    if (os.GameID != g->ID && os.OfferGame != g->ID) continue;
+    os.GameID.clear();
+    os.PlayerID.clear();
+    os.OfferGame.clear();
+    if (other != id) error(other, CodeGameNotFound, "the game was deleted");
+  }
+  Log("game " + g->ID + " deleted");
+  removeGame(g->ID);
+  listGames(id);
+}
+
+void Lobby::takeOver(SessionId id, Session& s, const std::string& payload) {
+  protocol::TakeOver t;
+  if (!decodePayload(payload, t) || t.PlayerID.empty())
+    return error(id, CodeBadRequest, "bad TakeOver payload");
+  Game* g = find(s.OfferGame);
+  if (!g || !g->Running) return error(id, CodeGameNotFound, "no takeover on offer");
+  SeatInfo* seat = g->SeatByPlayer(t.PlayerID);
+  if (!seat || !seat->IsBot) return error(id, CodeBadRequest, "no such bot");
+  if (g->SeatOf(s.ClientHash)) return error(id, CodeBadRequest, "you already play this game");
+  seat->IsBot = false;
+  seat->Name = s.Name;
+  seat->ClientHash = s.ClientHash;
+  if (protocol::Player* p = g->Sim->FindPlayer(seat->PlayerID)) {
+    p->IsBot = false;
+    p->Name = s.Name;
+    g->Sim->Pending.Players.insert(p->ID);
+  }
+  Log("game " + g->ID + ": a bot was taken over by " + ShortHash(s.ClientHash));
+  enterPlay(id, s, *g, seat->PlayerID);
+  saveGame(*g);
+}
+
+void Lobby::pause(SessionId id, Session& s) {
+  Game* g = find(s.GameID);
+  if (!g || !g->Running || s.PlayerID.empty()) return error(id, CodeNotInLobby, "not in a game");
+  g->Sim->Paused = !g->Sim->Paused;
+  broadcast(*g, shared(protocol::Encode("PauseState", 0, protocol::PauseState{g->Sim->Paused})));
+}
+
+void Lobby::command(SessionId id, Session& s, const std::string& type, const std::string& payload) {
+  Game* g = find(s.GameID);
+  if (!g || !g->Running || s.PlayerID.empty()) return error(id, CodeNotInLobby, "not in a game");
+  protocol::Envelope env{type, 0, payload};
+  if (auto refusal = ApplyCommand(*g->Sim, s.PlayerID, env))
+    error(id, refusal->Code, refusal->Message);
+}
+
+void Lobby::broadcastLobby(Game& g) {
+  protocol::LobbyState state;
+  state.GameID = g.ID;
+  state.GameName = g.Name;
+  state.MaxPlayers = g.MaxPlayers;
+  for (const auto& seat : g.Seats) state.Players.push_back({seat.Name, seat.Color, seat.IsBot});
+  for (SessionId m : g.Members) {
+    auto it = sessions_.find(m);
+    if (it == sessions_.end()) continue;
+    state.YouAreCreator = it->second.ClientHash == g.CreatorHash;
+    send(m, "LobbyState", state);
+  }
+}
+
+void Lobby::broadcast(Game& g, std::shared_ptr<const std::string> text) {
+  if (!text) return;
+  for (SessionId m : g.Members) send_(m, text);
+}
+
+void Lobby::Tick() {
+  for (auto& [gid, g] : games_) {
+    if (!g->Running || !g->Sim) continue;
+    World& w = *g->Sim;
+    if (w.Paused) {
+      // Commands given while paused still show at once.
+      TickOutput out = TakeChanges(w);
+      if (!out.Delta.Empty()) broadcast(*g, shared(protocol::Encode("StateDelta", 0, out.Delta)));
+      continue;
+    }
+    Step(w);
+    ++ticks_[gid];
+    TickOutput out = TakeChanges(w);
+    if (g->Members.empty()) continue;
+    broadcast(*g, shared(protocol::Encode("StateDelta", 0, out.Delta)));
+    for (const auto& m : out.Movements)
+      broadcast(*g, shared(protocol::Encode("MovementOrder", 0, m)));
+  }
+  if (++sinceSave_ >= options_.SaveEveryTicks) {
+    sinceSave_ = 0;
+    SaveAll();
+  }
+}
+
+std::map<std::string, int64_t> Lobby::TickCounts() const {
+  return ticks_;
+}
+
+SavedGame Lobby::toSaved(const Game& g) const {
+  SavedGame out;
+  out.ID = g.ID;
+  out.Name = g.Name;
+  out.CreatorHash = g.CreatorHash;
+  out.CreatorName = g.CreatorName;
+  out.MaxPlayers = g.MaxPlayers;
+  out.Running = g.Running;
+  out.Seats = g.Seats;
+  if (g.Sim) {
+    out.Seed = g.Sim->Seed;
+    out.NextId = g.Sim->NextId;
+    auto json = protocol::ToJson(Snapshot(*g.Sim, ""));
+    if (json) out.WorldJson = std::move(*json);
+  }
+  return out;
+}
+
+void Lobby::saveGame(Game& g) {
+  if (!store_) return;
+  if (auto r = store_->Save({toSaved(g)}); !r) Log(r.error().message);
+}
+
+void Lobby::SaveAll() {
+  if (!store_) return;
+  std::vector<SavedGame> all;
+  for (const auto& [id, g] : games_) all.push_back(toSaved(*g));
+  if (auto r = store_->Save(all); !r) Log(r.error().message);
+}
+
+void Lobby::Stop() {
+  SaveAll();
+  stopped_ = true;
+}
+
+common::Result<void> Lobby::Load() {
+  if (!store_) return {};
+  auto saved = store_->LoadAll();
+  if (!saved) return common::Unexpected{saved.error()};
+  for (auto& s : *saved) {
+    auto g = std::make_unique<Game>();
+    g->ID = s.ID;
+    g->Name = s.Name;
+    g->CreatorHash = s.CreatorHash;
+    g->CreatorName = s.CreatorName;
+    g->MaxPlayers = std::clamp(s.MaxPlayers, 1, PaletteSize);
+    g->Seats = std::move(s.Seats);
+    if (!s.Running && g->Seats.empty()) {
+      // Nobody can come back to a waiting room without seats.
+      Log("game " + s.ID + ": empty waiting room dropped");
+      if (store_) {
+        if (auto r = store_->Remove(s.ID); !r) Log(r.error().message);
+      }
+      continue;
+    }
+    if (s.Running) {
+      protocol::WorldSnapshot snap;
+      if (!protocol::FromJson(s.WorldJson, snap) || snap.MapRadius <= 0) {
+        Log("game " + s.ID + ": saved world unreadable, skipped");
+        continue;
+      }
+      g->Sim = std::make_unique<World>(FromSnapshot(snap, s.Seed, s.NextId));
+      g->Running = true;
+      ticks_[g->ID] = 0;
+    }
+    games_[g->ID] = std::move(g);
+  }
+  Log("restored " + std::to_string(games_.size()) + " games");
+  return {};
+}
+
+}  // namespace server

@@ -1,0 +1,89 @@
+#pragma once
+// The network side of the server: one listening port that answers plain
+// HTTP (the reachability check and the downloads) and upgrades "/ws" to a
+// WebSocket. Everything runs on the one thread that calls Run, so the
+// handlers given here never run concurrently with each other or with the
+// timers.
+//
+// Each WebSocket has its own bounded write queue. A client that does not read
+// fills only its own queue and is disconnected once it is too far behind; a
+// client that sends too fast is slowed down by reading from it less often.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+#include "server/base/session_id.h"
+
+namespace server {
+
+struct NetOptions {
+  std::string Address = "127.0.0.1";
+  uint16_t Port = 8420;  // 0 picks a free one
+  // Folder served under /downloads/; empty answers 404 there.
+  std::string DownloadsDir;
+  // Largest WebSocket message, either way.
+  size_t MaxMessageBytes = 4 << 20;
+  // A connection whose unsent messages exceed either bound is dropped.
+  size_t MaxQueuedBytes = 16 << 20;
+  size_t MaxQueuedMessages = 20000;
+  // Messages a client may send per second on average, and in one burst.
+  double MessagesPerSecond = 100;
+  double Burst = 200;
+  // Open connections, HTTP and WebSocket alike, in all and from one address.
+  // A connection beyond either is answered 503 and closed. Players behind
+  // one router share an address, so the second cap leaves room for a
+  // household or a small LAN party.
+  size_t MaxConnections = 1024;
+  size_t MaxConnectionsPerAddress = 64;
+};
+
+struct NetHandlers {
+  std::function<void(SessionId)> Opened;
+  std::function<void(SessionId, std::string_view)> Message;
+  std::function<void(SessionId)> Closed;
+};
+
+class NetServer {
+ public:
+  NetServer(NetOptions options, NetHandlers handlers);
+  ~NetServer();
+  NetServer(const NetServer&) = delete;
+  NetServer& operator=(const NetServer&) = delete;
+
+  // Binds and listens; returns the port.
+  common::Result<uint16_t> Listen();
+  // Serves until Stop; returns after the stop handler has run and every
+  // connection is closed.
+  void Run();
+  // Safe from any thread and from a signal's handler thread.
+  void Stop();
+  // SIGINT and SIGTERM stop the server.
+  void StopOnSignals();
+  // Runs on the serving thread once Stop is asked for, before the
+  // connections are closed.
+  void OnStop(std::function<void()> fn);
+
+  // Queues a message for one connection; unknown ids are ignored. Serving
+  // thread only.
+  void Send(SessionId id, std::shared_ptr<const std::string> text);
+  // Ends a connection in order: what is queued for it is still sent, then a
+  // close frame with `reason`. Serving thread only.
+  void Close(SessionId id, std::string reason);
+  // Calls `fn` every `period` on the serving thread, keeping to the period
+  // on average (a late call is followed by earlier ones).
+  void Every(std::chrono::nanoseconds period, std::function<void()> fn);
+
+  size_t Connections() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

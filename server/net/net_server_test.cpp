@@ -1,0 +1,150 @@
+// The network side on its own, on loopback: HTTP answers, and WebSocket
+// sessions that echo what they receive.
+
+#include "server/net/http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/beast/http.hpp>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "common/testing/wait.h"
+#include "server/base/log.h"
+#include "server/net/testing/ws_client.h"
+
+namespace server {
+namespace {
+
+using common::testing::Eventually;
+using testing::WsClient;
+
+// A NetServer on a free loopback port, serving on its own thread. Every text
+// a session sends comes back to it; the test reads what the handlers saw.
+struct RunningNet {
+  explicit RunningNet(NetOptions options = {}) {
+    SetLogQuiet(true);
+    options.Port = 0;
+    NetHandlers handlers;
+    handlers.Opened = [this](SessionId id) {
+      std::lock_guard lock(mu);
+      open.push_back(id);
+    };
+    handlers.Message = [this](SessionId id, std::string_view text) {
+      net->Send(id, std::make_shared<const std::string>(text));
+    };
+    handlers.Closed = [this](SessionId id) {
+      std::lock_guard lock(mu);
+      std::erase(open, id);
+    };
+    net = std::make_unique<NetServer>(std::move(options), std::move(handlers));
+    auto p = net->Listen();
+    if (!p) throw std::runtime_error(p.error().message);
+    port = *p;
+    thread = std::thread([this] { net->Run(); });
+  }
+  ~RunningNet() {
+    net->Stop();
+    thread.join();
+  }
+  size_t Open() {
+    std::lock_guard lock(mu);
+    return open.size();
+  }
+
+  std::unique_ptr<NetServer> net;
+  uint16_t port = 0;
+  std::thread thread;
+  std::mutex mu;
+  std::vector<SessionId> open;
+};
+
+TEST(NetServer, SessionsAreReportedOpenAndClosed) {
+  RunningNet server;
+  {
+    WsClient a(server.port), b(server.port);
+    a.SendRaw("one");
+    b.SendRaw("two");
+    EXPECT_EQ(a.Next(), "one");
+    EXPECT_EQ(b.Next(), "two");
+    EXPECT_EQ(server.Open(), 2u);
+  }
+  EXPECT_TRUE(Eventually([&] { return server.Open() == 0; }));
+}
+
+TEST(NetServer, ConnectionsBeyondACapAreRefusedUntilOneCloses) {
+  struct Case {
+    const char* cap;
+    size_t total, perAddress;
+    std::vector<const char*> open;  // connections that stay open
+    const char* refused;            // then one from here is turned away
+    const char* stillAdmitted;      // while one from here is let in
+  };
+  // Every 127.x.y.z is this machine, so each stands for another player.
+  const Case cases[] = {
+      {"per address", 100, 2, {"127.0.0.1", "127.0.0.1"}, "127.0.0.1", "127.0.0.2"},
+      {"in total", 3, 100, {"127.0.0.1", "127.0.0.2", "127.0.0.3"}, "127.0.0.4", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cap);
+    NetOptions options;
+    options.MaxConnections = c.total;
+    options.MaxConnectionsPerAddress = c.perAddress;
+    RunningNet server(options);
+    std::vector<std::unique_ptr<WsClient>> open;
+    for (const char* from : c.open) open.push_back(std::make_unique<WsClient>(server.port, from));
+    if (c.stillAdmitted) {
+      EXPECT_EQ(testing::UpgradeStatus(server.port, c.stillAdmitted), 101);
+    }
+    EXPECT_EQ(testing::UpgradeStatus(server.port, c.refused), 503);
+    // The ones already in are not disturbed by the refusal.
+    open.back()->SendRaw("still here");
+    EXPECT_EQ(open.back()->Next(), "still here");
+    // One closes, and its place is free again once the server has let go
+    // of the connection.
+    open.erase(open.begin());
+    EXPECT_TRUE(Eventually([&] { return testing::UpgradeStatus(server.port, c.refused) == 101; }));
+  }
+}
+
+TEST(Http, RootAnswersAndDownloadsAreServedFromTheFolder) {
+  namespace http = boost::beast::http;
+  auto dir =
+      std::filesystem::temp_directory_path() / ("kolta-dl-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::FILE* f = std::fopen((dir / "version.txt").c_str(), "w");
+    std::fputs("1.2.3\n", f);
+    std::fclose(f);
+  }
+  NetOptions options;
+  options.DownloadsDir = dir.string();
+  RunningNet server(options);
+  auto request = [&](http::verb verb, const std::string& target) {
+    boost::asio::io_context ioc;
+    boost::beast::tcp_stream stream(ioc);
+    boost::asio::ip::tcp::resolver resolver(ioc);
+    stream.connect(resolver.resolve("127.0.0.1", std::to_string(server.port)));
+    http::request<http::empty_body> req(verb, target, 11);
+    req.set(http::field::host, "127.0.0.1");
+    http::write(stream, req);
+    boost::beast::flat_buffer buf;
+    http::response_parser<http::string_body> parser;
+    parser.skip(verb == http::verb::head);
+    http::read(stream, buf, parser);
+    return parser.release();
+  };
+  EXPECT_EQ(request(http::verb::head, "/").result_int(), 200u);
+  EXPECT_EQ(request(http::verb::get, "/").result_int(), 200u);
+  auto version = request(http::verb::get, "/downloads/version.txt");
+  EXPECT_EQ(version.result_int(), 200u);
+  EXPECT_EQ(version.body(), "1.2.3\n");
+  EXPECT_EQ(request(http::verb::get, "/downloads/missing").result_int(), 404u);
+  EXPECT_EQ(request(http::verb::get, "/downloads/../net_server_test.cpp").result_int(), 404u);
+  EXPECT_EQ(request(http::verb::get, "/ws").result_int(), 404u);  // not an upgrade
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,132 @@
+#include "server/net/ws_session.h"
+
+#include <algorithm>
+
+#include "server/base/log.h"
+
+namespace server {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using Clock = std::chrono::steady_clock;
+
+WsSession::WsSession(beast::tcp_stream stream, SessionId id, SessionHub& hub, ConnectionSlot slot)
+    : ws_(std::move(stream)),
+      throttle_(ws_.get_executor()),
+      id_(id),
+      hub_(hub),
+      flood_(hub.Limits.MessagesPerSecond, hub.Limits.Burst, Clock::now()),
+      slot_(std::move(slot)) {}
+
+void WsSession::Start(beast::http::request<beast::http::string_body> request) {
+  beast::get_lowest_layer(ws_).expires_never();
+  ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+  ws_.read_message_max(hub_.Limits.MaxMessageBytes);
+  ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+    if (ec) return self->finish();
+    self->open_ = true;
+    self->hub_.Opened(self->id_, self->weak_from_this());
+    self->read();
+    if (!self->queue_.empty()) return self->write();
+    if (self->closing_) self->closeNow();
+  });
+}
+
+void WsSession::read() {
+  ws_.async_read(buffer_,
+                 [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+}
+
+void WsSession::onRead(beast::error_code ec) {
+  if (ec) {
+    if (ec == websocket::error::message_too_big) Log("dropping a client that sent too much");
+    return finish();
+  }
+  std::string_view text(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+  hub_.Message(id_, text);
+  buffer_.consume(buffer_.size());
+  if (finished_) return;
+  // Flood control: every message costs a token; with none left, the next
+  // read waits until one has grown back, so a flooding client only slows
+  // itself down (its own socket fills up) and never the others.
+  const auto wait = flood_.Take(Clock::now());
+  if (wait == Clock::duration::zero()) return read();
+  throttle_.expires_after(wait);
+  throttle_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    // A closing session leaves the reading to the close handshake.
+    if (ec || self->finished_ || self->closing_) return;
+    self->read();
+  });
+}
+
+void WsSession::Send(std::shared_ptr<const std::string> text) {
+  if (finished_ || closing_ || !text) return;
+  if (text->size() > hub_.Limits.MaxMessageBytes) {
+    Log("message of " + std::to_string(text->size()) + " bytes not sent: over the limit");
+    return;
+  }
+  if (queuedBytes_ + text->size() > hub_.Limits.MaxQueuedBytes ||
+      queue_.size() >= hub_.Limits.MaxQueuedMessages) {
+    Log("dropping a client that fell too far behind");
+    return Abort();
+  }
+  queuedBytes_ += text->size();
+  queue_.push_back(std::move(text));
+  if (open_ && !writing_) write();
+}
+
+void WsSession::write() {
+  writing_ = true;
+  ws_.text(true);
+  // The handler owns the message as well as the queue: the buffer given to
+  // async_write must stay whole until its handler has run, and an abort
+  // clears the queue while the write is still under way.
+  auto message = queue_.front();
+  ws_.async_write(boost::asio::buffer(*message),
+                  [self = shared_from_this(), message](beast::error_code ec, size_t) {
+                    self->writing_ = false;
+                    if (ec || self->finished_) return self->finish();
+                    self->queuedBytes_ -= message->size();
+                    self->queue_.pop_front();
+                    if (!self->queue_.empty()) return self->write();
+                    if (self->closing_) self->closeNow();
+                  });
+}
+
+void WsSession::Close(std::string reason) {
+  if (finished_ || closing_) return;
+  closing_ = true;
+  // A close frame has room for 123 bytes of reason.
+  closeReason_ = reason.substr(0, 123);
+  // Otherwise the upgrade or the last queued write starts the close.
+  if (open_ && !writing_) closeNow();
+}
+
+void WsSession::closeNow() {
+  throttle_.cancel();
+  ws_.async_close(websocket::close_reason(websocket::close_code::normal, closeReason_),
+                  [self = shared_from_this()](beast::error_code) { self->finish(); });
+}
+
+void WsSession::Abort() {
+  if (finished_) return;
+  beast::error_code ignored;
+  beast::get_lowest_layer(ws_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both,
+                                                 ignored);
+  beast::get_lowest_layer(ws_).socket().close(ignored);
+  throttle_.cancel();
+  finish();
+}
+
+void WsSession::finish() {
+  if (finished_) return;
+  finished_ = true;
+  queue_.clear();
+  queuedBytes_ = 0;
+  throttle_.cancel();
+  beast::error_code ignored;
+  beast::get_lowest_layer(ws_).socket().close(ignored);
+  if (open_) hub_.Closed(id_);
+}
+
+}  // namespace server

@@ -1,0 +1,95 @@
+// One WebSocket session driven directly, without the server around it, to
+// reach the moments in between its steps.
+
+#include "server/net/ws_session.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <future>
+#include <thread>
+
+#include "server/base/log.h"
+#include "server/net/testing/ws_client.h"
+
+namespace server {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+// A session on the server's side of a fresh loopback connection whose
+// client end is driven by `client` on its own thread. `opened` runs on the
+// session's thread once the upgrade is done; the I/O runs until the session
+// is gone.
+void WithSession(const std::function<void(testing::WsClient&)>& client,
+                 const std::function<void(std::shared_ptr<WsSession>)>& opened) {
+  SetLogQuiet(true);
+  asio::io_context ioc;
+  tcp::acceptor acceptor(ioc, {asio::ip::make_address("127.0.0.1"), 0});
+  const uint16_t port = acceptor.local_endpoint().port();
+  std::thread peer([&] {
+    testing::WsClient c(port);
+    client(c);
+  });
+  SessionHub hub;
+  hub.Limits = {1 << 20, 1 << 20, 100, 100, 100};
+  hub.Opened = [&](SessionId, std::weak_ptr<WsSession> s) { opened(s.lock()); };
+  hub.Message = [](SessionId, std::string_view) {};
+  hub.Closed = [](SessionId) {};
+  ConnectionLimits limits(1, 1);
+  {
+    beast::tcp_stream stream(acceptor.accept());
+    beast::flat_buffer buffer;
+    http::request<http::string_body> request;
+    http::read(stream, buffer, request);
+    auto session = std::make_shared<WsSession>(std::move(stream), 1, hub, *limits.Admit("peer"));
+    session->Start(std::move(request));
+  }
+  ioc.run();
+  peer.join();
+}
+
+TEST(WsSession, AnAbortedWriteKeepsItsBufferUntilItsHandlerRan) {
+  std::weak_ptr<const std::string> message;
+  bool aliveAfterAbort = false;
+  WithSession([](testing::WsClient& c) { c.ClosedWithin(std::chrono::seconds(10)); },
+              [&](std::shared_ptr<WsSession> s) {
+                auto text = std::make_shared<const std::string>(64 << 10, 'x');
+                message = text;
+                s->Send(std::move(text));  // the write starts at once
+                // Its handler cannot have run yet: handlers never run inside
+                // the call that starts an operation.
+                s->Abort();
+                aliveAfterAbort = !message.expired();
+              });
+  EXPECT_TRUE(aliveAfterAbort) << "the buffer of a write in flight was freed";
+  EXPECT_TRUE(message.expired()) << "the message outlived its session";
+}
+
+TEST(WsSession, ClosingSendsWhatIsQueuedThenACloseFrame) {
+  std::vector<std::string> got;
+  beast::error_code endedBy;
+  beast::websocket::close_reason reason;
+  WithSession(
+      [&](testing::WsClient& c) {
+        while (auto text = c.Next()) got.push_back(*text);
+        endedBy = c.EndedBy();
+        reason = c.CloseReason();
+      },
+      [](std::shared_ptr<WsSession> s) {
+        s->Send(std::make_shared<const std::string>("first"));
+        s->Send(std::make_shared<const std::string>("second"));
+        s->Close("replaced");
+        s->Send(std::make_shared<const std::string>("after the close"));
+      });
+  EXPECT_EQ(got, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(endedBy, beast::websocket::error::closed) << endedBy.message();
+  EXPECT_EQ(reason.code, beast::websocket::close_code::normal);
+  EXPECT_EQ(std::string(reason.reason.data(), reason.reason.size()), "replaced");
+}
+
+}  // namespace
+}  // namespace server

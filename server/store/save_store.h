@@ -1,0 +1,64 @@
+#pragma once
+// Saved games in an SQLite database: the lobby data of every game and, for
+// a running one, its world. Writes go in one transaction, so a save is
+// either whole or not there; a killed server loses at most what happened
+// since the last save.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+struct sqlite3;
+
+namespace server {
+
+// One seat of a game as it is kept.
+struct SeatInfo {
+  std::string PlayerID;
+  std::string Name;
+  int32_t Color = 0;  // palette index
+  bool IsBot = false;
+  // Hash of the installation id of the person in this seat; empty for bots.
+  // The id itself is never stored.
+  std::string ClientHash;
+
+  friend bool operator==(const SeatInfo&, const SeatInfo&) = default;
+};
+
+struct SavedGame {
+  std::string ID;
+  std::string Name;
+  std::string CreatorHash;
+  std::string CreatorName;
+  int32_t MaxPlayers = 0;
+  bool Running = false;
+  std::vector<SeatInfo> Seats;
+  uint64_t Seed = 0;
+  uint64_t NextId = 0;
+  std::string WorldJson;  // the world's snapshot; empty before the start
+
+  friend bool operator==(const SavedGame&, const SavedGame&) = default;
+};
+
+class SaveStore {
+ public:
+  // Opens or creates the database file.
+  static common::Result<std::unique_ptr<SaveStore>> Open(const std::string& path);
+  ~SaveStore();
+  SaveStore(const SaveStore&) = delete;
+  SaveStore& operator=(const SaveStore&) = delete;
+
+  // Writes the games, replacing earlier saves of the same ids.
+  common::Result<void> Save(const std::vector<SavedGame>& games);
+  common::Result<void> Remove(const std::string& gameId);
+  common::Result<std::vector<SavedGame>> LoadAll();
+
+ private:
+  explicit SaveStore(sqlite3* db) : db_(db) {}
+  sqlite3* db_;
+};
+
+}  // namespace server

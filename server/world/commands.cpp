@@ -1,0 +1,127 @@
+#include "server/world/commands.h"
+
+#include <algorithm>
+
+#include "server/world/construction.h"
+
+namespace server {
+namespace {
+
+// Amounts a trading post may be told to send per good.
+constexpr int32_t MaxTradeAmount = 999;
+
+Refusal badRequest(std::string message) {
+  return Refusal{CodeBadRequest, std::move(message)};
+}
+
+// The building covering `h` if it belongs to `playerId`.
+protocol::Building* ownBuildingAt(World& w, const std::string& playerId, Hex h) {
+  auto it = w.Covered.find(h);
+  if (it == w.Covered.end()) return nullptr;
+  auto b = w.Buildings.find(it->second);
+  if (b == w.Buildings.end() || b->second.OwnerID != playerId) return nullptr;
+  return &b->second;
+}
+
+template <typename T>
+std::optional<Refusal> decode(const protocol::Envelope& env, T& out) {
+  if (env.Payload.empty()) return badRequest("missing payload");
+  if (!protocol::Decode(env, out)) return badRequest("payload is not an object");
+  return std::nullopt;
+}
+
+std::optional<Refusal> place(World& w, const std::string& playerId, const protocol::Envelope& env) {
+  protocol::PlaceBuilding cmd;
+  if (auto r = decode(env, cmd)) return r;
+  if (!w.InMap(cmd.Hex)) return badRequest("outside the map");
+  if (auto r = CheckPlacement(w, playerId, cmd.BuildingType, cmd.Hex)) return r;
+  PlaceSite(w, playerId, cmd.BuildingType, cmd.Hex);
+  return std::nullopt;
+}
+
+std::optional<Refusal> road(World& w, const std::string& playerId, const protocol::Envelope& env) {
+  protocol::BuildRoad cmd;
+  if (auto r = decode(env, cmd)) return r;
+  for (Hex h : cmd.Path)
+    if (!w.InMap(h)) return badRequest("outside the map");
+  if (auto r = CheckRoad(w, playerId, cmd.Path)) return r;
+  for (Hex h : cmd.Path) w.RoadOwner[h] = playerId;
+  w.Roads[playerId].push_back(std::move(cmd.Path));
+  w.Pending.Roads.insert(playerId);
+  return std::nullopt;
+}
+
+std::optional<Refusal> demolish(World& w, const std::string& playerId,
+                                const protocol::Envelope& env) {
+  protocol::Demolish cmd;
+  if (auto r = decode(env, cmd)) return r;
+  if (!w.InMap(cmd.Hex)) return badRequest("outside the map");
+  if (w.Covered.count(cmd.Hex)) {
+    protocol::Building* b = ownBuildingAt(w, playerId, cmd.Hex);
+    if (!b) return badRequest("not your building");
+    if (b->Type == types::BuildingHeadquarters)
+      return badRequest("the headquarters cannot be demolished");
+    RemoveBuilding(w, b->ID);
+    return std::nullopt;
+  }
+  auto& roads = w.Roads[playerId];
+  size_t before = roads.size();
+  std::erase_if(roads,
+                [&](const auto& r) { return std::find(r.begin(), r.end(), cmd.Hex) != r.end(); });
+  if (roads.size() == before) return badRequest("nothing of yours to demolish here");
+  // Tiles of the removed roads may still belong to another road.
+  std::erase_if(w.RoadOwner, [&](const auto& e) { return e.second == playerId; });
+  for (const auto& r : roads)
+    for (Hex h : r) w.RoadOwner[h] = playerId;
+  w.Pending.Roads.insert(playerId);
+  return std::nullopt;
+}
+
+std::optional<Refusal> priority(World& w, const std::string& playerId,
+                                const protocol::Envelope& env) {
+  protocol::SetPriority cmd;
+  if (auto r = decode(env, cmd)) return r;
+  if (!w.InMap(cmd.Hex)) return badRequest("outside the map");
+  protocol::Building* b = ownBuildingAt(w, playerId, cmd.Hex);
+  if (!b || b->Done()) return badRequest("no building site of yours here");
+  b->Priority = !b->Priority;
+  w.Pending.Buildings.insert(b->ID);
+  return std::nullopt;
+}
+
+std::optional<Refusal> trade(World& w, const std::string& playerId, const protocol::Envelope& env) {
+  protocol::ConfigureTrade cmd;
+  if (auto r = decode(env, cmd)) return r;
+  if (!w.InMap(cmd.Hex)) return badRequest("outside the map");
+  protocol::Building* b = ownBuildingAt(w, playerId, cmd.Hex);
+  if (!b || b->Type != types::BuildingTradingPost || !b->Done())
+    return badRequest("no finished trading post of yours here");
+  if (!cmd.Target.empty() && (cmd.Target == playerId || !w.FindPlayer(cmd.Target)))
+    return badRequest("unknown trading partner");
+  for (int32_t amount : cmd.Send)
+    if (amount < 0 || amount > MaxTradeAmount) return badRequest("amount out of range");
+  b->TradeTarget = cmd.Target;
+  b->TradeSend = cmd.Send;
+  w.Pending.Buildings.insert(b->ID);
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool IsWorldCommand(std::string_view type) {
+  return type == "PlaceBuilding" || type == "BuildRoad" || type == "Demolish" ||
+         type == "SetPriority" || type == "ConfigureTrade";
+}
+
+std::optional<Refusal> ApplyCommand(World& w, const std::string& playerId,
+                                    const protocol::Envelope& env) {
+  if (!w.FindPlayer(playerId)) return badRequest("not a player of this game");
+  if (env.Type == "PlaceBuilding") return place(w, playerId, env);
+  if (env.Type == "BuildRoad") return road(w, playerId, env);
+  if (env.Type == "Demolish") return demolish(w, playerId, env);
+  if (env.Type == "SetPriority") return priority(w, playerId, env);
+  if (env.Type == "ConfigureTrade") return trade(w, playerId, env);
+  return badRequest("unknown command");
+}
+
+}  // namespace server

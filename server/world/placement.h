@@ -1,0 +1,38 @@
+#pragma once
+// The checks behind placing a building and laying a road. They are the
+// client's own preview checks plus the ones only the server can make (every
+// tile of a large footprint, water and deposit kinds, the Schloss
+// requirement, materials set aside for other sites).
+
+#include <string>
+#include <vector>
+
+#include "server/world/world.h"
+
+namespace server {
+
+// Error codes of refused commands, as the client translates them.
+inline constexpr const char* CodeInsufficientResources = "insufficient_resources";
+inline constexpr const char* CodeInvalidPlacement = "invalid_placement";
+inline constexpr const char* CodeInvalidRoad = "invalid_road";
+inline constexpr const char* CodeBadRequest = "bad_request";
+
+struct Refusal {
+  std::string Code;
+  std::string Message;
+};
+
+// Longest road one command may lay.
+inline constexpr size_t MaxRoadLength = 64;
+
+// Goods of `playerId` that no building site has claimed yet.
+types::ResourceTable Available(const World& w, const std::string& playerId);
+
+// Empty when `playerId` may place `kind` with its anchor at `at`.
+std::optional<Refusal> CheckPlacement(const World& w, const std::string& playerId,
+                                      const types::BuildingType& kind, Hex at);
+
+std::optional<Refusal> CheckRoad(const World& w, const std::string& playerId,
+                                 const std::vector<Hex>& path);
+
+}  // namespace server

@@ -1,0 +1,137 @@
+#include "server/world/simulation.h"
+
+#include <functional>
+
+#include "server/world/construction.h"
+#include "server/world/placement.h"
+#include "server/world/world_gen.h"
+
+namespace server {
+namespace {
+
+Hex* positionOf(World& w, const std::string& id) {
+  if (auto s = w.Settlers.find(id); s != w.Settlers.end()) return &s->second.Hex;
+  if (auto a = w.Animals.find(id); a != w.Animals.end()) return &a->second.Hex;
+  return nullptr;
+}
+
+void markMoved(World& w, const std::string& id) {
+  if (w.Settlers.count(id))
+    w.Pending.Settlers.insert(id);
+  else
+    w.Pending.Animals.insert(id);
+}
+
+void stepWalkers(World& w) {
+  for (auto it = w.Walks.begin(); it != w.Walks.end();) {
+    Walk& walk = it->second;
+    Hex* at = positionOf(w, it->first);
+    if (!at) {
+      it = w.Walks.erase(it);
+      continue;
+    }
+    if (w.Tick < walk.ArriveTick) {
+      ++it;
+      continue;
+    }
+    if (walk.Done()) {
+      it = w.Walks.erase(it);
+      continue;
+    }
+    Hex from = *at;
+    Hex to = walk.Path[walk.Next++];
+    int64_t arrive = w.Tick + StepTicks(w, to);
+    *at = to;
+    walk.ArriveTick = arrive;
+    markMoved(w, it->first);
+    w.Pending.Movements.push_back({it->first, from, to, w.Tick, arrive});
+    ++it;
+  }
+}
+
+// Wildlife wanders one tile at a time with pauses in between, keeping off
+// buildings.
+void roam(World& w) {
+  for (auto& [id, animal] : w.Animals) {
+    if (w.Walks.count(id)) continue;
+    auto rest = w.AnimalRestUntil.find(id);
+    if (rest != w.AnimalRestUntil.end() && rest->second > w.Tick) continue;
+    uint64_t k = Mix(w.Seed ^ static_cast<uint64_t>(w.Tick), std::hash<std::string>{}(id));
+    Hex next = animal.Hex.Neighbor(static_cast<int>(k % 6));
+    const protocol::Tile* t = w.TileAt(next);
+    if (t && t->Terrain.Walkable() && !w.Covered.count(next)) StartWalk(w, id, {next});
+    w.AnimalRestUntil[id] = w.Tick + 20 + static_cast<int64_t>((k >> 8) % 40);
+  }
+}
+
+}  // namespace
+
+void StartWalk(World& w, const std::string& id, std::vector<Hex> path) {
+  Walk walk;
+  walk.Path = std::move(path);
+  walk.ArriveTick = w.Tick;
+  w.Walks[id] = std::move(walk);
+}
+
+bool Walking(const World& w, const std::string& id) {
+  return w.Walks.count(id) > 0;
+}
+
+void RefreshPlayers(World& w) {
+  for (auto& p : w.Players) {
+    types::ResourceTable avail = Available(w, p.ID);
+    int32_t population = 0;
+    for (const auto& [id, s] : w.Settlers) population += s.OwnerID == p.ID;
+    int32_t cap = BasePopulationCap;
+    bool waiting = false;
+    for (const auto& [id, b] : w.Buildings) {
+      if (b.OwnerID != p.ID) continue;
+      if (b.Done()) cap += b.Type.Props().PopulationBonus;
+      if (b.Done() && b.Type.Props().NeedsWorker && !b.Occupied) waiting = true;
+    }
+    bool shortage = waiting && population >= cap;
+    if (avail != p.Avail || population != p.Population || cap != p.PopulationCap ||
+        shortage != p.LaborShortage) {
+      p.Avail = std::move(avail);
+      p.Population = population;
+      p.PopulationCap = cap;
+      p.LaborShortage = shortage;
+      w.Pending.Players.insert(p.ID);
+    }
+  }
+}
+
+void Step(World& w) {
+  ++w.Tick;
+  AdvanceConstruction(w);
+  roam(w);
+  stepWalkers(w);
+  RefreshPlayers(w);
+}
+
+TickOutput TakeChanges(World& w) {
+  TickOutput out;
+  Changes& c = w.Pending;
+  protocol::StateDelta& d = out.Delta;
+  d.Tick = w.Tick;
+  for (Hex h : c.Tiles)
+    if (const protocol::Tile* t = w.TileAt(h)) d.Tiles.push_back(*t);
+  for (const auto& id : c.Players)
+    if (const protocol::Player* p = w.FindPlayer(id)) d.Players.push_back(*p);
+  for (const auto& id : c.Buildings)
+    if (auto b = w.Buildings.find(id); b != w.Buildings.end()) d.Buildings.push_back(b->second);
+  d.RemovedBuildings = std::move(c.RemovedBuildings);
+  for (const auto& id : c.Settlers)
+    if (auto s = w.Settlers.find(id); s != w.Settlers.end()) d.Settlers.push_back(s->second);
+  d.RemovedSettlers = std::move(c.RemovedSettlers);
+  for (const auto& id : c.Animals)
+    if (auto a = w.Animals.find(id); a != w.Animals.end()) d.Animals.push_back(a->second);
+  for (const auto& id : c.Territory) d.Territory[id] = w.Territory[id];
+  for (const auto& id : c.Roads) d.Roads[id] = w.Roads[id];
+  if (c.Bridges) d.Bridges = w.Bridges;
+  out.Movements = std::move(c.Movements);
+  w.Pending = Changes{};
+  return out;
+}
+
+}  // namespace server
