@@ -69,6 +69,9 @@ struct SdlSession {
 class ScriptedGamepad {
  public:
   ScriptedGamepad(const std::string& script, const std::string& feedPath) {
+    // SDL drops joystick events while the window lacks the focus, which
+    // another window on a shared test display can take at any moment.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     append(script);
     if (!feedPath.empty()) feed_.open(feedPath);
     SDL_VirtualJoystickDesc desc{};
