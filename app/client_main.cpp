@@ -26,38 +26,36 @@ platform::EmbeddedFiles kolta_assets_client_fonts();
 platform::EmbeddedFiles kolta_assets_client_art();
 
 int main(int argc, char** argv) {
-  // The server: option, then environment, then the build's default.
-  std::string def = kolta::defaultServerURL;
-  const char* env = std::getenv("KOLTA_SERVER_URL");
-  if (env && *env) def = env;
+  // The server (option, then environment, then the build's default, which
+  // alone is probed) and the frame-rate limit.
   std::vector<std::string> args(argv + 1, argv + argc);
-  settings::CommandLine cl = settings::ParseCommandLine(args, "kolta-client", def);
-  if (cl.exitCode >= 0) {
-    std::fputs(cl.message.c_str(), cl.exitCode == 0 ? stdout : stderr);
-    return cl.exitCode;
+  const std::string soloServer = settings::ExecutableDir() + "/kolta-server";
+  settings::StartupProbes probes;
+  probes.pick = [](const std::string& primary, const std::string& fallback) {
+    return settings::PickReachable(primary, fallback);
+  };
+  probes.reachable = [](const std::string& url) {
+    return settings::Reachable(url, std::chrono::seconds(1));
+  };
+  const settings::Startup startup = settings::DecideStartup(
+      args, std::getenv("KOLTA_SERVER_URL"), std::getenv("KOLTA_MAX_FPS"), kolta::defaultServerURL,
+      kolta::fallbackServerURL, ::access(soloServer.c_str(), X_OK) == 0, probes);
+  if (startup.line.exitCode >= 0) {
+    std::fputs(startup.line.message.c_str(), startup.line.exitCode == 0 ? stdout : stderr);
+    return startup.line.exitCode;
   }
-  std::string url = cl.serverURL;
-  const bool chosen = (env && *env) || url != kolta::defaultServerURL;
-  // Only the build's own default is probed; a chosen server is used as is.
+  const std::string url = startup.serverURL;
   std::unique_ptr<settings::LocalServer> localServer;
-  if (url == kolta::defaultServerURL) {
-    url = settings::PickReachable(kolta::defaultServerURL, kolta::fallbackServerURL);
-    // Nobody answers and the player chose no server: play solo against bots on
-    // our own server, if it was installed next to the client.
-    const std::string listen = settings::ListenAddressOf(url);
-    const std::string exe = settings::ExecutableDir() + "/kolta-server";
-    if (!chosen && !listen.empty() && ::access(exe.c_str(), X_OK) == 0 &&
-        !settings::Reachable(url, std::chrono::seconds(1))) {
-      const std::string data = settings::DataHome().empty()
-                                   ? std::string("kolta-data")
-                                   : settings::DataHome() + "/kolta2d/server";
-      auto started = settings::LocalServer::Start(exe, {"--listen", listen, "--data", data}, url,
-                                                  std::chrono::seconds(5));
-      if (started)
-        localServer = std::move(*started);
-      else
-        common::LogLine("local server: " + started.error().message);
-    }
+  if (!startup.soloListen.empty()) {
+    const std::string data = settings::DataHome().empty()
+                                 ? std::string("kolta-data")
+                                 : settings::DataHome() + "/kolta2d/server";
+    auto started = settings::LocalServer::Start(
+        soloServer, {"--listen", startup.soloListen, "--data", data}, url, std::chrono::seconds(5));
+    if (started)
+      localServer = std::move(*started);
+    else
+      common::LogLine("local server: " + started.error().message);
   }
 
   // A newer client published by the server is installed and started in place
@@ -68,7 +66,7 @@ int main(int argc, char** argv) {
   update::MaybeSelfUpdate(url, kolta::buildVersion, updateOptions);
 
   // The frame-rate limit sets the update rate too, without vertical sync.
-  const int maxFPS = settings::ParseMaxFPS(std::getenv("KOLTA_MAX_FPS"));
+  const int maxFPS = startup.maxFPS;
   platform::RunOptions run;
   run.title = "Kolta2D";
   run.width = 1280;
@@ -78,16 +76,15 @@ int main(int argc, char** argv) {
   if (const char* pad = std::getenv("KOLTA_TEST_GAMEPAD")) run.virtualGamepadScript = pad;
   if (const char* feed = std::getenv("KOLTA_TEST_GAMEPAD_FEED")) run.virtualGamepadFeed = feed;
   if (const char* every = std::getenv("KOLTA_LOG_RATES")) run.logRatesEvery = std::atof(every);
-  if (maxFPS > 0) {
-    run.ticksPerSecond = maxFPS;
+  if (startup.updateRate > 0) {
+    run.ticksPerSecond = startup.updateRate;
     run.vsync = false;
   }
 
   // Settings, with a client id made and saved on first start.
   settings::ConfigWriter settingsFile(settings::ConfigPath(),
                                       settings::LoadLocalConfig(settings::ConfigPath()));
-  if (settingsFile.Config().ClientID.empty())
-    settingsFile.Change([](settings::LocalConfig& c) { c.ClientID = settings::NewUUID(); });
+  settings::EnsureClientID(settingsFile);
 
   // The scene, and the persisters that write every change to the file at once.
   platform::AssetStore assets;

@@ -10,4 +10,8 @@ void ConfigWriter::Change(const std::function<void(LocalConfig&)>& f) {
     common::LogLine("settings: " + r.error().message);
 }
 
+void EnsureClientID(ConfigWriter& w) {
+  if (w.Config().ClientID.empty()) w.Change([](LocalConfig& c) { c.ClientID = NewUUID(); });
+}
+
 }  // namespace settings

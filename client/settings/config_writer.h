@@ -29,4 +29,8 @@ class ConfigWriter {
   LocalConfig config_;
 };
 
+// EnsureClientID gives an installation its id on the first start, a new
+// random UUID saved at once, and keeps the one it has on every later start.
+void EnsureClientID(ConfigWriter& w);
+
 }  // namespace settings

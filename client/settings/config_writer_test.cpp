@@ -60,5 +60,19 @@ TEST_F(ConfigWriterTest, AFailedSaveIsLoggedAndTheNextOneCatchesUp) {
   EXPECT_TRUE(got.ReducedFx);
 }
 
+// The first start gives the installation its id and saves it at once; every
+// later start keeps it.
+TEST_F(ConfigWriterTest, TheFirstStartSavesANewIdAndLaterStartsKeepIt) {
+  ConfigWriter first(path_, LoadLocalConfig(path_));
+  EnsureClientID(first);
+  const std::string id = first.Config().ClientID;
+  EXPECT_EQ(id.size(), 36u) << id;
+  EXPECT_EQ(LoadLocalConfig(path_).ClientID, id);
+  ConfigWriter second(path_, LoadLocalConfig(path_));
+  EnsureClientID(second);
+  EXPECT_EQ(second.Config().ClientID, id);
+  EXPECT_EQ(LoadLocalConfig(path_).ClientID, id);
+}
+
 }  // namespace
 }  // namespace settings

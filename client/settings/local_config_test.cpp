@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 namespace settings {
 namespace {
@@ -123,13 +125,42 @@ TEST(NewUUID, IsRandomVersionFour) {
   EXPECT_NE(a, b);
 }
 
+// Sets an environment variable for one test and puts back what was there,
+// set or not, so that later tests in the process see the real environment.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 TEST(ConfigPath, FollowsXdgConfigHome) {
-  ::setenv("XDG_CONFIG_HOME", "/tmp/xdg-test", 1);
-  EXPECT_EQ(ConfigPath(), "/tmp/xdg-test/kolta2d/client.json");
-  ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, like an unset one
-  ::setenv("HOME", "/home/p", 1);
-  EXPECT_EQ(ConfigPath(), "/home/p/.config/kolta2d/client.json");
-  ::unsetenv("XDG_CONFIG_HOME");
+  const std::string homeBefore = std::getenv("HOME") ? std::getenv("HOME") : "";
+  {
+    ScopedEnv home("HOME", "/home/p");
+    {
+      ScopedEnv xdg("XDG_CONFIG_HOME", "/tmp/xdg-test");
+      EXPECT_EQ(ConfigPath(), "/tmp/xdg-test/kolta2d/client.json");
+    }
+    // Not absolute: ignored, like an unset one.
+    ScopedEnv xdg("XDG_CONFIG_HOME", "relative");
+    EXPECT_EQ(ConfigPath(), "/home/p/.config/kolta2d/client.json");
+  }
+  EXPECT_EQ(std::string(std::getenv("HOME") ? std::getenv("HOME") : ""), homeBefore);
 }
 
 }  // namespace

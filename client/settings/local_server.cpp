@@ -64,7 +64,9 @@ common::Result<std::unique_ptr<LocalServer>> LocalServer::Start(
   return common::Fail(program + " did not answer within " + std::to_string(wait.count()) + " ms");
 }
 
-LocalServer::~LocalServer() { stop(pid_); }
+LocalServer::~LocalServer() {
+  stop(pid_);
+}
 
 std::string DataHome() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return x;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "client/settings/local_server.h"
+
 namespace settings {
 namespace {
 
@@ -107,6 +109,30 @@ std::string PickReachable(const std::string& primary, const std::string& fallbac
   for (const std::string* c : {&primary, &fallback})
     if (Reachable(*c, timeout)) return *c;
   return primary;
+}
+
+Startup DecideStartup(const std::vector<std::string>& args, const char* envServerURL,
+                      const char* envMaxFPS, const std::string& defaultURL,
+                      const std::string& fallbackURL, bool haveSoloServer,
+                      const StartupProbes& probes) {
+  Startup s;
+  const bool fromEnv = envServerURL && *envServerURL;
+  s.line = ParseCommandLine(args, "kolta-client", fromEnv ? envServerURL : defaultURL);
+  if (s.line.exitCode >= 0) return s;
+  s.serverURL = s.line.serverURL;
+  s.maxFPS = ParseMaxFPS(envMaxFPS);
+  if (s.maxFPS > 0) s.updateRate = s.maxFPS;
+  // Only the build's own default is probed; a server the player chose is
+  // used as it is, even when it is down.
+  if (s.serverURL != defaultURL) return s;
+  const bool chosen = fromEnv;
+  s.serverURL = probes.pick(defaultURL, fallbackURL);
+  const std::string listen = ListenAddressOf(s.serverURL);
+  // Nobody answers and the player chose no server: play solo against bots on
+  // our own server, if it was installed next to the client.
+  if (!chosen && haveSoloServer && !listen.empty() && !probes.reachable(s.serverURL))
+    s.soloListen = listen;
+  return s;
 }
 
 }  // namespace settings
