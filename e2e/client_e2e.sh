@@ -163,11 +163,13 @@ one_game_listed() {
 }
 
 # chosen_row_at_least <y>: the build panel's highlighted row (the band of
-# the chosen kind at its left edge, x = 18) starts at y or lower; $seen is
-# where it starts. Its rows are 30 pixels apart.
+# the chosen kind at its left edge, x = 18, in its own blue (67, 97, 137),
+# which the water seen through the panel never matches) starts at y or
+# lower; $seen is where it starts. Its rows are 30 pixels apart.
 chosen_row_at_least() {
-  seen=$(convert "$(shot panel)" -crop "1x640+18+100" +repage -depth 8 txt:- |
-    awk -F'[(,)]' 'NR > 1 && $3 + 0 < 90 && $5 + 0 > 100 { print $2 + 100; exit }')
+  seen=$(convert "$(shot panel)" -crop "1x610+18+100" +repage -depth 8 txt:- |
+    awk -F'[(,)]' 'NR > 1 && $3 >= 57 && $3 <= 77 && $4 >= 87 && $4 <= 107 &&
+      $5 >= 127 && $5 <= 147 { print $2 + 100; exit }')
   [ -n "$seen" ] && [ "$seen" -ge "$1" ]
 }
 
@@ -175,6 +177,18 @@ chosen_row_at_least() {
 settings_has() {
   seen=$(cat "$XDG_CONFIG_HOME/kolta2d/client.json" 2>/dev/null)
   grep -q "$1" <<<"$seen"
+}
+
+# play_new_game <name>: on the name screen, enters the name, creates a game
+# in the browser and starts it from the waiting room, each step waited for.
+play_new_game() {
+  xdotool type --window "$window" --delay 100 "$1"
+  keys Return
+  wait_until 30 "no game browser" backing_width_is browser 108 34 360
+  keys c
+  wait_until 30 "no waiting room" waiting_room_shown
+  keys s
+  wait_until 60 "in game the land never covered more than 90 %" in_game
 }
 
 # gamepad_client <steps>: starts a client driven by a virtual gamepad that
@@ -228,13 +242,7 @@ case $scenario in
   reconnect)
     start_server
     start_client
-    xdotool type --window "$window" --delay 100 "Bo"
-    keys Return
-    wait_until 30 "no game browser" backing_width_is browser 108 34 360
-    keys c
-    wait_until 30 "no waiting room" waiting_room_shown
-    keys s
-    wait_until 60 "in game the land never covered more than 90 %" in_game
+    play_new_game Bo
     kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=""
     # The centred message's three lines start at y = 400 − 24; its widest line
     # is at least "Enter drücken, um zum Startbildschirm zurückzukehren.".
@@ -277,13 +285,7 @@ case $scenario in
     start_server
     export KOLTA_LOG_RATES=5 KOLTA_MAX_FPS=120
     start_client
-    xdotool type --window "$window" --delay 100 "Fps"
-    keys Return
-    wait_until 30 "no game browser" backing_width_is browser 108 34 360
-    keys c
-    wait_until 30 "no waiting room" waiting_room_shown
-    keys s
-    wait_until 60 "in game the land never covered more than 90 %" in_game
+    play_new_game Fps
     # The first line logged from here may still count menu frames; the
     # second, five seconds later, counts only frames in game.
     rate_lines() { grep -c 'frames per second' "$work/client.log" || true; }
@@ -301,13 +303,7 @@ case $scenario in
     # bot's seat) reports what each command did to the world.
     start_server
     start_client
-    xdotool type --window "$window" --delay 100 "Eve"
-    keys Return
-    wait_until 30 "no game browser" backing_width_is browser 108 34 360
-    keys c
-    wait_until 30 "no waiting room" waiting_room_shown
-    keys s
-    wait_until 60 "in game the land never covered more than 90 %" in_game
+    play_new_game Eve
     start_watcher Eve
     await '^target road' "the watcher found no targets"
     read -r fx fy < <(awk '$2 == "forest" { print $3, $4; exit }' "$work/watch.log")
@@ -365,13 +361,7 @@ case $scenario in
     # the detail level, which must reach the settings file at once.
     start_server
     start_client
-    xdotool type --window "$window" --delay 100 "Ida"
-    keys Return
-    wait_until 30 "no game browser" backing_width_is browser 108 34 360
-    keys c
-    wait_until 30 "no waiting room" waiting_room_shown
-    keys s
-    wait_until 60 "in game the land never covered more than 90 %" in_game
+    play_new_game Ida
     # One key at a time, each waited for: keys that reach the client within
     # one frame would count as one press.
     keys Escape
@@ -429,13 +419,7 @@ case $scenario in
     # trade that the server keeps.
     start_server
     start_client
-    xdotool type --window "$window" --delay 100 "Tia"
-    keys Return
-    wait_until 30 "no game browser" backing_width_is browser 108 34 360
-    keys c
-    wait_until 30 "no waiting room" waiting_room_shown
-    keys s
-    wait_until 60 "in game the land never covered more than 90 %" in_game
+    play_new_game Tia
     start_watcher Tia
     await '^target forest' "the watcher found no free hex"
     read -r tx ty < <(awk '$2 == "forest" { print $3, $4; exit }' "$work/watch.log")

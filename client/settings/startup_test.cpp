@@ -144,124 +144,30 @@ TEST(PickReachable, StatusBelow500CountsOtherwiseTheFallbackIsTried) {
   EXPECT_FALSE(Reachable("ws://127.0.0.1:1/ws", milliseconds(300)));  // closed port
 }
 
-// Which server, whether it is probed, whether our own server starts, and the
-// frame-rate limit, from the command line and the environment.
-TEST(DecideStartup, ServerProbeSoloServerAndFrameLimit) {
+// Which server, whether it is probed and whether our own server starts, from
+// the command line and KOLTA_SERVER_URL.
+TEST(DecideStartup, ServerProbeAndSoloServer) {
   const std::string def = "wss://play.example/ws", fallback = "ws://127.0.0.1:8420/ws";
+  const std::string other = "ws://other:1/ws", solo = "127.0.0.1:8420";
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    const char* envURL;
-    const char* envFPS;
+    const char* env;
     bool haveSolo;
     std::string answering;  // what the probe finds, "" for nobody
-    std::string wantURL;
-    std::string wantSolo;
+    std::string wantURL, wantSolo;
     int wantPicks;
-    int wantFPS, wantRate;
   };
   const Case cases[] = {
-      {"nobody answers: our own server",
-       {},
-       nullptr,
-       nullptr,
-       true,
-       "",
-       fallback,
-       "127.0.0.1:8420",
-       1,
-       30,
-       30},
-      {"the default answers", {}, nullptr, nullptr, true, def, def, "", 1, 30, 30},
-      {"no server of our own installed", {}, nullptr, nullptr, false, "", fallback, "", 1, 30, 30},
-      {"another server by option is not probed",
-       {"-server", "ws://other:1/ws"},
-       nullptr,
-       nullptr,
-       true,
-       "",
-       "ws://other:1/ws",
-       "",
-       0,
-       30,
-       30},
-      {"the default by option is still probed",
-       {"--server=" + def},
-       nullptr,
-       nullptr,
-       true,
-       "",
-       fallback,
-       "127.0.0.1:8420",
-       1,
-       30,
-       30},
-      {"another server by variable is not probed",
-       {},
-       "ws://other:1/ws",
-       nullptr,
-       true,
-       "",
-       "ws://other:1/ws",
-       "",
-       0,
-       30,
-       30},
-      {"the default by variable is probed but counts as chosen",
-       {},
-       def.c_str(),
-       nullptr,
-       true,
-       "",
-       fallback,
-       "",
-       1,
-       30,
-       30},
-      {"the option wins over the variable",
-       {"-server", "ws://a:1/ws"},
-       "ws://b:2/ws",
-       nullptr,
-       true,
-       "",
-       "ws://a:1/ws",
-       "",
-       0,
-       30,
-       30},
-      {"limit 144",
-       {"-server", "ws://a:1/ws"},
-       nullptr,
-       "144",
-       true,
-       "",
-       "ws://a:1/ws",
-       "",
-       0,
-       144,
-       144},
-      {"limit 0 leaves the loop's rate",
-       {"-server", "ws://a:1/ws"},
-       nullptr,
-       "0",
-       true,
-       "",
-       "ws://a:1/ws",
-       "",
-       0,
-       0,
-       0},
-      {"a negative limit too",
-       {"-server", "ws://a:1/ws"},
-       nullptr,
-       "-5",
-       true,
-       "",
-       "ws://a:1/ws",
-       "",
-       0,
-       -5,
-       0},
+      {"nobody answers: our own server", {}, nullptr, true, "", fallback, solo, 1},
+      {"the default answers", {}, nullptr, true, def, def, "", 1},
+      {"no server of our own installed", {}, nullptr, false, "", fallback, "", 1},
+      {"another server by option", {"-server", other}, nullptr, true, "", other, "", 0},
+      {"the default by option", {"--server=" + def}, nullptr, true, "", fallback, solo, 1},
+      {"another server by variable", {}, other.c_str(), true, "", other, "", 0},
+      // Probed, but the player chose it: no server of our own.
+      {"the default by variable", {}, def.c_str(), true, "", fallback, "", 1},
+      {"the option before the variable", {"-server", other}, def.c_str(), true, "", other, "", 0},
   };
   for (const Case& c : cases) {
     int picks = 0;
@@ -273,22 +179,37 @@ TEST(DecideStartup, ServerProbeSoloServerAndFrameLimit) {
       return c.answering.empty() ? fb : c.answering;
     };
     probes.reachable = [&](const std::string& url) { return url == c.answering; };
-    const Startup s = DecideStartup(c.args, c.envURL, c.envFPS, def, fallback, c.haveSolo, probes);
+    const Startup s = DecideStartup(c.args, c.env, nullptr, def, fallback, c.haveSolo, probes);
     EXPECT_EQ(s.line.exitCode, -1) << c.what;
     EXPECT_EQ(s.serverURL, c.wantURL) << c.what;
     EXPECT_EQ(s.soloListen, c.wantSolo) << c.what;
     EXPECT_EQ(picks, c.wantPicks) << c.what;
-    EXPECT_EQ(s.maxFPS, c.wantFPS) << c.what;
-    EXPECT_EQ(s.updateRate, c.wantRate) << c.what;
   }
-  // Help ends the program before anything is probed.
+}
+
+// KOLTA_MAX_FPS above 0 sets the update rate; 0 or below leaves the loop's.
+TEST(DecideStartup, FrameLimit) {
+  const struct {
+    const char* env;
+    int wantFPS, wantRate;
+  } cases[] = {{nullptr, 30, 30}, {"144", 144, 144}, {"0", 0, 0}, {"-5", -5, 0}};
+  StartupProbes unused;
+  for (const auto& c : cases) {
+    const Startup s =
+        DecideStartup({"-server", "ws://a:1/ws"}, nullptr, c.env, "ws://d/ws", "", true, unused);
+    EXPECT_EQ(s.maxFPS, c.wantFPS) << (c.env ? c.env : "unset");
+    EXPECT_EQ(s.updateRate, c.wantRate) << (c.env ? c.env : "unset");
+  }
+}
+
+TEST(DecideStartup, HelpEndsTheProgramBeforeAnythingIsProbed) {
   StartupProbes never;
   never.pick = [](const std::string&, const std::string&) -> std::string {
     ADD_FAILURE() << "probed";
     return "";
   };
   never.reachable = [](const std::string&) { return false; };
-  const Startup help = DecideStartup({"-h"}, nullptr, nullptr, def, fallback, true, never);
+  const Startup help = DecideStartup({"-h"}, nullptr, nullptr, "ws://d/ws", "", true, never);
   EXPECT_EQ(help.line.exitCode, 0);
 }
 
