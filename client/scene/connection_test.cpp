@@ -9,12 +9,15 @@
 #include <chrono>
 #include <mutex>
 
+#include "client/i18n/i18n.h"
 #include "client/net/testing/ws_server.h"
 #include "client/scene/game.h"
 #include "client/scene/testing/scripted_peer.h"
 #include "client/scene/testing/test_runtime.h"
+#include "client/scene/ui.h"
 #include "common/protocol/envelope.h"
 #include "common/testing/wait.h"
+#include "platform/headless.h"
 
 namespace scene {
 namespace {
@@ -189,6 +192,58 @@ TEST_F(SceneAgainstPeer, TakeoverOffersAndTheGameItself) {
   EXPECT_EQ(game->World().Buildings.size(), 3u);
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "place"), 2);
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "confirm"), 1);
+}
+
+TEST_F(SceneAgainstPeer, AKnownErrorCodeShowsItsTranslationNotTheServersText) {
+  protocol::Error full{"game_full", "room 7 is at capacity"};
+  protocol::Error notCreator{"not_creator", "you did not make this game"};
+  start({expect("Hello"), send("Welcome"), expect("ListGames"), send("Error", full),
+         expect("CreateGame"), send("Error", notCreator)});
+  auto gl = platform::HeadlessGL::Create();
+  ASSERT_TRUE(gl) << gl.error().message;
+  // The browser's note line: its block starts six pixels above y = 770 and
+  // nothing else the browser draws comes near the bottom of the screen.
+  const int w = 1280, h = 800, top = h - 40;
+  auto noteBand = [&](const std::vector<uint8_t>& px) {
+    return std::vector<uint8_t>(px.begin() + ptrdiff_t(top) * w * 4, px.end());
+  };
+  auto shown = [&] {
+    platform::Image screen = platform::Image::New(w, h);
+    game->Draw(screen);
+    return noteBand(screen.ReadPixels());
+  };
+  auto noteReading = [&](const std::string& text) {
+    platform::Image ref = platform::Image::New(w, h);
+    ref.Fill(menuBG);
+    textBlock(ref, 20, h - 30, {text});
+    return noteBand(ref.ReadPixels());
+  };
+  struct Case {
+    SDL_Scancode before;  // pressed before the error comes: a language switch or none
+    const char* want;
+    const char* raw;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_UNKNOWN, "Spiel ist voll", "room 7 is at capacity"},
+      {SDL_SCANCODE_TAB, "Only the creator can start", "you did not make this game"},
+  };
+  for (const Case& c : cases) {
+    if (c.before != SDL_SCANCODE_UNKNOWN) {
+      press(c.before);
+      step();
+      press(SDL_SCANCODE_C);  // lets the peer send the next error
+      step();
+    }
+    ASSERT_TRUE(until([&] { return game->ErrorMessage() == c.want; })) << game->ErrorMessage();
+    EXPECT_EQ(game->CurrentPhase(), PhaseBrowser);
+    const std::string prefix = i18n::Current() == "de" ? "Hinweis: " : "note: ";
+    const auto band = shown();
+    EXPECT_TRUE(band == noteReading(prefix + c.want)) << c.want;
+    EXPECT_FALSE(band == noteReading(prefix + c.raw)) << c.raw;
+  }
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "error"), 2);
+  // The language is module state: the tests after this one expect German.
+  i18n::Set("de");
 }
 
 TEST_F(SceneAgainstPeer, FirstPingAtTwoSecondsOfSceneClockThenEveryTwo) {

@@ -117,6 +117,9 @@ class Game final : public platform::Game {
   std::string NameBuffer() const;
   int BrowserSelection() const { return browserSel; }
   const std::vector<protocol::LobbyGameInfo>& LobbyGames() const { return lobbyList; }
+  // The joined game as the server last described it; forgotten when the
+  // player leaves its waiting room.
+  const std::optional<protocol::LobbyState>& Lobby() const { return lobby; }
   int TakeoverSelection() const { return takeoverSel; }
   const std::vector<protocol::TakeoverBot>& TakeoverBots() const { return takeoverBots; }
   std::pair<int, int> NameSelection() const { return {nameRow, nameCol}; }

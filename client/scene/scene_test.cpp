@@ -169,5 +169,70 @@ TEST(NameScreen, NameIsTrimmedForSendingButTheBufferKeepsItsSpaces) {
   EXPECT_EQ(h.game->NameBuffer(), "  Bo  ");
 }
 
+// On 1280 × 720 the top row runs from y = 336 to 380 with "Q" from x = 393 to
+// 437 and "W" from 443; the bottom row holds "Leer" from x = 502 to 616.4,
+// "<-" from 622.4 to 697.2 and "OK" from 703.2 to 778, y = 536 to 580.
+TEST(NameScreen, MouseSelectsWhatItHoversAndTheReleasePressesTheKeyUnderIt) {
+  struct Case {
+    const char* what;
+    int downX, downY, upX, upY;  // press in one update, release in the next
+    const char* want;
+    std::pair<int, int> sel;
+    Phase phase = PhaseName;
+  };
+  const Case cases[] = {
+      {"Q", 415, 358, 415, 358, "AdaQ", {0, 0}},
+      {"Q's top-left corner", 393, 336, 393, 336, "AdaQ", {0, 0}},
+      {"Q's bottom-right corner", 437, 380, 437, 380, "AdaQ", {0, 0}},
+      {"the gap between Q and W", 440, 358, 440, 358, "Ada", {4, 2}},
+      {"below the bottom row", 560, 581, 560, 581, "Ada", {4, 2}},
+      {"pressed on Q, released on W", 415, 358, 465, 358, "AdaW", {0, 1}},
+      {"pressed on Q, released in the gap", 415, 358, 440, 358, "Ada", {0, 0}},
+      {"Leer", 560, 558, 560, 558, "Ada ", {4, 0}},
+      {"<-", 660, 558, 660, 558, "Ad", {4, 1}},
+      {"OK", 740, 558, 740, 558, "Ada", {4, 2}, PhaseConnecting},
+  };
+  for (const Case& c : cases) {
+    Config cfg;
+    cfg.Name = "Ada";
+    // No server: the dial that OK starts fails, after this test has looked.
+    cfg.ServerURL = "ws://127.0.0.1:" + std::to_string(net::testing::ClosedPort()) + "/ws";
+    Harness h(cfg);
+    std::string persisted;
+    h.game->SetNamePersister([&](const std::string& n) { persisted = n; });
+    h.rt.mouseButton(SDL_BUTTON_LEFT, true, c.downX, c.downY);
+    h.Step();
+    EXPECT_EQ(h.game->NameBuffer(), "Ada") << c.what << ": the press alone";
+    h.rt.mouseButton(SDL_BUTTON_LEFT, false, c.upX, c.upY);
+    h.Step();
+    EXPECT_EQ(h.game->NameBuffer(), c.want) << c.what;
+    EXPECT_EQ(h.game->NameSelection(), c.sel) << c.what;
+    EXPECT_EQ(h.game->CurrentPhase(), c.phase) << c.what;
+    EXPECT_EQ(persisted, c.phase == PhaseConnecting ? "Ada" : "") << c.what;
+  }
+}
+
+TEST(NameScreen, TheHoveredKeyOverridesTheArrowsAndEnterTypesIt) {
+  Config cfg;
+  cfg.Name = "Ada";
+  Harness h(cfg);
+  h.rt.mouseMove(465, 358);  // over "W"
+  h.rt.key(SDL_SCANCODE_UP);
+  h.rt.key(SDL_SCANCODE_RETURN);
+  h.Step();
+  EXPECT_EQ(h.game->NameSelection(), std::make_pair(0, 1));
+  EXPECT_EQ(h.game->NameBuffer(), "AdaW");
+  // The pointer rests there: each update selects "W" again.
+  h.rt.key(SDL_SCANCODE_LEFT);
+  h.Step();
+  EXPECT_EQ(h.game->NameSelection(), std::make_pair(0, 1));
+  // Away from the keys the arrows move the selection from where it was.
+  h.rt.mouseMove(10, 10);
+  h.rt.key(SDL_SCANCODE_LEFT);
+  h.Step();
+  EXPECT_EQ(h.game->NameSelection(), std::make_pair(0, 0));
+  EXPECT_EQ(h.game->CurrentPhase(), PhaseName);
+}
+
 }  // namespace
 }  // namespace scene

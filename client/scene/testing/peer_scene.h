@@ -1,11 +1,13 @@
 #pragma once
 // A scene test fixture: a scene connected to a scripted peer on loopback,
-// stepped update by update with synthetic input, and a small world the peer
-// can send as the snapshot that puts the scene into the game.
+// stepped update by update with synthetic input (on a held clock if a test
+// asks for one), and a small world the peer can send as the snapshot that
+// puts the scene into the game.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -16,6 +18,8 @@
 #include "client/scene/testing/scripted_peer.h"
 #include "client/scene/testing/test_runtime.h"
 #include "common/protocol/entities.h"
+#include "common/protocol/envelope.h"
+#include "common/testing/wait.h"
 
 namespace scene::testing {
 
@@ -54,6 +58,10 @@ class PeerScene : public ::testing::Test {
     c.ServerURL = peer->URL();
     c.MaxFPS = 0;
     game = std::make_unique<Game>(c, nullptr);
+    if (holdClock) {
+      t = std::chrono::steady_clock::now();
+      game->now = [this] { return t; };
+    }
     game->sounds.play = [this](const std::string& s) { sounds.push_back(s); };
     game->Layout(w, h);
     rt.key(SDL_SCANCODE_RETURN);  // the name screen's selection starts on OK
@@ -67,6 +75,15 @@ class PeerScene : public ::testing::Test {
   void step() {
     rt.in.BeginUpdate();
     game->Update(rt);
+  }
+  // Moves the held scene clock on by seconds, one update per step of at most
+  // 0.2 s: the scene counts a step above a quarter second as a stall.
+  void advance(double seconds) {
+    using namespace std::chrono;
+    for (; seconds > 1e-9; seconds -= 0.2) {
+      t += duration_cast<steady_clock::duration>(duration<double>(std::min(seconds, 0.2)));
+      step();
+    }
   }
   // A key pressed and released, then one update.
   void press(SDL_Scancode sc) {
@@ -98,6 +115,38 @@ class PeerScene : public ::testing::Test {
       return false;
     });
   }
+
+  // How many messages of this type the peer has received so far.
+  int count(const std::string& type) {
+    int n = 0;
+    for (const auto& m : peer->Received()) n += m.first == type;
+    return n;
+  }
+  // The payload of the last message of this type the peer received, decoded.
+  template <typename T>
+  T lastPayload(const std::string& type) {
+    T v{};
+    const std::string json = peer->LastPayloadOf(type);
+    EXPECT_FALSE(json.empty()) << "no " << type << " received";
+    if (!json.empty()) {
+      EXPECT_TRUE(protocol::FromJson(json, v)) << type << ": " << json;
+    }
+    return v;
+  }
+  // Presses a key whose message of this type the scene sends, and waits
+  // until the peer has it. The connection keeps the order, so the peer then
+  // also has every message the scene sent before: what it lacks was not sent.
+  bool sync(SDL_Scancode sc, const std::string& type) {
+    const int before = count(type);
+    press(sc);
+    return common::testing::Eventually([&] { return count(type) > before; });
+  }
+
+  // Set before start: the scene's clock then stands still unless advance
+  // moves it, so that no ping, refresh or time window depends on how fast the
+  // machine is.
+  bool holdClock = false;
+  std::chrono::steady_clock::time_point t;
 
   // The peer is declared first so that it outlives the scene: the scene's
   // goodbye is what ends the peer's session.
