@@ -26,6 +26,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 using testing::expect;
+using testing::gameInfo;
 using testing::ScriptedPeer;
 using testing::send;
 using testing::Step;
@@ -72,16 +73,6 @@ class SceneAgainstPeer : public ::testing::Test {
   std::unique_ptr<Game> game;
   std::vector<std::string> sounds;
 };
-
-protocol::LobbyGameInfo gameInfo(const char* id) {
-  protocol::LobbyGameInfo g;
-  g.GameID = id;
-  g.GameName = id;
-  g.Creator = "x";
-  g.Players = 1;
-  g.MaxPlayers = 6;
-  return g;
-}
 
 TEST_F(SceneAgainstPeer, WelcomeOpensTheBrowserAndTheSelectionFollowsItsGame) {
   protocol::LobbyList first{{gameInfo("g5"), gameInfo("g2")}};  // arrives unsorted

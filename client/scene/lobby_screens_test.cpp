@@ -15,17 +15,8 @@ namespace scene {
 namespace {
 
 using testing::expect;
+using testing::gameInfo;
 using testing::send;
-
-protocol::LobbyGameInfo gameInfo(const char* id) {
-  protocol::LobbyGameInfo g;
-  g.GameID = id;
-  g.GameName = id;
-  g.Creator = "x";
-  g.Players = 1;
-  g.MaxPlayers = 6;
-  return g;
-}
 
 class LobbyScene : public testing::PeerScene {
  protected:

@@ -13,6 +13,7 @@
 
 #include "client/net/testing/ws_server.h"
 #include "common/protocol/envelope.h"
+#include "common/protocol/messages.h"
 
 namespace scene::testing {
 
@@ -90,5 +91,16 @@ class ScriptedPeer {
   std::atomic<bool> done_{false};
   net::testing::WsServer server_;
 };
+
+// A game of the browser's list, open with one of six seats taken.
+inline protocol::LobbyGameInfo gameInfo(const char* id) {
+  protocol::LobbyGameInfo g;
+  g.GameID = id;
+  g.GameName = id;
+  g.Creator = "x";
+  g.Players = 1;
+  g.MaxPlayers = 6;
+  return g;
+}
 
 }  // namespace scene::testing
