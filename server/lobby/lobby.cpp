@@ -7,6 +7,7 @@
 #include "server/base/log.h"
 #include "server/lobby/ids.h"
 #include "server/world/commands.h"
+#include "server/world/economy_save.h"
 #include "server/world/simulation.h"
 #include "server/world/world_gen.h"
 
@@ -458,20 +459,32 @@ SavedGame Lobby::toSaved(const Game& g) const {
     out.Seed = g.Sim->Seed;
     out.NextId = g.Sim->NextId;
     auto json = protocol::ToJson(Snapshot(*g.Sim, ""));
-    if (json) out.WorldJson = std::move(*json);
+    auto economy = EconomyJson(*g.Sim);
+    if (json && economy) {
+      out.WorldJson = std::move(*json);
+      out.EconomyJson = std::move(*economy);
+    } else {
+      Log("game " + g.ID + ": world could not be written");
+    }
   }
   return out;
 }
 
 void Lobby::saveGame(Game& g) {
   if (!store_) return;
-  if (auto r = store_->Save({toSaved(g)}); !r) Log(r.error().message);
+  SavedGame saved = toSaved(g);
+  if (saved.Running && saved.WorldJson.empty()) return;  // keep the last good save
+  if (auto r = store_->Save({saved}); !r) Log(r.error().message);
 }
 
 void Lobby::SaveAll() {
   if (!store_) return;
   std::vector<SavedGame> all;
-  for (const auto& [id, g] : games_) all.push_back(toSaved(*g));
+  for (const auto& [id, g] : games_) {
+    SavedGame saved = toSaved(*g);
+    // A world that could not be written keeps its last good save.
+    if (!(saved.Running && saved.WorldJson.empty())) all.push_back(std::move(saved));
+  }
   if (auto r = store_->Save(all); !r) Log(r.error().message);
 }
 
@@ -507,6 +520,10 @@ common::Result<void> Lobby::Load() {
         continue;
       }
       g->Sim = std::make_unique<World>(FromSnapshot(snap, s.Seed, s.NextId));
+      if (auto r = LoadEconomy(*g->Sim, s.EconomyJson); !r) {
+        Log("game " + s.ID + ": saved economy unreadable, skipped: " + r.error().message);
+        continue;
+      }
       g->Running = true;
       ticks_[g->ID] = 0;
     }

@@ -56,7 +56,8 @@ CREATE TABLE IF NOT EXISTS games (
   running INTEGER NOT NULL,
   seed INTEGER NOT NULL,
   next_id INTEGER NOT NULL,
-  world TEXT NOT NULL
+  world TEXT NOT NULL,
+  economy TEXT NOT NULL DEFAULT ''
 );
 CREATE TABLE IF NOT EXISTS seats (
   game_id TEXT NOT NULL,
@@ -70,6 +71,17 @@ CREATE TABLE IF NOT EXISTS seats (
 );
 )sql";
 
+// Databases written before the economy was saved lack its column; it is
+// added empty, which loads as a fresh economy.
+bool addEconomyColumn(sqlite3* db) {
+  Statement columns(db, "SELECT 1 FROM pragma_table_info('games') WHERE name = 'economy'");
+  if (!columns.ok()) return false;
+  int rc = columns.step();
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) return false;
+  return exec(db, "ALTER TABLE games ADD COLUMN economy TEXT NOT NULL DEFAULT ''");
+}
+
 }  // namespace
 
 common::Result<std::unique_ptr<SaveStore>> SaveStore::Open(const std::string& path) {
@@ -81,7 +93,7 @@ common::Result<std::unique_ptr<SaveStore>> SaveStore::Open(const std::string& pa
     return common::Fail("save store: cannot open " + path + ": " + msg);
   }
   sqlite3_busy_timeout(db, 2000);
-  if (!exec(db, kSchema)) {
+  if (!exec(db, kSchema) || !addEconomyColumn(db)) {
     auto err = sqlFail(db, "schema");
     sqlite3_close(db);
     return err;
@@ -98,9 +110,10 @@ common::Result<void> SaveStore::Save(const std::vector<SavedGame>& games) {
   if (!exec(db_, "BEGIN IMMEDIATE")) return sqlFail(db_, "begin");
   Statement game(db_,
                  "INSERT INTO games (id, name, creator_hash, creator_name, max_players, running, "
-                 "seed, next_id, world) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+                 "seed, next_id, world, economy) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
                  "ON CONFLICT(id) DO UPDATE SET name = ?2, creator_hash = ?3, creator_name = ?4, "
-                 "max_players = ?5, running = ?6, seed = ?7, next_id = ?8, world = ?9");
+                 "max_players = ?5, running = ?6, seed = ?7, next_id = ?8, world = ?9, "
+                 "economy = ?10");
   Statement clear(db_, "DELETE FROM seats WHERE game_id = ?1");
   Statement seat(db_,
                  "INSERT INTO seats (game_id, seat, player_id, name, color, is_bot, client_hash) "
@@ -121,6 +134,7 @@ common::Result<void> SaveStore::Save(const std::vector<SavedGame>& games) {
     game.bind(7, static_cast<int64_t>(g.Seed));
     game.bind(8, static_cast<int64_t>(g.NextId));
     game.bind(9, g.WorldJson);
+    game.bind(10, g.EconomyJson);
     ok &= game.step() == SQLITE_DONE;
     game.reset();
     clear.bind(1, g.ID);
@@ -174,7 +188,7 @@ common::Result<void> SaveStore::Remove(const std::string& gameId) {
 common::Result<std::vector<SavedGame>> SaveStore::LoadAll() {
   Statement games(db_,
                   "SELECT id, name, creator_hash, creator_name, max_players, running, seed, "
-                  "next_id, world FROM games ORDER BY id");
+                  "next_id, world, economy FROM games ORDER BY id");
   Statement seats(db_,
                   "SELECT player_id, name, color, is_bot, client_hash FROM seats "
                   "WHERE game_id = ?1 ORDER BY seat");
@@ -192,6 +206,7 @@ common::Result<std::vector<SavedGame>> SaveStore::LoadAll() {
     g.Seed = static_cast<uint64_t>(games.integer(6));
     g.NextId = static_cast<uint64_t>(games.integer(7));
     g.WorldJson = games.text(8);
+    g.EconomyJson = games.text(9);
     seats.bind(1, g.ID);
     int src;
     while ((src = seats.step()) == SQLITE_ROW) {

@@ -38,7 +38,8 @@ struct SavedGame {
   std::vector<SeatInfo> Seats;
   uint64_t Seed = 0;
   uint64_t NextId = 0;
-  std::string WorldJson;  // the world's snapshot; empty before the start
+  std::string WorldJson;    // the world's snapshot; empty before the start
+  std::string EconomyJson;  // the rest of the simulation's state; empty before the start
 
   friend bool operator==(const SavedGame&, const SavedGame&) = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/world/construction.h"
+#include "server/world/settlers.h"
 
 namespace server {
 namespace {
@@ -35,6 +36,11 @@ std::optional<Refusal> place(World& w, const std::string& playerId, const protoc
   if (auto r = decode(env, cmd)) return r;
   if (!w.InMap(cmd.Hex)) return badRequest("outside the map");
   if (auto r = CheckPlacement(w, playerId, cmd.BuildingType, cmd.Hex)) return r;
+  // A site needs a builder: somebody at home, or room for one to be born.
+  const protocol::Player* p = w.FindPlayer(playerId);
+  auto idle = w.Idle.find(playerId);
+  if ((idle == w.Idle.end() || idle->second <= 0) && PopulationOf(w, playerId) >= p->PopulationCap)
+    return Refusal{CodeNoFreeSettler, "no free settler"};
   PlaceSite(w, playerId, cmd.BuildingType, cmd.Hex);
   return std::nullopt;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
+#include "server/world/economy.h"
 #include "server/world/simulation.h"
 
 namespace server {
@@ -15,66 +17,16 @@ int32_t ticksPerPercent(const protocol::Building& b) {
   return WorkTicksPerPercent * std::max(1, b.Type.Props().Footprint);
 }
 
-int32_t loadOf(const protocol::Settler& s) {
-  if (s.CarryKind.rfind("delivery-", 0) != 0) return 1;
-  return std::clamp(std::atoi(s.CarryKind.c_str() + 9), 1, CarrierLoad);
-}
-
 uint64_t idNumber(const std::string& id) {
   return id.size() > 1 ? std::strtoull(id.c_str() + 1, nullptr, 10) : 0;
 }
 
-void addStock(World& w, const std::string& playerId, const types::ResourceType& res, int32_t n) {
-  if (n <= 0 || res.Empty()) return;
-  if (protocol::Player* p = w.FindPlayer(playerId)) {
-    p->Stock[res] += n;
-    w.Pending.Players.insert(playerId);
-  }
-}
-
-void removeSettler(World& w, std::string id) {  // by value: `id` may live in the settler
-  w.Settlers.erase(id);
-  w.Walks.erase(id);
-  w.Pending.Settlers.erase(id);
-  w.Pending.RemovedSettlers.push_back(id);
-}
-
-std::string spawn(World& w, const protocol::Building& hq, const char* role,
-                  const std::string& buildingId) {
-  protocol::Settler s;
-  s.ID = w.NewId('s');
-  s.OwnerID = hq.OwnerID;
-  s.Role = role;
-  s.Hex = hq.Hex;
-  s.BuildingID = buildingId;
-  w.Settlers[s.ID] = s;
-  w.Pending.Settlers.insert(s.ID);
-  return s.ID;
-}
-
-// Starts a walk to `target`; false when there is no way there.
-bool walkTo(World& w, protocol::Settler& s, Hex target) {
-  auto path = FindPath(w, s.Hex, target);
-  if (!path) return false;
-  StartWalk(w, s.ID, std::move(*path));
-  return true;
-}
-
-// A settler whose errand is over goes back into the headquarters and is
-// taken off the map there, handing in whatever it still carries.
-void goHome(World& w, protocol::Settler& s, const protocol::Building* hq) {
-  if (!hq || s.Hex == hq->Hex || !walkTo(w, s, hq->Hex)) {
-    addStock(w, s.OwnerID, s.Carrying, loadOf(s));
-    removeSettler(w, s.ID);
-  }
-}
-
 // Gives up on an unreachable site for a while; the settler goes home.
-void unreachable(World& w, protocol::Settler& s, const protocol::Building* hq) {
+void unreachable(World& w, protocol::Settler& s) {
   w.RetryAt[s.BuildingID] = w.Tick + RetryTicks;
   s.BuildingID.clear();
   w.Pending.Settlers.insert(s.ID);
-  goHome(w, s, hq);
+  GoHome(w, s);
 }
 
 void finish(World& w, protocol::Building& b) {
@@ -84,22 +36,23 @@ void finish(World& w, protocol::Building& b) {
     w.Bridges.push_back(b.Hex);
     w.Pending.Bridges = true;
   }
+  ClaimTerritory(w, b);
   w.Pending.Buildings.insert(b.ID);
 }
 
-void runBuilder(World& w, protocol::Settler& s, const protocol::Building* hq) {
+void runBuilder(World& w, protocol::Settler& s) {
   auto it = w.Buildings.find(s.BuildingID);
   if (s.BuildingID.empty() || it == w.Buildings.end() || it->second.Done()) {
     if (!s.BuildingID.empty()) {
       s.BuildingID.clear();
       w.Pending.Settlers.insert(s.ID);
     }
-    goHome(w, s, hq);
+    GoHome(w, s);
     return;
   }
   protocol::Building& site = it->second;
   if (s.Hex != site.Hex) {
-    if (!walkTo(w, s, site.Hex)) unreachable(w, s, hq);
+    if (!WalkTo(w, s, site.Hex)) unreachable(w, s);
     return;
   }
   int32_t tpp = ticksPerPercent(site);
@@ -118,25 +71,25 @@ void runCarrier(World& w, protocol::Settler& s, const protocol::Building* hq) {
   auto it = w.Buildings.find(s.BuildingID);
   bool valid = !s.BuildingID.empty() && it != w.Buildings.end() && !it->second.Done();
   if (!valid) {
-    goHome(w, s, hq);
+    GoHome(w, s);
     return;
   }
   protocol::Building& site = it->second;
   if (!s.Carrying.Empty()) {
     if (s.Hex != site.Hex) {
-      if (!walkTo(w, s, site.Hex)) unreachable(w, s, hq);
+      if (!WalkTo(w, s, site.Hex)) unreachable(w, s);
       return;
     }
     int i = types::ResourceIndex(s.Carrying);
-    if (i >= 0) site.Build[static_cast<size_t>(i)] += loadOf(s);
+    if (i >= 0) site.Build[static_cast<size_t>(i)] += CarriedAmount(s);
     s.ClearCarry();
     w.Pending.Buildings.insert(site.ID);
     w.Pending.Settlers.insert(s.ID);
-    if (hq && !walkTo(w, s, hq->Hex)) goHome(w, s, nullptr);
+    GoHome(w, s);
     return;
   }
   if (!hq || s.Hex != hq->Hex) {
-    goHome(w, s, hq);
+    GoHome(w, s);
     return;
   }
   protocol::Player* owner = w.FindPlayer(s.OwnerID);
@@ -149,35 +102,30 @@ void runCarrier(World& w, protocol::Settler& s, const protocol::Building* hq) {
     if (take <= 0) continue;
     owner->Stock[res] -= take;
     w.Pending.Players.insert(owner->ID);
-    s.SetCarry(res, types::BuildingType(types::BuildingHeadquarters),
-               "delivery-" + std::to_string(take));
+    s.SetCarry(res, types::BuildingType(types::BuildingHeadquarters), LoadKind(take));
     w.Pending.Settlers.insert(s.ID);
-    if (!walkTo(w, s, site.Hex)) unreachable(w, s, hq);
+    if (!WalkTo(w, s, site.Hex)) unreachable(w, s);
     return;
   }
-  removeSettler(w, s.ID);  // everything is delivered or on its way
+  GoHome(w, s);  // everything is delivered or on its way
 }
 
-void runWorker(World& w, protocol::Settler& s, const protocol::Building* hq) {
+// A worker walks to its workplace and occupies it; from then on the
+// workplace's production moves it.
+void runWorker(World& w, protocol::Settler& s) {
   auto it = w.Buildings.find(s.BuildingID);
   if (s.BuildingID.empty() || it == w.Buildings.end()) {
-    goHome(w, s, hq);
+    GoHome(w, s);
     return;
   }
   protocol::Building& b = it->second;
-  if (b.Occupied && s.Hex == b.Hex) return;
+  if (b.Occupied) return;
   if (s.Hex != b.Hex) {
-    if (!walkTo(w, s, b.Hex)) unreachable(w, s, hq);
+    if (!WalkTo(w, s, b.Hex)) unreachable(w, s);
     return;
   }
   b.Occupied = true;
   w.Pending.Buildings.insert(b.ID);
-}
-
-bool hasSettler(const World& w, const std::string& siteId, std::string_view role) {
-  for (const auto& [id, s] : w.Settlers)
-    if (s.BuildingID == siteId && s.Role == role) return true;
-  return false;
 }
 
 bool lacksMaterials(const protocol::Building& b) {
@@ -189,15 +137,19 @@ bool lacksMaterials(const protocol::Building& b) {
 }
 
 // Sends builders, carriers and workers out of each headquarters, priority
-// sites first and otherwise in the order they were placed, as long as the
-// population allows.
+// sites first and otherwise in the order they were placed, as long as
+// anybody is at home.
 void dispatch(World& w) {
-  for (const auto& p : w.Players) {
+  // Who is already on the way to which building, in one pass.
+  std::set<std::pair<std::string, std::string>> assigned;  // building id, role
+  for (const auto& [id, s] : w.Settlers)
+    if (!s.BuildingID.empty() && !w.Errands.count(id)) assigned.insert({s.BuildingID, s.Role});
+  auto has = [&](const std::string& building, const char* role) {
+    return assigned.count({building, role}) > 0;
+  };
+  for (auto& p : w.Players) {
     const protocol::Building* hq = w.HeadquartersOf(p.ID);
-    if (!hq) continue;
-    int32_t population = 0;
-    for (const auto& [id, s] : w.Settlers) population += s.OwnerID == p.ID;
-    int32_t cap = p.PopulationCap;
+    if (!hq || w.Idle[p.ID] <= 0) continue;
     std::vector<const protocol::Building*> open;
     for (const auto& [id, b] : w.Buildings)
       if (b.OwnerID == p.ID && (!b.Done() || (b.Type.Props().NeedsWorker && !b.Occupied)))
@@ -206,35 +158,34 @@ void dispatch(World& w) {
       if (a->Priority != b->Priority) return a->Priority;
       return idNumber(a->ID) < idNumber(b->ID);
     });
+    const protocol::Building& home = *hq;
     for (const protocol::Building* b : open) {
-      if (population >= cap) break;
+      if (w.Idle[p.ID] <= 0) break;
       auto retry = w.RetryAt.find(b->ID);
       if (retry != w.RetryAt.end()) {
         if (retry->second > w.Tick) continue;
         w.RetryAt.erase(retry);
       }
       std::string id = b->ID;
-      bool needWorker = b->Done() && !hasSettler(w, id, protocol::RoleWorker);
-      bool needBuilder = !b->Done() && !hasSettler(w, id, protocol::RoleBuilder);
-      bool needCarrier = !b->Done() && lacksMaterials(*b) && !hasSettler(w, id, RoleCarrier);
+      bool needWorker = b->Done() && !has(id, protocol::RoleWorker);
+      bool needBuilder = !b->Done() && !has(id, protocol::RoleBuilder);
+      bool needCarrier = !b->Done() && lacksMaterials(*b) && !has(id, RoleCarrier);
       if (!needWorker && !needBuilder && !needCarrier) continue;
-      if (!FindPath(w, hq->Hex, b->Hex)) {
+      if (!FindPath(w, home.Hex, b->Hex)) {
         w.RetryAt[id] = w.Tick + RetryTicks;
         continue;
       }
-      const protocol::Building& home = *hq;
-      if (needWorker) {
-        spawn(w, home, protocol::RoleWorker, id);
-        ++population;
+      if (needWorker && !SendOut(w, home, protocol::RoleWorker, id).empty()) {
+        // A worker takes a tool along when the stock has one.
+        auto tools = p.Stock.find(types::ResourceType(types::ResourceTools));
+        if (tools != p.Stock.end() && tools->second > 0) {
+          --tools->second;
+          w.Workshops[id].Tooled = true;
+          w.Pending.Players.insert(p.ID);
+        }
       }
-      if (needBuilder) {
-        spawn(w, home, protocol::RoleBuilder, id);
-        ++population;
-      }
-      if (needCarrier && population < cap) {
-        spawn(w, home, RoleCarrier, id);
-        ++population;
-      }
+      if (needBuilder) SendOut(w, home, protocol::RoleBuilder, id);
+      if (needCarrier) SendOut(w, home, RoleCarrier, id);
     }
   }
 }
@@ -272,15 +223,33 @@ void RemoveBuilding(World& w, const std::string& buildingId) {
   const protocol::Building& b = it->second;
   if (!b.Done()) {
     const auto& all = types::AllResources();
-    for (size_t i = 0; i < all.size(); ++i) addStock(w, b.OwnerID, all[i], b.Build[i]);
+    for (size_t i = 0; i < all.size(); ++i) AddStock(w, b.OwnerID, all[i], b.Build[i]);
   } else if (b.Type == types::BuildingBridge) {
     std::erase(w.Bridges, b.Hex);
     w.Pending.Bridges = true;
   }
+  // What a workplace keeps (inputs, products, food and the worker's tool)
+  // goes back into the stock rather than vanishing with it.
+  if (auto ws = w.Workshops.find(buildingId); ws != w.Workshops.end()) {
+    for (const auto* table : {&ws->second.Held, &ws->second.Made, &ws->second.Pantry})
+      for (const auto& [res, n] : *table) AddStock(w, b.OwnerID, res, n);
+    if (ws->second.Tooled) AddStock(w, b.OwnerID, types::ResourceType(types::ResourceTools), 1);
+    w.Workshops.erase(ws);
+  }
+  // Errands to the building, and fetches from it not yet loaded, are called
+  // off. Everyone bound for it goes home; loads on their way stay with the
+  // carrier and go back into the stock when it is home.
+  std::set<std::string> calledOff;
+  for (auto e = w.Errands.begin(); e != w.Errands.end();) {
+    if (e->second.To == buildingId || (e->second.From == buildingId && !e->second.Loaded)) {
+      calledOff.insert(e->first);
+      e = w.Errands.erase(e);
+    } else {
+      ++e;
+    }
+  }
   for (auto& [id, s] : w.Settlers) {
-    if (s.BuildingID != buildingId) continue;
-    // Loads on their way stay with the carrier and go back into the stock
-    // when it is home.
+    if (s.BuildingID != buildingId && !calledOff.count(id)) continue;
     s.BuildingID.clear();
     w.Walks.erase(id);
     w.Pending.Settlers.insert(id);
@@ -303,13 +272,14 @@ void AdvanceConstruction(World& w) {
     auto it = w.Settlers.find(id);
     if (it == w.Settlers.end()) continue;
     protocol::Settler& s = it->second;
+    if (w.Errands.count(id)) continue;  // the logistics' own carriers
     const protocol::Building* hq = w.HeadquartersOf(s.OwnerID);
     if (s.Role == protocol::RoleBuilder)
-      runBuilder(w, s, hq);
+      runBuilder(w, s);
     else if (s.Role == RoleCarrier)
       runCarrier(w, s, hq);
     else
-      runWorker(w, s, hq);
+      runWorker(w, s);
   }
 }
 

@@ -11,13 +11,10 @@
 
 #include <string>
 
+#include "server/world/settlers.h"
 #include "server/world/world.h"
 
 namespace server {
-
-inline constexpr const char* RoleCarrier = "Carrier";
-// Most units of one good a carrier takes per trip.
-inline constexpr int32_t CarrierLoad = 5;
 
 // Ticks of builder work per percent of construction, per footprint tile.
 inline constexpr int32_t WorkTicksPerPercent = 2;
@@ -27,8 +24,8 @@ inline constexpr int32_t WorkTicksPerPercent = 2;
 std::string PlaceSite(World& w, const std::string& playerId, const types::BuildingType& kind,
                       Hex at);
 
-// Removes a building, sends its people home and returns what was delivered
-// to an unfinished site.
+// Removes a building, sends its people home and returns to the stock what
+// was delivered to an unfinished site or is kept in a finished one.
 void RemoveBuilding(World& w, const std::string& buildingId);
 
 // One tick of every site and every builder, carrier and worker.

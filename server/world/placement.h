@@ -16,6 +16,7 @@ inline constexpr const char* CodeInsufficientResources = "insufficient_resources
 inline constexpr const char* CodeInvalidPlacement = "invalid_placement";
 inline constexpr const char* CodeInvalidRoad = "invalid_road";
 inline constexpr const char* CodeBadRequest = "bad_request";
+inline constexpr const char* CodeNoFreeSettler = "no_free_settler";
 
 struct Refusal {
   std::string Code;

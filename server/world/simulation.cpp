@@ -1,8 +1,11 @@
 #include "server/world/simulation.h"
 
+#include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 #include "server/world/construction.h"
+#include "server/world/economy.h"
 #include "server/world/placement.h"
 #include "server/world/world_gen.h"
 
@@ -80,16 +83,18 @@ bool Walking(const World& w, const std::string& id) {
 void RefreshPlayers(World& w) {
   for (auto& p : w.Players) {
     types::ResourceTable avail = Available(w, p.ID);
-    int32_t population = 0;
-    for (const auto& [id, s] : w.Settlers) population += s.OwnerID == p.ID;
-    int32_t cap = BasePopulationCap;
+    int32_t population = PopulationOf(w, p.ID);
+    auto jewelry = p.Stock.find(types::ResourceType(types::ResourceJewelry));
+    int32_t cap = BasePopulationCap +
+                  std::clamp(jewelry == p.Stock.end() ? 0 : jewelry->second, 0, MostJewelryRoom);
     bool waiting = false;
     for (const auto& [id, b] : w.Buildings) {
       if (b.OwnerID != p.ID) continue;
       if (b.Done()) cap += b.Type.Props().PopulationBonus;
       if (b.Done() && b.Type.Props().NeedsWorker && !b.Occupied) waiting = true;
     }
-    bool shortage = waiting && population >= cap;
+    // Workplaces wait for workers and nobody is at home to send.
+    bool shortage = waiting && w.Idle[p.ID] <= 0;
     if (avail != p.Avail || population != p.Population || cap != p.PopulationCap ||
         shortage != p.LaborShortage) {
       p.Avail = std::move(avail);
@@ -104,6 +109,9 @@ void RefreshPlayers(World& w) {
 void Step(World& w) {
   ++w.Tick;
   AdvanceConstruction(w);
+  RunProduction(w);
+  RunLogistics(w);
+  RunNature(w);
   roam(w);
   stepWalkers(w);
   RefreshPlayers(w);
@@ -114,8 +122,11 @@ TickOutput TakeChanges(World& w) {
   Changes& c = w.Pending;
   protocol::StateDelta& d = out.Delta;
   d.Tick = w.Tick;
+  // A tile changed twice in one tick goes out once, as it is now.
+  std::unordered_set<Hex> tilesSent;
   for (Hex h : c.Tiles)
-    if (const protocol::Tile* t = w.TileAt(h)) d.Tiles.push_back(*t);
+    if (const protocol::Tile* t = w.TileAt(h); t && tilesSent.insert(h).second)
+      d.Tiles.push_back(*t);
   for (const auto& id : c.Players)
     if (const protocol::Player* p = w.FindPlayer(id)) d.Players.push_back(*p);
   for (const auto& id : c.Buildings)
@@ -126,6 +137,7 @@ TickOutput TakeChanges(World& w) {
   d.RemovedSettlers = std::move(c.RemovedSettlers);
   for (const auto& id : c.Animals)
     if (auto a = w.Animals.find(id); a != w.Animals.end()) d.Animals.push_back(a->second);
+  d.RemovedAnimals = std::move(c.RemovedAnimals);
   for (const auto& id : c.Territory) d.Territory[id] = w.Territory[id];
   for (const auto& id : c.Roads) d.Roads[id] = w.Roads[id];
   if (c.Bridges) d.Bridges = w.Bridges;

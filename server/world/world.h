@@ -30,6 +30,7 @@ struct Changes {
   std::set<std::string> Settlers;
   std::vector<std::string> RemovedSettlers;
   std::set<std::string> Animals;
+  std::vector<std::string> RemovedAnimals;
   std::set<std::string> Territory;
   std::set<std::string> Roads;
   std::vector<Hex> Tiles;
@@ -44,6 +45,43 @@ struct Walk {
   size_t Next = 0;
   int64_t ArriveTick = 0;
   bool Done() const { return Next >= Path.size(); }
+};
+
+// Where a workplace stands in its production cycle. Harvesters walk out to a
+// tile, work there and walk back; everyone else works at home.
+enum class WorkPhase : int32_t { Home = 0, Out = 1, Working = 2, Back = 3 };
+
+// The production state of one finished workplace beyond what its record
+// shows (the record's Input and Output are the sums of Held and Made).
+struct Workshop {
+  WorkPhase Phase = WorkPhase::Home;
+  int32_t Progress = 0;       // ticks of work done in the current cycle
+  Hex Target;                 // where a harvester stands to work
+  Hex Spot;                   // the tile it works (water for a fisher)
+  std::string Quarry;         // the animal a hunter is after
+  int64_t WaitUntil = 0;      // nothing to do before this tick
+  int32_t SinceMeal = 0;      // ticks since the worker last ate
+  types::ResourceTable Held;  // inputs by kind
+  types::ResourceTable Made;  // products by kind, waiting for a carrier
+  types::ResourceTable Pantry;  // the workers' food by kind
+  bool Tooled = false;        // the worker brought a tool: faster cycles
+  int32_t NextRecipe = 0;     // which alternative to try first
+  types::ResourceType Making;  // what the cycle under way yields
+
+  friend bool operator==(const Workshop&, const Workshop&) = default;
+};
+
+// A carrier's errand: fetch goods from one building and bring them to
+// another. A headquarters or Schloss at either end means the player's stock.
+struct Errand {
+  std::string From;
+  std::string To;
+  types::ResourceType Good;
+  int32_t Amount = 0;
+  bool ForFood = false;  // delivered to the workers' food, not the inputs
+  bool Loaded = false;
+
+  friend bool operator==(const Errand&, const Errand&) = default;
 };
 
 struct World {
@@ -78,6 +116,16 @@ struct World {
   std::unordered_map<std::string, int64_t> AnimalRestUntil;
   // Sites nobody can reach wait until this tick before sending anyone again.
   std::unordered_map<std::string, int64_t> RetryAt;
+
+  // The economy (saved with the world; see economy_save.h).
+  std::map<std::string, Workshop> Workshops;     // by building id
+  std::map<std::string, Errand> Errands;         // by carrier id
+  std::map<std::string, int32_t> Idle;           // settlers at home, per player
+  std::map<std::string, int64_t> NextBirth;      // per player
+  std::unordered_map<Hex, int64_t> Fields;       // sown tile → tick it is ripe
+  std::unordered_map<Hex, int64_t> Saplings;     // planted tile → tick it grows
+  std::unordered_map<Hex, int32_t> FishTaken;    // water tile → fish caught
+  int32_t WildlifeTarget = 0;                    // animals the map refills to
 
   Changes Pending;
 

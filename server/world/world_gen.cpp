@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "server/world/economy.h"
+
 namespace server {
 namespace {
 
@@ -245,6 +247,8 @@ World GenerateWorld(uint64_t seed, const std::vector<Seat>& seats, std::string g
       if (nearer) land.push_back(t.Hex);
     }
     w.Territory[seat.PlayerID] = land;
+    w.Idle[seat.PlayerID] = StartingSettlers;
+    w.NextBirth[seat.PlayerID] = BirthTicks;
     w.Roads[seat.PlayerID] = {};
   }
 
@@ -262,6 +266,7 @@ World GenerateWorld(uint64_t seed, const std::vector<Seat>& seats, std::string g
     ++i;
   }
 
+  w.WildlifeTarget = static_cast<int32_t>(w.Animals.size());
   w.RebuildIndex();
   return w;
 }

@@ -274,7 +274,8 @@ TEST(Construction, BuilderWalksMaterialsArriveWorkerOccupies) {
   EXPECT_EQ(worker.Role, protocol::RoleWorker);
   EXPECT_EQ(worker.BuildingID, id);
   EXPECT_EQ(worker.Hex, site);
-  EXPECT_EQ(w.FindPlayer("p0")->Population, 1);
+  // The population counts those out on the map and those at home.
+  EXPECT_EQ(w.FindPlayer("p0")->Population, 1 + w.Idle.at("p0"));
 }
 
 TEST(Construction, DemolishingASiteReturnsWhatWasDelivered) {

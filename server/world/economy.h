@@ -1,0 +1,70 @@
+#pragma once
+// The rules of the economy: what workplaces make and how fast, how carriers
+// move goods, how people eat and multiply, and how land is claimed. The
+// README tells players the same rules in words.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "server/world/world.h"
+
+namespace server {
+
+// People at home in the headquarters when a game starts.
+inline constexpr int32_t StartingSettlers = 8;
+// Products a workplace keeps before it stops and waits for a carrier.
+inline constexpr int32_t OutputCap = 6;
+// Inputs of each kind a workplace asks its carriers for.
+inline constexpr int32_t InputCap = 4;
+// Food a workplace asks for. Its worker eats one unit every MealTicks and
+// works at half speed while a meal is due and there is nothing to eat.
+inline constexpr int32_t FoodCap = 2;
+inline constexpr int32_t MealTicks = 600;
+// How far harvesters go from their hut; hunters go further.
+inline constexpr int32_t HarvestRadius = 4;
+inline constexpr int32_t HuntRadius = 6;
+// Fields a farm keeps sown, and how long grain takes to ripen.
+inline constexpr int32_t FieldsPerFarm = 5;
+inline constexpr int64_t RipenTicks = 600;
+// A planted tree grows one more tree on its tile this often, up to GrownTrees.
+inline constexpr int64_t GrowTicks = 900;
+inline constexpr int32_t GrownTrees = 6;
+// Fish a water tile gives before it needs rest; one comes back this often.
+inline constexpr int32_t FishPerTile = 5;
+inline constexpr int64_t FishRecoverTicks = 1200;
+// A new settler is born this often while there is room and food.
+inline constexpr int64_t BirthTicks = 150;
+// Carriers are planned this often; single products wait to be collected
+// together this long.
+inline constexpr int64_t PlanTicks = 5;
+inline constexpr int64_t CollectTicks = 100;
+// Each unit of jewelry in the stock makes room for one more settler, up to
+// this many.
+inline constexpr int32_t MostJewelryRoom = 20;
+// Idle wildlife is refilled one animal this often.
+inline constexpr int64_t WildlifeTicks = 300;
+
+// Ticks one cycle of `kind` takes for a fed worker without a tool; a hungry
+// worker takes twice as long, a worker with a tool a fifth less.
+int32_t CycleTicks(const types::BuildingType& kind);
+
+// Bread, fish, ham and meat, in the order workers prefer them.
+bool IsFood(const types::ResourceType& r);
+const std::array<types::ResourceType, 4>& FoodKinds();
+
+// One tick of every finished workplace with its worker.
+void RunProduction(World& w);
+// One tick of every carrier's errand, and new errands every PlanTicks.
+void RunLogistics(World& w);
+// Births, trees growing, fish returning and wildlife.
+void RunNature(World& w);
+
+// Tiles around a finished building that become its owner's land.
+int32_t ClaimRadius(const types::BuildingType& kind);
+void ClaimTerritory(World& w, const protocol::Building& b);
+
+// Brings a workplace's record (Input, Output, Food) in line with its state.
+void SyncWorkshop(World& w, protocol::Building& b, const Workshop& ws);
+
+}  // namespace server
