@@ -15,14 +15,16 @@ void usage(std::FILE* out) {
   std::fprintf(
       out,
       "usage: kolta-server [--listen HOST:PORT] [--data DIR] [--downloads DIR] [--seed N]\n"
-      "                    [--max-connections N] [--max-per-address N]\n"
+      "                    [--max-connections N] [--max-per-address N] [--save-every SECONDS]\n"
       "  --listen     address to serve on (default 127.0.0.1:8420; loopback only)\n"
       "  --data       folder of the saved games (default ./kolta-data)\n"
       "  --downloads  folder published under /downloads/ (default: none, 404)\n"
       "  --seed       seed of the first new world; later ones follow from it\n"
       "               (default: random)\n"
       "  --max-connections  open connections in all (default 1024)\n"
-      "  --max-per-address  open connections from one address (default 64)\n");
+      "  --max-per-address  open connections from one address (default 64)\n"
+      "  --save-every       seconds between two saves of the running games; a\n"
+      "                     killed server loses at most this much (default 30)\n");
 }
 
 bool splitHostPort(std::string_view text, std::string& host, uint16_t& port) {
@@ -91,6 +93,13 @@ int main(int argc, char** argv) {
                      std::string(arg).c_str());
         return 2;
       }
+    } else if (arg == "--save-every") {
+      size_t seconds = 0;
+      if (!parseCount(value(), seconds) || seconds > 3600) {
+        std::fprintf(stderr, "kolta-server: --save-every needs 1 to 3600 seconds\n");
+        return 2;
+      }
+      options.Lobby.SaveEveryTicks = static_cast<int64_t>(seconds) * server::TickHz;
     } else if (arg == "--downloads") {
       const char* v = value();
       if (!v) return usage(stderr), 2;

@@ -2,11 +2,15 @@
 // load run of many clients in many games on loopback that prints the tick
 // rate every game achieved and the CPU time of the serving thread.
 //
-//   server_bench [benchmark flags] [--load-seconds=N] [--load-games=N]
+// A grown six-player economy is simulated flat out first, printing how many
+// times faster than real time it runs and its slowest tick.
+//
+//   server_bench [benchmark flags] [--economy-ticks=N] [--load-seconds=N] [--load-games=N]
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <thread>
 
 #include "common/protocol/envelope.h"
@@ -81,6 +86,85 @@ void BM_TickSixPlayerWorld(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TickSixPlayerWorld)->Unit(benchmark::kMicrosecond);
+
+// A six-player world of radius 40 grown to a late game: each player's land
+// reaches halfway to the neighbours, holds every kind of workplace with its
+// worker, houses for 300 people and a few open building sites, and the stock
+// is full enough that no chain starves for long.
+server::World grownEconomy() {
+  std::vector<server::Seat> seats;
+  for (int i = 0; i < 6; ++i)
+    seats.push_back({"p" + std::to_string(i), "Player " + std::to_string(i), i, i > 0});
+  server::World w = server::GenerateWorld(2024, seats, "Bench", 40);
+  std::map<std::string, std::vector<hexmap::Hex>> land;
+  for (const auto& t : w.Tiles) {
+    const protocol::Building* best = nullptr;
+    for (const auto& s : seats) {
+      const auto* hq = w.HeadquartersOf(s.PlayerID);
+      if (!best || hq->Hex.Distance(t.Hex) < best->Hex.Distance(t.Hex)) best = hq;
+    }
+    land[best->OwnerID].push_back(t.Hex);
+  }
+  for (auto& [player, tiles] : land) w.SetTerritory(player, tiles);
+  const char* kinds[] = {"LumberjackHut", "Forester", "Sawmill",    "Stonemason",
+                         "Farm",          "Mill",     "Bakery",     "HuntingLodge",
+                         "AnimalFarm",    "Butcher",  "Fisher",     "Schloss",
+                         "Mine",          "Smelter",  "Blacksmith", "Goldsmith"};
+  for (auto& p : w.Players) {
+    for (const auto& r : types::AllResources()) p.Stock[r] = 500;
+    const hexmap::Hex home = w.HeadquartersOf(p.ID)->Hex;
+    std::vector<hexmap::Hex> order = land[p.ID];
+    std::sort(order.begin(), order.end(),
+              [&](hexmap::Hex a, hexmap::Hex b) { return a.Distance(home) < b.Distance(home); });
+    auto placeNear = [&](const char* kind, bool done) {
+      types::BuildingType type(kind);
+      for (hexmap::Hex h : order) {
+        if (h.Distance(home) < 3 || server::CheckPlacement(w, p.ID, type, h)) continue;
+        std::string id = server::PlaceSite(w, p.ID, type, h);
+        if (done) w.Buildings.at(id).Construction = 100;
+        return true;
+      }
+      return false;
+    };
+    for (int round = 0; round < 4; ++round)
+      for (const char* kind : kinds) placeNear(kind, true);
+    for (int i = 0; i < 47; ++i) placeNear("BigHouse", true);
+    for (int i = 0; i < 5; ++i) placeNear("SmallHouse", false);
+  }
+  server::RefreshPlayers(w);
+  for (auto& p : w.Players) w.Idle[p.ID] = p.PopulationCap - p.Population;
+  server::RefreshPlayers(w);
+  return w;
+}
+
+// The grown economy simulated as fast as it runs on this thread.
+void economyRun(int ticks) {
+  server::World w = grownEconomy();
+  server::TakeChanges(w);
+  double total = 0, peak = 0;
+  size_t peakSettlers = 0, buildings = w.Buildings.size(), deltaBytes = 0;
+  for (int i = 0; i < ticks; ++i) {
+    auto start = Clock::now();
+    server::Step(w);
+    auto out = server::TakeChanges(w);
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    total += ms;
+    peak = std::max(peak, ms);
+    peakSettlers = std::max(peakSettlers, w.Settlers.size());
+    if (auto text = protocol::Encode("StateDelta", 0, out.Delta)) deltaBytes += text->size();
+  }
+  int32_t population = 0;
+  for (const auto& p : w.Players) population += p.Population;
+  double seconds = total / 1000;
+  std::printf(
+      "economy run: 6 players, radius 40, %zu buildings, population %d, up to %zu settlers on "
+      "the map\n"
+      "  %d ticks (%.0f s of game) in %.2f s = %.0f x real time (goal 100)\n"
+      "  tick: mean %.3f ms, peak %.3f ms (goal under 5)\n"
+      "  deltas: %.1f kB per second of game, uncompressed\n",
+      buildings, population, peakSettlers, ticks, ticks / 10.0, seconds, ticks / 10.0 / seconds,
+      total / ticks, peak, deltaBytes / 1000.0 / (ticks / 10.0));
+}
 
 // One client of the load run.
 struct LoadClient {
@@ -241,13 +325,15 @@ int loadRun(int seconds, int games) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 60, games = 25;
+  int seconds = 60, games = 25, economyTicks = 6000;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--load-seconds=", 15) == 0)
       seconds = std::atoi(argv[i] + 15);
     else if (std::strncmp(argv[i], "--load-games=", 13) == 0)
       games = std::atoi(argv[i] + 13);
+    else if (std::strncmp(argv[i], "--economy-ticks=", 16) == 0)
+      economyTicks = std::atoi(argv[i] + 16);
     else
       rest.push_back(argv[i]);
   }
@@ -255,6 +341,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&n, rest.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (economyTicks > 0) economyRun(economyTicks);
   if (seconds > 0 && games > 0) return loadRun(seconds, games);
   return 0;
 }

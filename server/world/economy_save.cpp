@@ -214,9 +214,7 @@ common::Result<std::string> EconomyJson(const World& w) {
 common::Result<void> LoadEconomy(World& w, std::string_view json) {
   if (json.empty()) {
     for (const auto& p : w.Players) {
-      int32_t out = 0;
-      for (const auto& [id, s] : w.Settlers) out += s.OwnerID == p.ID;
-      w.Idle[p.ID] = std::max(0, StartingSettlers - out);
+      w.Idle[p.ID] = StartingSettlers;
       w.NextBirth[p.ID] = w.Tick + BirthTicks;
     }
     w.WildlifeTarget = static_cast<int32_t>(w.Animals.size());

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "common/protocol/codec.h"
 #include "server/world/commands.h"
 #include "server/world/construction.h"
 #include "server/world/economy.h"
 #include "server/world/economy_save.h"
+#include "server/world/placement.h"
 #include "server/world/simulation.h"
 #include "server/world/world_gen.h"
 
@@ -99,13 +101,21 @@ int32_t accounted(const World& w, std::initializer_list<std::string_view> goods)
 }
 
 std::string dump(const World& w) {
-  std::string out = "tick " + std::to_string(w.Tick) + " idle " + std::to_string(w.Idle.at("p0")) + "\nstock:";
-  for (const auto& [r, n] : w.FindPlayer("p0")->Stock) out += " " + r.Name + "=" + std::to_string(n);
+  std::string out =
+      "tick " + std::to_string(w.Tick) + " idle " + std::to_string(w.Idle.at("p0")) + "\nstock:";
+  for (const auto& [r, n] : w.FindPlayer("p0")->Stock)
+    out += " " + r.Name + "=" + std::to_string(n);
   for (const auto& [id, b] : w.Buildings) {
-    out += "\n" + id + " " + b.Type.Name + " occ=" + std::to_string(b.Occupied) + " in=" + std::to_string(b.Input) + " out=" + std::to_string(b.Output) + " food=" + std::to_string(b.Food);
-    if (auto ws = w.Workshops.find(id); ws != w.Workshops.end()) out += " phase=" + std::to_string(int(ws->second.Phase)) + " wait=" + std::to_string(ws->second.WaitUntil) + " prog=" + std::to_string(ws->second.Progress);
+    out += "\n" + id + " " + b.Type.Name + " occ=" + std::to_string(b.Occupied) +
+           " in=" + std::to_string(b.Input) + " out=" + std::to_string(b.Output) +
+           " food=" + std::to_string(b.Food);
+    if (auto ws = w.Workshops.find(id); ws != w.Workshops.end())
+      out += " phase=" + std::to_string(int(ws->second.Phase)) +
+             " wait=" + std::to_string(ws->second.WaitUntil) +
+             " prog=" + std::to_string(ws->second.Progress);
   }
-  out += "\nsettlers " + std::to_string(w.Settlers.size()) + " errands " + std::to_string(w.Errands.size());
+  out += "\nsettlers " + std::to_string(w.Settlers.size()) + " errands " +
+         std::to_string(w.Errands.size());
   return out;
 }
 
@@ -188,6 +198,169 @@ TEST(Economy, ForestersPlantAndHuntersHunt) {
     for (const auto& id : o.Delta.RemovedAnimals) removed |= id == "a1";
   EXPECT_TRUE(removed) << "the hunted deer goes out as a removed animal";
   EXPECT_EQ(accounted(w, {"Meat"}), 1);
+}
+
+TEST(Economy, AHungryWorkplaceWorksAtHalfSpeedAndShowsIt) {
+  auto stoneAfter = [](types::ResourceTable stock, bool* fed) {
+    World w = meadow(std::move(stock));
+    for (Hex h : {Hex{4, 0}, Hex{5, 0}}) setTerrain(w, h, types::TerrainMountains);
+    std::string id = finished(w, "Stonemason", {3, 0});
+    w.Idle["p0"] = 2;  // a worker and one carrier, and no births to speak of
+    w.FindPlayer("p0")->PopulationCap = 2;
+    run(w, 6000);
+    for (const auto& [sid, s] : w.Settlers)
+      if (s.BuildingID == id && s.Role == protocol::RoleWorker) *fed = s.Fed;
+    return accounted(w, {"Stone"});
+  };
+  bool fedWorkerFed = false, hungryWorkerFed = true;
+  int32_t fed = stoneAfter({{ResourceType("Bread"), 30}}, &fedWorkerFed);
+  int32_t hungry = stoneAfter({}, &hungryWorkerFed);
+  EXPECT_GT(hungry, 0);
+  EXPECT_GE(fed * 10, hungry * 15) << "fed " << fed << ", hungry " << hungry;
+  EXPECT_TRUE(fedWorkerFed);
+  EXPECT_FALSE(hungryWorkerFed);
+}
+
+TEST(Economy, PopulationGrowsToItsCapAndThenNobodyIsFree) {
+  World w = meadow({{ResourceType("Bread"), 100}});
+  run(w, 3000);
+  const protocol::Player& p = *w.FindPlayer("p0");
+  EXPECT_EQ(p.PopulationCap, BasePopulationCap);
+  EXPECT_EQ(p.Population, BasePopulationCap);
+  EXPECT_EQ(stockOf(w, "Bread"), 100 - (BasePopulationCap - StartingSettlers));
+
+  // Houses and jewelry make room.
+  finished(w, "SmallHouse", {3, 3});
+  w.FindPlayer("p0")->Stock[ResourceType("Jewelry")] = 3;
+  run(w, 2000);
+  EXPECT_EQ(p.PopulationCap, BasePopulationCap + 2 + 3);
+  EXPECT_EQ(p.Population, p.PopulationCap);
+
+  // Everybody out and no room: a new site is refused.
+  int32_t everyone = w.Idle["p0"];
+  w.Idle["p0"] = 0;
+  for (int32_t i = 0; i < everyone; ++i) {
+    protocol::Settler s;
+    s.ID = w.NewId('s');
+    s.OwnerID = "p0";
+    s.Role = RoleCarrier;
+    w.Settlers[s.ID] = s;
+  }
+  w.FindPlayer("p0")->Stock[ResourceType("Planks")] = 10;
+  RefreshPlayers(w);
+  protocol::PlaceBuilding cmd{types::BuildingType("Forester"), Hex{-3, 0}};
+  auto refusal =
+      ApplyCommand(w, "p0", protocol::Envelope{"PlaceBuilding", 0, *protocol::ToJson(cmd)});
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->Code, "no_free_settler");
+}
+
+TEST(Economy, DemolishingAWorkplaceWithGoodsOnTheWayLosesNothing) {
+  World w = meadow({{ResourceType("Wood"), 10}, {ResourceType("Bread"), 5}});
+  std::string mill = finished(w, "Sawmill", {4, -2});
+  auto woodAndPlanks = [&] { return accounted(w, {"Wood", "Planks"}); };
+  bool inTransit = false;
+  run(w, 3000, [&] {
+    EXPECT_EQ(woodAndPlanks(), 10) << "tick " << w.Tick;
+    for (const auto& [id, e] : w.Errands) inTransit |= e.To == mill && e.Loaded;
+    return inTransit && w.Buildings.at(mill).Input > 0;
+  });
+  ASSERT_TRUE(inTransit);
+  protocol::Envelope env{"Demolish", 0, *protocol::ToJson(protocol::Demolish{Hex{4, -2}})};
+  ASSERT_FALSE(ApplyCommand(w, "p0", env));
+  run(w, 3000, [&] {
+    EXPECT_EQ(woodAndPlanks(), 10) << "tick " << w.Tick;
+    return w.Settlers.empty();
+  });
+  EXPECT_TRUE(w.Settlers.empty());
+  EXPECT_TRUE(w.Errands.empty());
+  EXPECT_EQ(stockOf(w, "Wood") + stockOf(w, "Planks"), 10);
+}
+
+TEST(Economy, FinishedBuildingsClaimFreeLandButNeverANeighbours) {
+  std::vector<Seat> seats = {{"p0", "A", 0, false}, {"p1", "B", 1, false}};
+  World w = GenerateWorld(21, seats, "g");
+  auto p1Before = w.Territory.at("p1");
+  size_t p0Before = w.Territory.at("p0").size();
+  Hex hq = w.HeadquartersOf("p0")->Hex;
+  std::optional<Hex> spot;
+  for (Hex h : w.Territory.at("p0"))
+    if (h.Distance(hq) == HomeRadius - 1 &&
+        !CheckPlacement(w, "p0", types::BuildingType("SmallHouse"), h))
+      spot = h;
+  ASSERT_TRUE(spot);
+  std::string id = PlaceSite(w, "p0", types::BuildingType("SmallHouse"), *spot);
+  bool sent = false;
+  auto out = run(w, 4000, [&] { return w.Buildings.at(id).Done(); });
+  for (const auto& o : out) sent |= o.Delta.Territory.count("p0") > 0;
+  ASSERT_TRUE(w.Buildings.at(id).Done());
+  EXPECT_TRUE(sent) << "the new land goes out as the player's territory";
+  EXPECT_GT(w.Territory.at("p0").size(), p0Before);
+  EXPECT_EQ(w.Territory.at("p1"), p1Before);
+  bool beyondHome = false;
+  for (Hex h : w.Territory.at("p0")) {
+    EXPECT_LE(std::min(h.Distance(hq), h.Distance(*spot)), HomeRadius);
+    beyondHome |= h.Distance(hq) > HomeRadius;
+    EXPECT_EQ(w.OwnerOf(h), "p0");
+  }
+  EXPECT_TRUE(beyondHome);
+}
+
+// A busy village: every chain at work, carriers on the way, fields sown.
+World village() {
+  World w = meadow({{ResourceType("Wood"), 10},
+                    {ResourceType("Bread"), 10},
+                    {ResourceType("IronOre"), 4},
+                    {ResourceType("Coal"), 6}});
+  for (Hex h : {Hex{6, 0}, Hex{7, 0}, Hex{6, 1}}) setTerrain(w, h, types::TerrainForest, 5);
+  for (Hex h : {Hex{-6, 0}, Hex{-7, 0}}) setTerrain(w, h, types::TerrainMountains);
+  for (Hex h : {Hex{0, 6}, Hex{1, 6}}) setTerrain(w, h, types::TerrainWater);
+  w.Animals["a1"] = protocol::Animal{"a1", Hex{-2, -6}, "boar"};
+  w.WildlifeTarget = 1;
+  finished(w, "LumberjackHut", {5, 0});
+  finished(w, "Forester", {5, -2});
+  finished(w, "Sawmill", {2, -3});
+  finished(w, "Stonemason", {-5, 0});
+  finished(w, "Farm", {-3, -3});
+  finished(w, "Mill", {3, 3});
+  finished(w, "Fisher", {0, 5});
+  finished(w, "HuntingLodge", {-3, 4});
+  finished(w, "Smelter", {-4, 2});
+  return w;
+}
+
+TEST(Economy, ASavedEconomyCarriesOnExactly) {
+  World w = village();
+  run(w, 1500);
+  ASSERT_FALSE(w.Errands.empty()) << "carriers are on their way at the save";
+  auto snapshot = protocol::ToJson(Snapshot(w, ""));
+  auto economy = EconomyJson(w);
+  ASSERT_TRUE(snapshot && economy);
+
+  protocol::WorldSnapshot back;
+  ASSERT_TRUE(protocol::FromJson(*snapshot, back));
+  World loaded = FromSnapshot(back, w.Seed, w.NextId);
+  ASSERT_TRUE(LoadEconomy(loaded, *economy));
+  EXPECT_EQ(*EconomyJson(loaded), *economy);
+
+  run(w, 1500);
+  run(loaded, 1500);
+  EXPECT_EQ(Snapshot(loaded, ""), Snapshot(w, ""));
+  EXPECT_EQ(*EconomyJson(loaded), *EconomyJson(w));
+}
+
+TEST(Economy, ASaveFromBeforeTheEconomyStartsItFresh) {
+  World w = village();
+  run(w, 50);
+  auto snapshot = protocol::ToJson(Snapshot(w, ""));
+  protocol::WorldSnapshot back;
+  ASSERT_TRUE(protocol::FromJson(*snapshot, back));
+  World loaded = FromSnapshot(back, w.Seed, w.NextId);
+  ASSERT_TRUE(LoadEconomy(loaded, ""));
+  EXPECT_GT(loaded.Idle.at("p0"), 0);
+  run(loaded, 3000);
+  EXPECT_GT(accounted(loaded, {"Planks"}), 0);
+  EXPECT_FALSE(LoadEconomy(loaded, "[1, 2"));
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ int32_t count(const types::ResourceTable& t, const ResourceType& r) {
 // from the stock.
 struct Promised {
   std::map<std::tuple<std::string, std::string, bool>, int32_t> inbound;  // to, good, food
-  std::map<std::pair<std::string, std::string>, int32_t> outbound;         // from, good
-  std::map<std::string, int32_t> fromStock;                                // good
+  std::map<std::pair<std::string, std::string>, int32_t> outbound;        // from, good
+  std::map<std::string, int32_t> fromStock;                               // good
 
   explicit Promised(const World& w, const std::string& playerId) {
     for (const auto& [id, e] : w.Errands) {
@@ -74,7 +74,8 @@ class Planner {
       for (const auto& [good, made] : ws->second.Made) {
         int32_t free = made - promised_.outbound[{id, good.Name}];
         // A single product waits a while for company.
-        bool collect = free >= 2 || (free > 0 && (b.Output >= OutputCap || w_.Tick % CollectTicks == 0));
+        bool collect =
+            free >= 2 || (free > 0 && (b.Output >= OutputCap || w_.Tick % CollectTicks == 0));
         if (!collect) continue;
         const protocol::Building* store = NearestStore(w_, p_.ID, b.Hex);
         if (!store) return;
@@ -103,8 +104,7 @@ class Planner {
       int32_t food = b.Food;
       for (const auto& f : FoodKinds()) food += promised_.inbound[{id, f.Name, true}];
       if (food < FoodCap)
-        out.push_back(
-            {&b, {FoodKinds().begin(), FoodKinds().end()}, FoodCap - food, true});
+        out.push_back({&b, {FoodKinds().begin(), FoodKinds().end()}, FoodCap - food, true});
     }
     return out;
   }
@@ -147,8 +147,7 @@ class Planner {
   }
 
   void send(const protocol::Building& hq, const protocol::Building& from,
-            const protocol::Building& to, const ResourceType& good, int32_t amount,
-            bool forFood) {
+            const protocol::Building& to, const ResourceType& good, int32_t amount, bool forFood) {
     std::string carrier = SendOut(w_, hq, RoleCarrier, to.ID);
     if (carrier.empty()) return;
     w_.Errands[carrier] = Errand{from.ID, to.ID, good, amount, forFood, false};

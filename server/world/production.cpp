@@ -70,8 +70,7 @@ const std::vector<Hex>& offsets() {
     for (int64_t q = -HuntRadius; q <= HuntRadius; ++q)
       for (int64_t r = -HuntRadius; r <= HuntRadius; ++r)
         if (Hex{q, r}.Length() <= HuntRadius && (q != 0 || r != 0)) out.push_back({q, r});
-    std::stable_sort(out.begin(), out.end(),
-                     [](Hex a, Hex b) { return a.Length() < b.Length(); });
+    std::stable_sort(out.begin(), out.end(), [](Hex a, Hex b) { return a.Length() < b.Length(); });
     return out;
   }();
   return all;

@@ -82,7 +82,7 @@ void World::SetTerritory(const std::string& playerId, std::vector<Hex> tiles) {
 
 int32_t StepTicks(const World& w, Hex to) {
   // Roads and bridges are the fast way; open ground costs what its terrain says.
-  if (w.RoadOwner.count(to) || w.IsBridge(to)) return 3;
+  if (w.RoadOwner.count(to) || w.IsBridge(to)) return RoadStepTicks;
   const protocol::Tile* t = w.TileAt(to);
   int cost = t ? t->Terrain.Props().MoveCost : 0;
   return cost > 0 ? 2 * cost : 4;
@@ -101,21 +101,21 @@ bool passable(const World& w, Hex h) {
 std::optional<std::vector<Hex>> FindPath(const World& w, Hex from, Hex to) {
   if (from == to) return std::vector<Hex>{};
   if (!w.TileAt(to) || !w.TileAt(from)) return std::nullopt;
-  // Dijkstra with the hex distance as an admissible estimate (every step
-  // costs at least 3 ticks).
+  // A* with the hex distance as an admissible estimate (every step costs at
+  // least a road's ticks).
   using Item = std::pair<int64_t, Hex>;
   auto cmp = [](const Item& a, const Item& b) { return a.first > b.first; };
   std::priority_queue<Item, std::vector<Item>, decltype(cmp)> open(cmp);
   std::unordered_map<Hex, int64_t> cost;
   std::unordered_map<Hex, Hex> came;
   cost[from] = 0;
-  open.push({3 * from.Distance(to), from});
+  open.push({RoadStepTicks * from.Distance(to), from});
   while (!open.empty()) {
     auto [f, h] = open.top();
     open.pop();
     if (h == to) break;
     int64_t g = cost[h];
-    if (f - 3 * h.Distance(to) > g) continue;  // stale entry
+    if (f - RoadStepTicks * h.Distance(to) > g) continue;  // stale entry
     for (int d = 0; d < 6; ++d) {
       Hex n = h.Neighbor(d);
       if (n != to && !passable(w, n)) continue;
@@ -125,7 +125,7 @@ std::optional<std::vector<Hex>> FindPath(const World& w, Hex from, Hex to) {
       if (it != cost.end() && it->second <= ng) continue;
       cost[n] = ng;
       came[n] = h;
-      open.push({ng + 3 * n.Distance(to), n});
+      open.push({ng + RoadStepTicks * n.Distance(to), n});
     }
   }
   if (!came.count(to)) return std::nullopt;

@@ -55,18 +55,18 @@ enum class WorkPhase : int32_t { Home = 0, Out = 1, Working = 2, Back = 3 };
 // shows (the record's Input and Output are the sums of Held and Made).
 struct Workshop {
   WorkPhase Phase = WorkPhase::Home;
-  int32_t Progress = 0;       // ticks of work done in the current cycle
-  Hex Target;                 // where a harvester stands to work
-  Hex Spot;                   // the tile it works (water for a fisher)
-  std::string Quarry;         // the animal a hunter is after
-  int64_t WaitUntil = 0;      // nothing to do before this tick
-  int32_t SinceMeal = 0;      // ticks since the worker last ate
-  types::ResourceTable Held;  // inputs by kind
-  types::ResourceTable Made;  // products by kind, waiting for a carrier
+  int32_t Progress = 0;         // ticks of work done in the current cycle
+  Hex Target;                   // where a harvester stands to work
+  Hex Spot;                     // the tile it works (water for a fisher)
+  std::string Quarry;           // the animal a hunter is after
+  int64_t WaitUntil = 0;        // nothing to do before this tick
+  int32_t SinceMeal = 0;        // ticks since the worker last ate
+  types::ResourceTable Held;    // inputs by kind
+  types::ResourceTable Made;    // products by kind, waiting for a carrier
   types::ResourceTable Pantry;  // the workers' food by kind
-  bool Tooled = false;        // the worker brought a tool: faster cycles
-  int32_t NextRecipe = 0;     // which alternative to try first
-  types::ResourceType Making;  // what the cycle under way yields
+  bool Tooled = false;          // the worker brought a tool: faster cycles
+  int32_t NextRecipe = 0;       // which alternative to try first
+  types::ResourceType Making;   // what the cycle under way yields
 
   friend bool operator==(const Workshop&, const Workshop&) = default;
 };
@@ -118,14 +118,14 @@ struct World {
   std::unordered_map<std::string, int64_t> RetryAt;
 
   // The economy (saved with the world; see economy_save.h).
-  std::map<std::string, Workshop> Workshops;     // by building id
-  std::map<std::string, Errand> Errands;         // by carrier id
-  std::map<std::string, int32_t> Idle;           // settlers at home, per player
-  std::map<std::string, int64_t> NextBirth;      // per player
-  std::unordered_map<Hex, int64_t> Fields;       // sown tile → tick it is ripe
-  std::unordered_map<Hex, int64_t> Saplings;     // planted tile → tick it grows
-  std::unordered_map<Hex, int32_t> FishTaken;    // water tile → fish caught
-  int32_t WildlifeTarget = 0;                    // animals the map refills to
+  std::map<std::string, Workshop> Workshops;   // by building id
+  std::map<std::string, Errand> Errands;       // by carrier id
+  std::map<std::string, int32_t> Idle;         // settlers at home, per player
+  std::map<std::string, int64_t> NextBirth;    // per player
+  std::unordered_map<Hex, int64_t> Fields;     // sown tile → tick it is ripe
+  std::unordered_map<Hex, int64_t> Saplings;   // planted tile → tick it grows
+  std::unordered_map<Hex, int32_t> FishTaken;  // water tile → fish caught
+  int32_t WildlifeTarget = 0;                  // animals the map refills to
 
   Changes Pending;
 
@@ -154,6 +154,10 @@ struct World {
 // bridges cost less), or nothing when none exists. `to` may be a tile that is
 // not walkable itself (a building's tile is always entered).
 std::optional<std::vector<Hex>> FindPath(const World& w, Hex from, Hex to);
+
+// Ticks to walk onto a road or bridge tile; open ground costs twice its
+// terrain's move cost, so roads are at least twice as fast.
+inline constexpr int32_t RoadStepTicks = 2;
 
 // Ticks to walk onto tile `to`.
 int32_t StepTicks(const World& w, Hex to);
