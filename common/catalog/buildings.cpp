@@ -1,5 +1,7 @@
 #include "common/catalog/buildings.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace types {
@@ -131,10 +133,16 @@ const std::array<Entry, BuildingKindCount>& table() {
 }  // namespace
 
 const BuildingProps& BuildingType::Props() const {
+  // Looked up by hash: the server asks for every building's properties many
+  // times a tick, and the client every frame.
+  static const std::unordered_map<std::string_view, const BuildingProps*> index = [] {
+    std::unordered_map<std::string_view, const BuildingProps*> out;
+    for (const auto& [kind, props] : table()) out[kind.Name] = &props;
+    return out;
+  }();
   static const BuildingProps none;
-  for (const auto& [kind, props] : table())
-    if (kind.Name == Name) return props;
-  return none;
+  auto it = index.find(Name);
+  return it == index.end() ? none : *it->second;
 }
 
 const std::array<BuildingType, BuildingKindCount>& AllBuildings() {

@@ -54,6 +54,7 @@ std::optional<Refusal> road(World& w, const std::string& playerId, const protoco
   for (Hex h : cmd.Path) w.RoadOwner[h] = playerId;
   w.Roads[playerId].push_back(std::move(cmd.Path));
   w.Pending.Roads.insert(playerId);
+  w.GroundChanged();
   return std::nullopt;
 }
 
@@ -80,6 +81,7 @@ std::optional<Refusal> demolish(World& w, const std::string& playerId,
   for (const auto& r : roads)
     for (Hex h : r) w.RoadOwner[h] = playerId;
   w.Pending.Roads.insert(playerId);
+  w.GroundChanged();
   return std::nullopt;
 }
 

@@ -35,6 +35,7 @@ void finish(World& w, protocol::Building& b) {
   if (b.Type == types::BuildingBridge) {
     w.Bridges.push_back(b.Hex);
     w.Pending.Bridges = true;
+    w.GroundChanged();
   }
   ClaimTerritory(w, b);
   w.Pending.Buildings.insert(b.ID);
@@ -227,6 +228,7 @@ void RemoveBuilding(World& w, const std::string& buildingId) {
   } else if (b.Type == types::BuildingBridge) {
     std::erase(w.Bridges, b.Hex);
     w.Pending.Bridges = true;
+    w.GroundChanged();
   }
   // What a workplace keeps (inputs, products, food and the worker's tool)
   // goes back into the stock rather than vanishing with it.
@@ -264,7 +266,7 @@ void RemoveBuilding(World& w, const std::string& buildingId) {
 }
 
 void AdvanceConstruction(World& w) {
-  dispatch(w);
+  if (w.Tick % PlanTicks == 0) dispatch(w);
   std::vector<std::string> idle;
   for (const auto& [id, s] : w.Settlers)
     if (!Walking(w, id)) idle.push_back(id);
@@ -273,11 +275,10 @@ void AdvanceConstruction(World& w) {
     if (it == w.Settlers.end()) continue;
     protocol::Settler& s = it->second;
     if (w.Errands.count(id)) continue;  // the logistics' own carriers
-    const protocol::Building* hq = w.HeadquartersOf(s.OwnerID);
     if (s.Role == protocol::RoleBuilder)
       runBuilder(w, s);
     else if (s.Role == RoleCarrier)
-      runCarrier(w, s, hq);
+      runCarrier(w, s, w.HeadquartersOf(s.OwnerID));
     else
       runWorker(w, s);
   }

@@ -56,6 +56,7 @@ void setTerrain(World& w, Hex h, std::string_view terrain, int32_t trees = 0) {
   protocol::Tile* t = w.TileAt(h);
   t->Terrain = types::Terrain(terrain);
   t->Trees = trees;
+  w.GroundChanged();
 }
 
 // A finished building; the headquarters sends its worker.

@@ -57,6 +57,11 @@ class Planner {
  public:
   Planner(World& w, protocol::Player& p) : w_(w), p_(p), promised_(w, p.ID) {
     stock_ = Available(w, p.ID);
+    for (auto& [id, b] : w.Buildings) {
+      if (b.OwnerID != p.ID || IsStore(b)) continue;
+      auto ws = w.Workshops.find(id);
+      if (ws != w.Workshops.end() && !ws->second.Made.empty()) makers_.push_back({&b, &ws->second});
+    }
   }
 
   void run() {
@@ -66,12 +71,11 @@ class Planner {
       if (w_.Idle[p_.ID] <= 0) return;
       fill(*hq, n);
     }
-    for (auto& [id, b] : w_.Buildings) {
+    for (auto [maker, ws] : makers_) {
       if (w_.Idle[p_.ID] <= 0) return;
-      if (b.OwnerID != p_.ID || IsStore(b)) continue;
-      auto ws = w_.Workshops.find(id);
-      if (ws == w_.Workshops.end()) continue;
-      for (const auto& [good, made] : ws->second.Made) {
+      const protocol::Building& b = *maker;
+      const std::string& id = b.ID;
+      for (const auto& [good, made] : ws->Made) {
         int32_t free = made - promised_.outbound[{id, good.Name}];
         // A single product waits a while for company.
         bool collect =
@@ -115,15 +119,13 @@ class Planner {
     protocol::Building* from = nullptr;
     ResourceType good;
     int32_t free = 0;
-    for (auto& [id, b] : w_.Buildings) {
-      if (b.OwnerID != p_.ID || &b == n.To || IsStore(b)) continue;
-      auto ws = w_.Workshops.find(id);
-      if (ws == w_.Workshops.end()) continue;
+    for (auto [maker, ws] : makers_) {
+      if (maker == n.To) continue;
       for (const auto& g : n.Goods) {
-        int32_t f = count(ws->second.Made, g) - promised_.outbound[{id, g.Name}];
+        int32_t f = count(ws->Made, g) - promised_.outbound[{maker->ID, g.Name}];
         if (f <= 0) continue;
-        if (!from || b.Hex.Distance(n.To->Hex) < from->Hex.Distance(n.To->Hex)) {
-          from = &b;
+        if (!from || maker->Hex.Distance(n.To->Hex) < from->Hex.Distance(n.To->Hex)) {
+          from = maker;
           good = g;
           free = f;
         }
@@ -162,6 +164,8 @@ class Planner {
   protocol::Player& p_;
   Promised promised_;
   types::ResourceTable stock_;
+  // The player's workplaces with products waiting.
+  std::vector<std::pair<protocol::Building*, Workshop*>> makers_;
 };
 
 void callOff(World& w, protocol::Settler& s) {

@@ -229,7 +229,10 @@ ResourceType harvest(World& w, Workshop& ws, Job job, const protocol::Settler& w
       if (!t || !(t->Terrain == types::TerrainForest || t->Terrain == types::TerrainMeadow) ||
           !freeGround(w, ws.Spot))
         return {};
-      t->Terrain = types::Terrain(types::TerrainForest);
+      if (!(t->Terrain == types::TerrainForest)) {
+        t->Terrain = types::Terrain(types::TerrainForest);
+        w.GroundChanged();
+      }
       ++t->Trees;
       w.Saplings[ws.Spot] = w.Tick + GrowTicks;
       markTile(w, ws.Spot);
@@ -246,6 +249,7 @@ ResourceType harvest(World& w, Workshop& ws, Job job, const protocol::Settler& w
       if (!t || !freeGround(w, ws.Spot)) return {};
       if (!(t->Terrain == types::TerrainField)) {
         t->Terrain = types::Terrain(types::TerrainField);
+        w.GroundChanged();
         markTile(w, ws.Spot);
       }
       w.Fields[ws.Spot] = w.Tick + RipenTicks;

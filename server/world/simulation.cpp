@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "server/world/construction.h"
@@ -81,20 +82,34 @@ bool Walking(const World& w, const std::string& id) {
 }
 
 void RefreshPlayers(World& w) {
-  for (auto& p : w.Players) {
-    types::ResourceTable avail = Available(w, p.ID);
-    int32_t population = PopulationOf(w, p.ID);
-    auto jewelry = p.Stock.find(types::ResourceType(types::ResourceJewelry));
-    int32_t cap = BasePopulationCap +
-                  std::clamp(jewelry == p.Stock.end() ? 0 : jewelry->second, 0, MostJewelryRoom);
+  // Everyone's counts in one pass over the buildings and one over the
+  // settlers.
+  struct Counts {
+    int32_t out = 0, room = BasePopulationCap;
     bool waiting = false;
-    for (const auto& [id, b] : w.Buildings) {
-      if (b.OwnerID != p.ID) continue;
-      if (b.Done()) cap += b.Type.Props().PopulationBonus;
-      if (b.Done() && b.Type.Props().NeedsWorker && !b.Occupied) waiting = true;
-    }
+  };
+  std::unordered_map<std::string, Counts> counts;
+  for (const auto& [id, s] : w.Settlers) ++counts[s.OwnerID].out;
+  for (const auto& [id, b] : w.Buildings) {
+    if (!b.Done()) continue;
+    const types::BuildingProps& props = b.Type.Props();
+    Counts& c = counts[b.OwnerID];
+    c.room += props.PopulationBonus;
+    c.waiting |= props.NeedsWorker && !b.Occupied;
+  }
+  for (auto& p : w.Players) {
+    const Counts& c = counts[p.ID];
+    // What is available only changes with the stock or the sites, and both
+    // mark the player as changed; every plan it is checked all the same.
+    bool stockMoved = w.Pending.Players.count(p.ID) > 0 || w.Tick % PlanTicks == 0;
+    types::ResourceTable avail = stockMoved ? Available(w, p.ID) : p.Avail;
+    int32_t idle = w.Idle[p.ID];
+    int32_t population = c.out + idle;
+    auto jewelry = p.Stock.find(types::ResourceType(types::ResourceJewelry));
+    int32_t cap =
+        c.room + std::clamp(jewelry == p.Stock.end() ? 0 : jewelry->second, 0, MostJewelryRoom);
     // Workplaces wait for workers and nobody is at home to send.
-    bool shortage = waiting && w.Idle[p.ID] <= 0;
+    bool shortage = c.waiting && idle <= 0;
     if (avail != p.Avail || population != p.Population || cap != p.PopulationCap ||
         shortage != p.LaborShortage) {
       p.Avail = std::move(avail);

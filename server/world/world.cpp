@@ -1,6 +1,7 @@
 #include "server/world/world.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <queue>
 
 namespace server {
@@ -56,6 +57,7 @@ std::string World::NewId(char prefix) {
 }
 
 void World::RebuildIndex() {
+  GroundChanged();
   TileIndex.clear();
   for (size_t i = 0; i < Tiles.size(); ++i) TileIndex[Tiles[i].Hex] = i;
   Owner.clear();
@@ -80,57 +82,104 @@ void World::SetTerritory(const std::string& playerId, std::vector<Hex> tiles) {
   Pending.Territory.insert(playerId);
 }
 
+const std::vector<int16_t>& World::GroundCosts() const {
+  if (!GroundStale) return Ground;
+  const int64_t side = 2 * static_cast<int64_t>(Radius) + 1;
+  Ground.assign(static_cast<size_t>(side * side), 0);
+  for (const auto& t : Tiles) {
+    if (!InMap(t.Hex)) continue;
+    // Roads and bridges are the fast way; open ground costs what its
+    // terrain says.
+    bool fast = RoadOwner.count(t.Hex) || IsBridge(t.Hex);
+    int cost = t.Terrain.Props().MoveCost;
+    int16_t ticks = static_cast<int16_t>(fast ? RoadStepTicks : cost > 0 ? 2 * cost : 4);
+    bool passable = t.Terrain.Walkable() || IsBridge(t.Hex);
+    Ground[static_cast<size_t>(Slot(t.Hex))] = passable ? ticks : static_cast<int16_t>(-ticks);
+  }
+  GroundStale = false;
+  return Ground;
+}
+
 int32_t StepTicks(const World& w, Hex to) {
-  // Roads and bridges are the fast way; open ground costs what its terrain says.
-  if (w.RoadOwner.count(to) || w.IsBridge(to)) return RoadStepTicks;
-  const protocol::Tile* t = w.TileAt(to);
-  int cost = t ? t->Terrain.Props().MoveCost : 0;
-  return cost > 0 ? 2 * cost : 4;
+  if (!w.InMap(to)) return 4;
+  int16_t v = w.GroundCosts()[static_cast<size_t>(w.Slot(to))];
+  return v == 0 ? 4 : std::abs(v);
 }
 
 namespace {
 
-bool passable(const World& w, Hex h) {
-  const protocol::Tile* t = w.TileAt(h);
-  if (!t) return false;
-  return t->Terrain.Walkable() || w.IsBridge(h);
-}
+// The search's bookkeeping, kept between calls so that a search costs no
+// allocation; a slot counts as visited only when it carries this search's
+// stamp.
+struct SearchSpace {
+  std::vector<uint32_t> stamp;
+  std::vector<int32_t> cost;
+  std::vector<int32_t> came;
+  uint32_t current = 0;
+
+  void begin(size_t slots) {
+    if (stamp.size() != slots || ++current == 0) {
+      stamp.assign(slots, 0);
+      cost.assign(slots, 0);
+      came.assign(slots, -1);
+      current = 1;
+    }
+  }
+  bool seen(size_t i) const { return stamp[i] == current; }
+};
 
 }  // namespace
 
 std::optional<std::vector<Hex>> FindPath(const World& w, Hex from, Hex to) {
   if (from == to) return std::vector<Hex>{};
-  if (!w.TileAt(to) || !w.TileAt(from)) return std::nullopt;
+  if (!w.InMap(to) || !w.InMap(from)) return std::nullopt;
+  const std::vector<int16_t>& ground = w.GroundCosts();
+  const size_t goal = static_cast<size_t>(w.Slot(to));
+  const size_t start = static_cast<size_t>(w.Slot(from));
+  if (ground[goal] == 0 || ground[start] == 0) return std::nullopt;
+  thread_local SearchSpace space;
+  space.begin(ground.size());
   // A* with the hex distance as an admissible estimate (every step costs at
   // least a road's ticks).
   using Item = std::pair<int64_t, Hex>;
   auto cmp = [](const Item& a, const Item& b) { return a.first > b.first; };
   std::priority_queue<Item, std::vector<Item>, decltype(cmp)> open(cmp);
-  std::unordered_map<Hex, int64_t> cost;
-  std::unordered_map<Hex, Hex> came;
-  cost[from] = 0;
+  space.stamp[start] = space.current;
+  space.cost[start] = 0;
+  space.came[start] = -1;
   open.push({RoadStepTicks * from.Distance(to), from});
+  bool reached = false;
   while (!open.empty()) {
     auto [f, h] = open.top();
     open.pop();
-    if (h == to) break;
-    int64_t g = cost[h];
+    if (h == to) {
+      reached = true;
+      break;
+    }
+    const size_t here = static_cast<size_t>(w.Slot(h));
+    int64_t g = space.cost[here];
     if (f - RoadStepTicks * h.Distance(to) > g) continue;  // stale entry
     for (int d = 0; d < 6; ++d) {
       Hex n = h.Neighbor(d);
-      if (n != to && !passable(w, n)) continue;
-      if (!w.TileAt(n)) continue;
-      int64_t ng = g + StepTicks(w, n);
-      auto it = cost.find(n);
-      if (it != cost.end() && it->second <= ng) continue;
-      cost[n] = ng;
-      came[n] = h;
+      if (!w.InMap(n)) continue;
+      const size_t next = static_cast<size_t>(w.Slot(n));
+      int16_t v = ground[next];
+      // Impassable tiles (negative) may only be the end of the walk.
+      if (v == 0 || (v < 0 && next != goal)) continue;
+      int32_t ng = static_cast<int32_t>(g) + std::abs(v);
+      if (space.seen(next) && space.cost[next] <= ng) continue;
+      space.stamp[next] = space.current;
+      space.cost[next] = ng;
+      space.came[next] = static_cast<int32_t>(here);
       open.push({ng + RoadStepTicks * n.Distance(to), n});
     }
   }
-  if (!came.count(to)) return std::nullopt;
+  if (!reached) return std::nullopt;
+  const int64_t side = 2 * static_cast<int64_t>(w.Radius) + 1;
   std::vector<Hex> path;
-  for (Hex h = to; h != from; h = came[h]) path.push_back(h);
+  for (int64_t i = static_cast<int64_t>(goal); i != static_cast<int64_t>(start);
+       i = space.came[static_cast<size_t>(i)])
+    path.push_back({i / side - w.Radius, i % side - w.Radius});
   std::reverse(path.begin(), path.end());
   return path;
 }

@@ -129,6 +129,15 @@ struct World {
 
   Changes Pending;
 
+  // The path search's view of the ground by grid slot: the ticks to step
+  // onto each tile, negative where walkers may not pass (a walk may still
+  // end there), 0 where there is no tile. Rebuilt on first use after
+  // terrain, roads or bridges changed.
+  const std::vector<int16_t>& GroundCosts() const;
+  void GroundChanged() { GroundStale = true; }
+  // Index of a hex of the map in a square grid around the centre.
+  int64_t Slot(Hex h) const { return (h.Q + Radius) * (2 * int64_t{Radius} + 1) + h.R + Radius; }
+
   // Lookups.
   const protocol::Tile* TileAt(Hex h) const;
   protocol::Tile* TileAt(Hex h);
@@ -148,6 +157,10 @@ struct World {
   // Rebuilds the derived tables from the records, after generation or a load.
   void RebuildIndex();
   void SetTerritory(const std::string& playerId, std::vector<Hex> tiles);
+
+ private:
+  mutable std::vector<int16_t> Ground;
+  mutable bool GroundStale = true;
 };
 
 // A walkable route between two tiles, cheapest by terrain cost (roads and
