@@ -20,13 +20,13 @@ inline constexpr int32_t InputCap = 4;
 // Food a workplace asks for. Its worker eats one unit every MealTicks and
 // works at half speed while a meal is due and there is nothing to eat.
 inline constexpr int32_t FoodCap = 2;
-inline constexpr int32_t MealTicks = 600;
+inline constexpr int32_t MealTicks = 900;
 // How far harvesters go from their hut; hunters go further.
 inline constexpr int32_t HarvestRadius = 4;
 inline constexpr int32_t HuntRadius = 6;
 // Fields a farm keeps sown, and how long grain takes to ripen.
 inline constexpr int32_t FieldsPerFarm = 5;
-inline constexpr int64_t RipenTicks = 600;
+inline constexpr int64_t RipenTicks = 450;
 // A planted tree grows one more tree on its tile this often, up to GrownTrees.
 inline constexpr int64_t GrowTicks = 900;
 inline constexpr int32_t GrownTrees = 6;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -362,6 +363,55 @@ TEST(Economy, ASaveFromBeforeTheEconomyStartsItFresh) {
   run(loaded, 3000);
   EXPECT_GT(accounted(loaded, {"Planks"}), 0);
   EXPECT_FALSE(LoadEconomy(loaded, "[1, 2"));
+}
+
+// A player's usual opening on a generated map, placed as soon as the stock
+// allows: twenty minutes later the economy has grown instead of stalling.
+TEST(Economy, ASoloOpeningKeepsGrowingForTwentyMinutes) {
+  World w = GenerateWorld(77, {{"p0", "Solo", 0, false}}, "Solo");
+  const char* order[] = {"LumberjackHut", "Sawmill",    "Stonemason", "Forester", "Fisher",
+                         "LumberjackHut", "SmallHouse", "Farm",       "Mill",     "Bakery",
+                         "HuntingLodge",  "SmallHouse", "BigHouse"};
+  size_t next = 0;
+  Hex hq = w.HeadquartersOf("p0")->Hex;
+  auto placeNext = [&] {
+    if (next == std::size(order)) return;
+    types::BuildingType kind(order[next]);
+    std::optional<Hex> best;
+    for (Hex h : w.Territory.at("p0"))
+      if (h.Distance(hq) >= 2 && !CheckPlacement(w, "p0", kind, h) &&
+          (!best || h.Distance(hq) < best->Distance(hq)))
+        best = h;
+    if (!best) return;
+    protocol::PlaceBuilding cmd{kind, *best};
+    if (!ApplyCommand(w, "p0", protocol::Envelope{"PlaceBuilding", 0, *protocol::ToJson(cmd)}))
+      ++next;
+  };
+  int32_t planksMade = 0;
+  for (int minute = 1; minute <= 20; ++minute) {
+    for (int t = 0; t < 600; ++t) {
+      if (t % 50 == 0) placeNext();
+      Step(w);
+      for (const auto& b : TakeChanges(w).Delta.Buildings)
+        if (b.Type == types::BuildingSawmill) planksMade = std::max(planksMade, b.Output);
+    }
+    if (minute % 5 == 0) {
+      const protocol::Player& p = *w.FindPlayer("p0");
+      int32_t done = 0;
+      for (const auto& [id, b] : w.Buildings) done += b.Done();
+      std::printf(
+          "minute %d: %d buildings done of %zu, population %d of %d, planks %d, "
+          "stone %d, food %d\n",
+          minute, done, w.Buildings.size(), p.Population, p.PopulationCap, stockOf(w, "Planks"),
+          stockOf(w, "Stone"), stockOf(w, "Bread") + stockOf(w, "Fish") + stockOf(w, "Meat"));
+    }
+  }
+  EXPECT_EQ(next, std::size(order)) << "the whole opening could be placed";
+  for (const auto& [id, b] : w.Buildings) EXPECT_TRUE(b.Done()) << b.Type.Name;
+  const protocol::Player& p = *w.FindPlayer("p0");
+  EXPECT_GT(p.Population, StartingSettlers);
+  EXPECT_GT(accounted(w, {"Planks"}), 0);
+  EXPECT_GT(accounted(w, {"Bread"}), 0) << "the bread chain runs";
 }
 
 }  // namespace
