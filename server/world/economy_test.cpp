@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "common/protocol/codec.h"
 #include "server/world/commands.h"
@@ -329,6 +331,57 @@ World village() {
   finished(w, "HuntingLodge", {-3, 4});
   finished(w, "Smelter", {-4, 2});
   return w;
+}
+
+// Deltas against a copy kept the way a client keeps it: every record in a
+// delta is listed once and differs from what the copy held.
+TEST(Economy, DeltasCarryOnlyWhatChanged) {
+  World w = village();
+  protocol::WorldSnapshot copy = Snapshot(w, "p0");
+  std::map<std::string, protocol::Building> buildings;
+  std::map<std::string, protocol::Settler> settlers;
+  std::map<std::string, protocol::Player> players;
+  std::map<std::pair<int64_t, int64_t>, protocol::Tile> tiles;
+  for (const auto& b : copy.Buildings) buildings[b.ID] = b;
+  for (const auto& p : copy.Players) players[p.ID] = p;
+  for (const auto& t : copy.Tiles) tiles[{t.Hex.Q, t.Hex.R}] = t;
+  TakeChanges(w);
+  size_t listed = 0;
+  auto check = [&](auto& mirror, const auto& list, auto key, const char* what) {
+    std::set<decltype(key(list.front()))> seen;
+    for (const auto& rec : list) {
+      auto k = key(rec);
+      EXPECT_TRUE(seen.insert(k).second) << what << " listed twice at tick " << w.Tick;
+      auto it = mirror.find(k);
+      if (it != mirror.end()) {
+        EXPECT_FALSE(it->second == rec) << what << " resent unchanged";
+      }
+      mirror[k] = rec;
+      ++listed;
+    }
+  };
+  for (int i = 0; i < 2000; ++i) {
+    Step(w);
+    auto d = TakeChanges(w).Delta;
+    if (d.Buildings.size())
+      check(
+          buildings, d.Buildings, [](const auto& b) { return b.ID; }, "building");
+    if (d.Settlers.size())
+      check(
+          settlers, d.Settlers, [](const auto& s) { return s.ID; }, "settler");
+    if (d.Players.size())
+      check(
+          players, d.Players, [](const auto& p) { return p.ID; }, "player");
+    if (d.Tiles.size())
+      check(
+          tiles, d.Tiles,
+          [](const auto& t) {
+            return std::pair{t.Hex.Q, t.Hex.R};
+          },
+          "tile");
+    for (const auto& id : d.RemovedSettlers) settlers.erase(id);
+  }
+  EXPECT_GT(listed, 100u);
 }
 
 TEST(Economy, ASavedEconomyCarriesOnExactly) {

@@ -142,10 +142,24 @@ TickOutput TakeChanges(World& w) {
   for (Hex h : c.Tiles)
     if (const protocol::Tile* t = w.TileAt(h); t && tilesSent.insert(h).second)
       d.Tiles.push_back(*t);
-  for (const auto& id : c.Players)
-    if (const protocol::Player* p = w.FindPlayer(id)) d.Players.push_back(*p);
-  for (const auto& id : c.Buildings)
-    if (auto b = w.Buildings.find(id); b != w.Buildings.end()) d.Buildings.push_back(b->second);
+  // Records marked on the way but back as they were last sent stay out.
+  for (const auto& id : c.Players) {
+    const protocol::Player* p = w.FindPlayer(id);
+    if (!p) continue;
+    auto [sent, fresh] = w.SentPlayers.try_emplace(id, *p);
+    if (!fresh && sent->second == *p) continue;
+    sent->second = *p;
+    d.Players.push_back(*p);
+  }
+  for (const auto& id : c.Buildings) {
+    auto b = w.Buildings.find(id);
+    if (b == w.Buildings.end()) continue;
+    auto [sent, fresh] = w.SentBuildings.try_emplace(id, b->second);
+    if (!fresh && sent->second == b->second) continue;
+    sent->second = b->second;
+    d.Buildings.push_back(b->second);
+  }
+  for (const auto& id : c.RemovedBuildings) w.SentBuildings.erase(id);
   d.RemovedBuildings = std::move(c.RemovedBuildings);
   for (const auto& id : c.Settlers)
     if (auto s = w.Settlers.find(id); s != w.Settlers.end()) d.Settlers.push_back(s->second);

@@ -128,6 +128,10 @@ struct World {
   int32_t WildlifeTarget = 0;                  // animals the map refills to
 
   Changes Pending;
+  // The players and buildings as the last deltas carried them, so that a
+  // record marked but not changed is not sent again.
+  std::unordered_map<std::string, protocol::Player> SentPlayers;
+  std::unordered_map<std::string, protocol::Building> SentBuildings;
 
   // The path search's view of the ground by grid slot: the ticks to step
   // onto each tile, negative where walkers may not pass (a walk may still
