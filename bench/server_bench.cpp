@@ -137,18 +137,30 @@ server::World grownEconomy() {
   return w;
 }
 
+// This thread's processor time in milliseconds: other programs on a shared
+// machine stretch the wall clock, not this.
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 // The grown economy simulated as fast as it runs on this thread.
 void economyRun(int ticks) {
   server::World w = grownEconomy();
   server::TakeChanges(w);
-  double total = 0, peak = 0;
+  double total = 0, peak = 0, wall = 0;
+  int peakAt = 0;
   size_t peakSettlers = 0, buildings = w.Buildings.size(), deltaBytes = 0;
   for (int i = 0; i < ticks; ++i) {
     auto start = Clock::now();
+    double cpuStart = threadCpuMs();
     server::Step(w);
     auto out = server::TakeChanges(w);
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    double ms = threadCpuMs() - cpuStart;
+    wall += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     total += ms;
+    if (ms > peak) peakAt = i;
     peak = std::max(peak, ms);
     peakSettlers = std::max(peakSettlers, w.Settlers.size());
     if (auto text = protocol::Encode("StateDelta", 0, out.Delta)) deltaBytes += text->size();
@@ -159,11 +171,12 @@ void economyRun(int ticks) {
   std::printf(
       "economy run: 6 players, radius 40, %zu buildings, population %d, up to %zu settlers on "
       "the map\n"
-      "  %d ticks (%.0f s of game) in %.2f s = %.0f x real time (goal 100)\n"
-      "  tick: mean %.3f ms, peak %.3f ms (goal under 5)\n"
+      "  %d ticks (%.0f s of game) in %.2f s of processor time = %.0f x real time (goal 100);"
+      " %.2f s on the wall clock\n"
+      "  tick, processor time: mean %.3f ms, peak %.3f ms at tick %d (goal under 5)\n"
       "  deltas: %.1f kB per second of game, uncompressed\n",
       buildings, population, peakSettlers, ticks, ticks / 10.0, seconds, ticks / 10.0 / seconds,
-      total / ticks, peak, deltaBytes / 1000.0 / (ticks / 10.0));
+      wall / 1000, total / ticks, peak, peakAt, deltaBytes / 1000.0 / (ticks / 10.0));
 }
 
 // One client of the load run.

@@ -160,8 +160,9 @@ void dispatch(World& w) {
       return idNumber(a->ID) < idNumber(b->ID);
     });
     const protocol::Building& home = *hq;
+    int32_t sent = 0;
     for (const protocol::Building* b : open) {
-      if (w.Idle[p.ID] <= 0) break;
+      if (w.Idle[p.ID] <= 0 || sent >= MostSentPerPlan) break;
       auto retry = w.RetryAt.find(b->ID);
       if (retry != w.RetryAt.end()) {
         if (retry->second > w.Tick) continue;
@@ -187,6 +188,7 @@ void dispatch(World& w) {
       }
       if (needBuilder) SendOut(w, home, protocol::RoleBuilder, id);
       if (needCarrier) SendOut(w, home, RoleCarrier, id);
+      sent += needWorker + needBuilder + needCarrier;
     }
   }
 }

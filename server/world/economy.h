@@ -38,6 +38,9 @@ inline constexpr int64_t BirthTicks = 150;
 // Carriers are planned this often; single products wait to be collected
 // together this long.
 inline constexpr int64_t PlanTicks = 5;
+// Settlers that leave one headquarters per plan for building sites and per
+// plan for errands: a crowd leaves over a few seconds, never all in one tick.
+inline constexpr int32_t MostSentPerPlan = 8;
 inline constexpr int64_t CollectTicks = 100;
 // Each unit of jewelry in the stock makes room for one more settler, up to
 // this many.

@@ -68,11 +68,11 @@ class Planner {
     const protocol::Building* hq = w_.HeadquartersOf(p_.ID);
     if (!hq) return;
     for (const Need& n : needs()) {
-      if (w_.Idle[p_.ID] <= 0) return;
+      if (w_.Idle[p_.ID] <= 0 || sent_ >= MostSentPerPlan) return;
       fill(*hq, n);
     }
     for (auto [maker, ws] : makers_) {
-      if (w_.Idle[p_.ID] <= 0) return;
+      if (w_.Idle[p_.ID] <= 0 || sent_ >= MostSentPerPlan) return;
       const protocol::Building& b = *maker;
       const std::string& id = b.ID;
       for (const auto& [good, made] : ws->Made) {
@@ -152,6 +152,7 @@ class Planner {
             const protocol::Building& to, const ResourceType& good, int32_t amount, bool forFood) {
     std::string carrier = SendOut(w_, hq, RoleCarrier, to.ID);
     if (carrier.empty()) return;
+    ++sent_;
     w_.Errands[carrier] = Errand{from.ID, to.ID, good, amount, forFood, false};
     promised_.inbound[{to.ID, good.Name, forFood}] += amount;
     if (IsStore(from))
@@ -164,6 +165,7 @@ class Planner {
   protocol::Player& p_;
   Promised promised_;
   types::ResourceTable stock_;
+  int32_t sent_ = 0;
   // The player's workplaces with products waiting.
   std::vector<std::pair<protocol::Building*, Workshop*>> makers_;
 };
