@@ -5,6 +5,7 @@
 
 #include "common/protocol/envelope.h"
 #include "server/base/log.h"
+#include "server/bots/bot.h"
 #include "server/lobby/ids.h"
 #include "server/world/commands.h"
 #include "server/world/economy_save.h"
@@ -428,6 +429,7 @@ void Lobby::Tick() {
       if (!out.Delta.Empty()) broadcast(*g, shared(protocol::Encode("StateDelta", 0, out.Delta)));
       continue;
     }
+    RunBots(w);
     Step(w);
     ++ticks_[gid];
     TickOutput out = TakeChanges(w);
