@@ -25,7 +25,7 @@ constexpr std::array<Pair, 5> terrainTileFiles{{
     {"HighMountains", "stone_05"},
 }};
 
-constexpr std::array<Pair, 16> buildingObjectFiles{{
+constexpr std::array<Pair, 20> buildingObjectFiles{{
     {"Headquarters", "hq"},
     {"Schloss", "hq"},
     {"SmallHouse", "house3d"},
@@ -42,6 +42,10 @@ constexpr std::array<Pair, 16> buildingObjectFiles{{
     {"Mill", "mill"},
     {"Bakery", "bakery"},
     {"HuntingLodge", "huntinglodge"},
+    {"Mine", "mine"},
+    {"Smelter", "smelter"},
+    {"Blacksmith", "blacksmith"},
+    {"Goldsmith", "goldsmith"},
 }};
 
 constexpr std::array<std::string_view, 7> decorationObjects{

@@ -26,8 +26,16 @@ TEST_F(SpritesTest, LookupTables) {
             &sprites_.BuildingObject("Headquarters").region());
   EXPECT_TRUE(sprites_.BuildingObject("Farm").Valid());
   EXPECT_FALSE(sprites_.NormalForBuilding("Farm").Valid());
-  EXPECT_FALSE(sprites_.NormalForBuilding("Mine").Valid());
-  EXPECT_FALSE(sprites_.BuildingObject("Mine").Valid());
+  // The castle's industry has pictures of its own, each relit.
+  std::set<const void*> own;
+  for (const char* kind : {"Mine", "Smelter", "Blacksmith", "Goldsmith"}) {
+    EXPECT_TRUE(sprites_.BuildingObject(kind).Valid()) << kind;
+    EXPECT_TRUE(sprites_.NormalForBuilding(kind).Valid()) << kind;
+    own.insert(&sprites_.BuildingObject(kind).region());
+  }
+  EXPECT_EQ(own.size(), 4u);
+  EXPECT_FALSE(sprites_.BuildingObject("Bridge").Valid());
+  EXPECT_FALSE(sprites_.NormalForBuilding("Bridge").Valid());
   EXPECT_TRUE(sprites_.NormalForBuilding("LumberjackHut").Valid());
   EXPECT_TRUE(sprites_.Object("tree3d").Valid());
   EXPECT_TRUE(sprites_.NormalObject("tree3d").Valid());
