@@ -266,7 +266,11 @@ void drawBuilding(const WorldFrame& f, const protocol::Building& b) {
     platform::FillRect(f.dst, float(g.cx - 0.5 * f.hs), float(g.cy - 0.5 * f.hs), float(f.hs),
                        float(f.hs), oc);
   } else if (!b.Done()) {
-    drawSitePicture(f.dst, img, b.Construction, g.cx, g.anchorY, g.targetH);
+    // A site shows the building as it will look, from the same relit picture
+    // as the finished one: the plain original lies on a texture of its own,
+    // and drawing from it would cost two draw calls per site.
+    const platform::Image lit = f.sp.LitPicture(img, nrm);
+    drawSitePicture(f.dst, lit.Valid() ? lit : img, b.Construction, g.cx, g.anchorY, g.targetH);
   } else if (!f.sp.drawLitSprite(f.dst, img, nrm, g.cx, g.anchorY, g.targetH)) {
     drawPicture(f.dst, img, g.cx, g.anchorY, g.targetH);
   }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/hex/hex.h"
@@ -31,8 +32,16 @@ class Sprites {
   // (cx, baseY) and `targetH` pixels high. It returns false, drawing nothing,
   // when the normal map or the shader is missing or the picture is empty;
   // callers then draw the plain picture with the same placement.
+  //
+  // The sun never moves, so a picture is relit once, into a picture of its
+  // own on the atlas, and drawn as a plain picture from then on: it then
+  // batches with the shapes and figures around it, where running the
+  // relighting shader in the frame cost two draw calls per building.
   bool drawLitSprite(platform::Image& dst, const platform::Image& albedo,
                      const platform::Image& normal, double cx, double baseY, double targetH);
+  // The relit picture, made on first use; empty where drawLitSprite would
+  // return false.
+  platform::Image LitPicture(const platform::Image& albedo, const platform::Image& normal);
 
   size_t SettlerVariants() const { return settlers.size(); }
 
@@ -48,6 +57,7 @@ class Sprites {
   std::vector<platform::Image> settlers;
   std::optional<platform::Shader> relightShader;
   bool relightShaderDone = false;
+  std::map<std::pair<const void*, const void*>, platform::Image> lit_;
 };
 
 // GenerateSprites loads every picture the tables name; it never fails.
