@@ -129,8 +129,7 @@ void drawSettler(const WorldFrame& f, const protocol::Settler& s) {
 
   drawShadow(f.dst, px, baseY, 0.3 * size, 0.12 * size);
   const platform::Color c = ownerColor(g, s.OwnerID);
-  platform::StrokeCircle(f.dst, float(px), float(baseY), float(0.32 * size), 2,
-                         {c.r, c.g, c.b, 235});
+  strokeRing(f.dst, px, baseY, 0.32 * size, 2, {c.r, c.g, c.b, 235});
 
   const platform::Image img = f.sp.SettlerFor(s.ID);
   if (img.Valid() && img.Height() > 0) {

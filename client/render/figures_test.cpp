@@ -235,6 +235,7 @@ TEST_F(FiguresTest, EachWorkShowsItsToolOnlyAwayFromTheWorkplaceExceptTheSaw) {
   };
   for (const Case& c : cases) {
     state::Game g = WorldOf({{{0, 0}, "Meadow"}, {{2, 0}, "Meadow"}});
+    g.Players["p1"].Color = 1;  // a blue figure, unlike every tool
     std::string building;
     if (*c.workplace) {
       protocol::Building b;
@@ -282,6 +283,8 @@ TEST_F(FiguresTest, ChipsFlyAfterEachBlowAndSawdustOnlyWhileSawing) {
   cases.push_back({"Sawmill", dust, 1.8, false});  // the saw rests, no dust
   for (const Case& c : cases) {
     state::Game g = WorldOf({{{0, 0}, "Meadow"}, {{2, 0}, "Meadow"}});
+    // A blue owner: grey edges of the figure over its shadow would pass for stone chips.
+    g.Players["p1"].Color = 1;
     protocol::Building b;
     b.ID = "w";
     b.OwnerID = "p1";

@@ -130,6 +130,7 @@ Sprites GenerateSprites(const platform::AssetStore& assets) {
       s.terrainTiles[std::string(p.first)].push_back(*img);
   ensureShadow();
   ensureGlow();
+  ensureDotsAndRings();
   for (std::string_view name : decorationObjects) {
     const std::string n(name);
     if (auto img = loadImage(assets, "objects/" + n + ".png")) s.objects[n] = *img;
