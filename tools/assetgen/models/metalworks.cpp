@@ -178,8 +178,8 @@ Model GoldsmithModel() {
   // A wide shop window with a gilded frame.
   addWindow(g, front, 0.7f, 1.0f, 1.3f, 0.9f, {kGold, kShutterBlue, false});
   addWindow(g, right, 0.0f, 1.1f, 0.6f, 0.7f, ws);
-  addWindow(g, front, -1.1f, 3.0f, 0.5f, 0.45f, {kTimber, kShutterBlue, false});
-  addWindow(g, front, 0.7f, 3.0f, 0.5f, 0.45f, {kTimber, kShutterBlue, false});
+  addWindow(g, front, -1.1f, 2.25f, 0.5f, 0.45f, {kTimber, kShutterBlue, false});
+  addWindow(g, front, 0.7f, 2.25f, 0.5f, 0.45f, {kTimber, kShutterBlue, false});
   // The sign: a golden ring hanging from an iron arm beside the door.
   Material iron = mat(Pattern::kMetal, kIron);
   Material gold = mat(Pattern::kMetal, kGold);
