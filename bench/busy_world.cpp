@@ -105,6 +105,12 @@ BusyWorld::BusyWorld() {
   std::vector<hexmap::Hex> land;
   for (hexmap::Hex h : spots)
     if (terrain[h] != "Water" && terrain[h] != "HighMountains") land.push_back(h);
+  // Figures stand and walk on land: a neighbour in the water gives way to the
+  // hex itself.
+  auto onLand = [&](hexmap::Hex from, hexmap::Hex h) {
+    auto t = terrain.find(h);
+    return t == terrain.end() || t->second == "Water" ? from : h;
+  };
 
   for (int i = 0; i < kSettlers; ++i) {
     protocol::Settler st;
@@ -115,14 +121,14 @@ BusyWorld::BusyWorld() {
       case 0: {  // a builder at a site
         const protocol::Building& b = s.Buildings[sites[r % sites.size()]];
         st.Role = protocol::RoleBuilder;
-        st.Hex = b.Hex.Neighbor(int(r % 6));
+        st.Hex = onLand(b.Hex, b.Hex.Neighbor(int(r % 6)));
         st.BuildingID = b.ID;
         break;
       }
       case 1: {  // a worker at or near his workplace
         const protocol::Building& b = s.Buildings[worked[r % worked.size()]];
         st.Role = protocol::RoleWorker;
-        st.Hex = r % 4 == 0 ? b.Hex : b.Hex.Neighbor(int(r % 6));
+        st.Hex = r % 4 == 0 ? b.Hex : onLand(b.Hex, b.Hex.Neighbor(int(r % 6)));
         st.BuildingID = b.ID;
         break;
       }
@@ -132,7 +138,7 @@ BusyWorld::BusyWorld() {
         if (i % 2) st.Carrying = resources[(r >> 8) % resources.size()];
     }
     if (i % 2 && st.Role != protocol::RoleBuilder)
-      walks_[st.ID] = {st.Hex, st.Hex.Neighbor(int((r >> 4) % 6)), 60 + (r >> 12) % 60};
+      walks_[st.ID] = {st.Hex, onLand(st.Hex, st.Hex.Neighbor(int((r >> 4) % 6))), 60 + (r >> 12) % 60};
     s.Settlers.push_back(st);
   }
 
@@ -140,7 +146,7 @@ BusyWorld::BusyWorld() {
   for (int i = 0; i < kAnimals; ++i) {
     const uint32_t r = mix(uint32_t(i) * 40503u + 7);
     protocol::Animal a{"busy-a" + std::to_string(i), land[r % land.size()], kindsOfAnimal[i % 3]};
-    if (i % 2) walks_[a.ID] = {a.Hex, a.Hex.Neighbor(int((r >> 4) % 6)), 80};
+    if (i % 2) walks_[a.ID] = {a.Hex, onLand(a.Hex, a.Hex.Neighbor(int((r >> 4) % 6))), 80};
     s.Animals.push_back(a);
   }
   for (int i = 0; i < kDonkeys; ++i) {
@@ -150,7 +156,7 @@ BusyWorld::BusyWorld() {
     d.OwnerID = "p" + std::to_string(1 + i % 6);
     d.Hex = land[r % land.size()];
     for (int c = 0; c < 1 + i % 6; ++c) d.Cargo.push_back(resources[size_t(i + c) % 9]);
-    if (i % 2) walks_[d.ID] = {d.Hex, d.Hex.Neighbor(int((r >> 4) % 6)), 100};
+    if (i % 2) walks_[d.ID] = {d.Hex, onLand(d.Hex, d.Hex.Neighbor(int((r >> 4) % 6))), 100};
     s.Donkeys.push_back(d);
   }
   g.ApplySnapshot(s);

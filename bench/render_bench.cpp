@@ -497,7 +497,17 @@ int busyRun(Bench& bench, int frames, const std::string& shots) {
        [](state::Game& w) {
          w.Settlers.clear(), w.Buildings.clear(), w.Animals.clear(), w.Donkeys.clear();
        }},
-      {"  nothing but the sky pass and rain", [](state::Game& w) { w.Tiles.clear(); }},
+      {"  ground and plants with the water as meadow",
+       [](state::Game& w) {
+         w.Settlers.clear(), w.Buildings.clear(), w.Animals.clear(), w.Donkeys.clear();
+         for (auto& [h, t] : w.Tiles)
+           if (t.Name == "Water") t = types::Terrain{"Meadow"};
+       }},
+      {"  nothing but the sky pass and rain",
+       [](state::Game& w) {
+         w = state::Game{};
+         w.MapRadius = 40;
+       }},
   };
   std::printf("where the busy frame at HexSize 28 goes:\n");
   for (const Without& p : parts)
