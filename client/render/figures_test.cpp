@@ -386,6 +386,29 @@ TEST_F(FiguresTest, ACarriedGoodIsHeldAtChestHeightAndBobsWithTheWalk) {
   EXPECT_NEAR(barY(Draw(g, s)), baseY - 0.42 * targetH - 0.12 * kHs, 1.5);
 }
 
+TEST_F(FiguresTest, AFisherCastsTowardTheWater) {
+  const platform::Color bobber{220, 70, 60, 255};
+  for (int side : {-1, 1}) {
+    state::Game g = WorldOf({{{0, 0}, "Meadow"}, {{side, 0}, "Water"}, {{0, 2}, "Meadow"}});
+    g.Players["p1"].Color = 1;
+    protocol::Building hut;
+    hut.ID = "w";
+    hut.OwnerID = "p1";
+    hut.Type = types::BuildingType("Fisher");
+    hut.Hex = {0, 2};
+    hut.Construction = 100;
+    hut.Occupied = true;
+    g.Buildings[hut.ID] = hut;
+    g.AnimTime = TimeAtTool({0, 0}, 0.4);
+    const auto px = Draw(g, SettlerOf("s1", "Worker", {0, 0}, "w"), kHs, false);
+    const Box b = BoxOf(px, bobber, 8);
+    ASSERT_FALSE(b.Empty()) << side;
+    // The float hangs 0.85 rod lengths out on the water's side.
+    const double x = 150 + settlerOffset("s1").X * kHs;
+    EXPECT_NEAR(b.CentreX(), x + side * 0.85 * 0.6 * 1.2 * kHs, 2) << side;
+  }
+}
+
 TEST(ToolSwing, ThreeBlowsAndARestInEachCycle) {
   EXPECT_NEAR(toolSwing(M_PI / 14), 1, 1e-9);
   EXPECT_NEAR(toolSwing(3 * M_PI / 14), 1, 1e-9);
