@@ -227,7 +227,7 @@ const platform::Shader* Sprites::ensureRelightShader() {
 platform::Image Sprites::LitPicture(const platform::Image& albedo, const platform::Image& normal) {
   if (!normal.Valid() || !albedo.Valid() || albedo.Height() == 0) return {};
   const std::pair<const void*, const void*> key{&albedo.region(), &normal.region()};
-  if (auto it = lit_.find(key); it != lit_.end()) return it->second;
+  if (auto it = lit_.find(key); it != lit_.end()) return it->second.lit;
   const platform::Shader* shader = ensureRelightShader();
   if (!shader) return {};
   // Texel for texel through the relighting shader into a scratch target, then
@@ -244,7 +244,7 @@ platform::Image Sprites::LitPicture(const platform::Image& albedo, const platfor
   o.uniforms = {{"Light", {-0.55f, 0.83f, 0.55f}}, {"Strength", {0.36f}}};
   platform::DrawTrianglesShader(scratch, v, idx, *shader, o);
   platform::Image lit = platform::Image::FromPixels(w, h, scratch.ReadPixels(), true);
-  lit_[key] = lit;
+  lit_[key] = {albedo, normal, lit};
   return lit;
 }
 

@@ -57,7 +57,13 @@ class Sprites {
   std::vector<platform::Image> settlers;
   std::optional<platform::Shader> relightShader;
   bool relightShaderDone = false;
-  std::map<std::pair<const void*, const void*>, platform::Image> lit_;
+  // Relit pictures by the regions of their picture and normal map; each entry
+  // holds both, so that no other picture can take over a region's address
+  // while its relit picture is kept.
+  struct Lit {
+    platform::Image albedo, normal, lit;
+  };
+  std::map<std::pair<const void*, const void*>, Lit> lit_;
 };
 
 // GenerateSprites loads every picture the tables name; it never fails.
