@@ -270,14 +270,19 @@ struct Figures {
   // rasterising threads included: on a machine shared with other work it
   // says more about the cost of a frame than the wall clock does.
   double processMs = 0;
+  // The recording thread's own processor time over our code: what the wall
+  // clock says less the time other programs had the processor.
+  double threadMs = 0;
   double calls = 0, verts = 0;
 };
 
-double processNowMs() {
+double clockMs(clockid_t clock) {
   timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  clock_gettime(clock, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
+double processNowMs() { return clockMs(CLOCK_PROCESS_CPUTIME_ID); }
+double threadNowMs() { return clockMs(CLOCK_THREAD_CPUTIME_ID); }
 
 class Bench {
  public:
@@ -320,11 +325,12 @@ class Bench {
     Figures f;
     for (int i = 0; i < frames; ++i) {
       const int c0 = dev.Stats().drawCalls, v0 = dev.Stats().vertices;
-      const double p0 = processNowMs();
+      const double p0 = processNowMs(), th0 = threadNowMs();
       const auto t0 = Clock::now();
       // A slow pan and running clocks: every frame differs like in play.
       FrameOf(w, hexSize, kStormNight + i / 30.0, -2.0 * i, centre);
       const auto t1 = Clock::now();
+      f.threadMs += threadNowMs() - th0;
       dev.Flush();
       const auto t2 = Clock::now();
       glFinish();
@@ -336,7 +342,8 @@ class Bench {
       f.calls += dev.Stats().drawCalls - c0;
       f.verts += dev.Stats().vertices - v0;
     }
-    for (double* v : {&f.cpuMs, &f.submitMs, &f.frameMs, &f.processMs, &f.calls, &f.verts})
+    for (double* v :
+         {&f.cpuMs, &f.threadMs, &f.submitMs, &f.frameMs, &f.processMs, &f.calls, &f.verts})
       *v /= frames;
     return f;
   }
@@ -469,9 +476,10 @@ class Bench {
 
 void printFigures(const char* what, const Figures& f) {
   std::printf(
-      "%s: %.2f ms CPU in our code, %.0f GL draw calls, %.0f vertices, %.2f ms submission, "
-      "%.2f ms whole frame with glFinish (%.2f ms of processor time)\n",
-      what, f.cpuMs, f.calls, f.verts, f.submitMs, f.frameMs, f.processMs);
+      "%s: %.2f ms CPU in our code (%.2f ms on its thread's clock), %.0f GL draw calls, %.0f "
+      "vertices, %.2f ms submission, %.2f ms whole frame with glFinish (%.2f ms of processor "
+      "time)\n",
+      what, f.cpuMs, f.threadMs, f.calls, f.verts, f.submitMs, f.frameMs, f.processMs);
 }
 
 // The busy world at night in a storm, at the usual zoom and the widest, and
