@@ -265,8 +265,8 @@ void drawBuilding(const WorldFrame& f, const protocol::Building& b) {
                        float(f.hs), oc);
   } else if (!b.Done()) {
     // A site shows the building as it will look, from the same relit picture
-    // as the finished one: the plain original lies on a texture of its own,
-    // and drawing from it would cost two draw calls per site.
+    // as the finished one: the plain original lies on a later atlas page, and
+    // drawing from it would cost two draw calls per site.
     const platform::Image lit = f.sp.LitPicture(img, nrm);
     drawSitePicture(f.dst, lit.Valid() ? lit : img, b.Construction, g.cx, g.anchorY, g.targetH);
   } else if (!f.sp.drawLitSprite(f.dst, img, nrm, g.cx, g.anchorY, g.targetH)) {

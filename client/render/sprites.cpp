@@ -147,10 +147,9 @@ Sprites GenerateSprites(const platform::AssetStore& assets) {
   }
   // Building pictures are drawn every frame as they will look once built,
   // relit where they have a normal map, the faint ghost of a site included;
-  // those versions go onto the atlas, tallest first so that each shelf of the
-  // page fills before the next begins and they stay on the page of the
-  // figures around them. The plain original of a relit picture is only read
-  // while relighting and keeps a texture of its own.
+  // those versions go onto the atlas first, tallest first so that each shelf
+  // of the page fills before the next begins and they stay on the page of the
+  // figures around them.
   struct Pending {
     std::string stem;
     platform::Pixels px;
@@ -169,19 +168,35 @@ Sprites GenerateSprites(const platform::AssetStore& assets) {
                    [](const Pending& a, const Pending& b) { return a.px.h > b.px.h; });
   // Types that share a picture share the image as well.
   std::map<std::string, platform::Image, std::less<>> byStem;
-  for (const Pending& p : pending) {
-    platform::Image img;
-    if (auto normal = s.normals.find(p.stem); normal != s.normals.end()) {
-      img = platform::Image::New(p.px.w, p.px.h);
-      img.WritePixels(p.px.rgba, false);
-      (void)s.LitPicture(img, normal->second);
-    } else {
-      img = platform::Image::FromPixels(p.px.w, p.px.h, p.px.rgba);
-    }
-    if (p.stem == "windmill")
-      s.objects[p.stem] = img;
+  auto keep = [&](const std::string& stem, const platform::Image& img) {
+    if (stem == "windmill")
+      s.objects[stem] = img;
     else
-      byStem[p.stem] = img;
+      byStem[stem] = img;
+  };
+  std::vector<std::pair<const Pending*, platform::Image>> relit;
+  for (const Pending& p : pending) {
+    if (auto normal = s.normals.find(p.stem); normal != s.normals.end()) {
+      platform::Image source = platform::Image::New(p.px.w, p.px.h);
+      source.WritePixels(p.px.rgba, false);
+      (void)s.LitPicture(source, normal->second);
+      relit.push_back({&p, source});
+    } else {
+      keep(p.stem, platform::Image::FromPixels(p.px.w, p.px.h, p.px.rgba));
+    }
+  }
+  // The plain originals of the relit pictures, which the build panel shows,
+  // go onto the atlas after everything the world draws, and take over the
+  // relit copies made from their sources.
+  for (const auto& [p, source] : relit) {
+    const platform::Image img = platform::Image::FromPixels(p->px.w, p->px.h, p->px.rgba);
+    const platform::Image& normal = s.normals[p->stem];
+    auto made = s.lit_.find({&source.region(), &normal.region()});
+    if (made != s.lit_.end()) {
+      s.lit_[{&img.region(), &normal.region()}] = {img, normal, made->second.lit};
+      s.lit_.erase(made);
+    }
+    keep(p->stem, img);
   }
   for (const Pair& p : buildingObjectFiles)
     if (auto it = byStem.find(p.second); it != byStem.end())
@@ -197,6 +212,13 @@ platform::Image Sprites::TerrainTile(std::string_view terrain, hexmap::Hex h) co
 
 platform::Image Sprites::BuildingObject(std::string_view t) const {
   return find(buildingObj, t);
+}
+
+platform::Image Sprites::BuildingAsShown(std::string_view t) const {
+  const platform::Image img = BuildingObject(t), nrm = NormalForBuilding(t);
+  if (!img.Valid() || !nrm.Valid()) return img;
+  auto it = lit_.find({&img.region(), &nrm.region()});
+  return it == lit_.end() ? img : it->second.lit;
 }
 
 platform::Image Sprites::NormalForBuilding(std::string_view t) const {

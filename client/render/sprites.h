@@ -23,6 +23,10 @@ class Sprites {
   // Returns an empty image (Valid() false) for anything absent.
   platform::Image TerrainTile(std::string_view terrain, hexmap::Hex h) const;
   platform::Image BuildingObject(std::string_view buildingType) const;
+  // The picture of a kind as the world shows it finished: relit where it has
+  // a normal map. It lies on the atlas page of everything the world draws,
+  // so thumbnails drawn from it batch with it as well.
+  platform::Image BuildingAsShown(std::string_view buildingType) const;
   platform::Image NormalForBuilding(std::string_view buildingType) const;
   platform::Image Object(std::string_view name) const;
   platform::Image NormalObject(std::string_view name) const;

@@ -34,6 +34,14 @@ TEST_F(SpritesTest, LookupTables) {
     own.insert(&sprites_.BuildingObject(kind).region());
   }
   EXPECT_EQ(own.size(), 4u);
+  // As shown: the relit copy of a kind with a normal map, the picture itself
+  // of one without; the same size either way.
+  const platform::Image mine = sprites_.BuildingAsShown("Mine");
+  EXPECT_NE(&mine.region(), &sprites_.BuildingObject("Mine").region());
+  EXPECT_EQ(mine.Width(), sprites_.BuildingObject("Mine").Width());
+  EXPECT_EQ(mine.Height(), sprites_.BuildingObject("Mine").Height());
+  EXPECT_EQ(&sprites_.BuildingAsShown("Farm").region(), &sprites_.BuildingObject("Farm").region());
+  EXPECT_FALSE(sprites_.BuildingAsShown("Bridge").Valid());
   EXPECT_FALSE(sprites_.BuildingObject("Bridge").Valid());
   EXPECT_FALSE(sprites_.NormalForBuilding("Bridge").Valid());
   EXPECT_TRUE(sprites_.NormalForBuilding("LumberjackHut").Valid());
