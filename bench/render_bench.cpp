@@ -9,11 +9,16 @@
 // world: its GL draw calls and the CPU time of our code per frame, with the
 // minimap's terrain picture made once beforehand.
 //
-//   render_bench [--frames N] [--shots DIR]
+// Then the busy world (bench/busy_world.h) at night in a storm, at hex size
+// 28 and at the widest zoom, with the same figures.
+//
+//   render_bench [--frames N] [--shots DIR] [--busy]
 //
 // With --shots it also writes screenshots: near and far, day and night, a
-// storm, a river with a bridge, the village by day and at night, and a
-// gallery of every building kind, animal and donkey by day and at night.
+// storm, a river with a bridge, the village by day and at night, a gallery
+// of every building kind, animal and donkey by day and at night, and the
+// busy world at three zoom levels by day, at night and in the rain. --busy
+// measures and shoots the busy world only.
 
 #include <epoxy/gl.h>
 
@@ -21,6 +26,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,6 +41,8 @@
 #include "platform/headless.h"
 #include "platform/png.h"
 #include "server/world/world_gen.h"
+
+#include "busy_world.h"
 
 platform::EmbeddedFiles kolta_assets_render_bench_art();
 platform::EmbeddedFiles kolta_assets_render_bench_fonts();
@@ -257,8 +266,23 @@ state::Game GalleryWorld() {
 
 struct Figures {
   double cpuMs = 0, submitMs = 0, frameMs = 0;
+  // The processor time of the whole process over the frame, the driver's
+  // rasterising threads included: on a machine shared with other work it
+  // says more about the cost of a frame than the wall clock does.
+  double processMs = 0;
+  // The recording thread's own processor time over our code: what the wall
+  // clock says less the time other programs had the processor.
+  double threadMs = 0;
   double calls = 0, verts = 0;
 };
+
+double clockMs(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+double processNowMs() { return clockMs(CLOCK_PROCESS_CPUTIME_ID); }
+double threadNowMs() { return clockMs(CLOCK_THREAD_CPUTIME_ID); }
 
 class Bench {
  public:
@@ -270,31 +294,43 @@ class Bench {
   }
 
   void Frame(double hexSize, double t, double panX, hexmap::Hex centre) {
+    FrameOf(world_, hexSize, t, panX, centre);
+  }
+
+  template <typename World>
+  void FrameOf(World& w, double hexSize, double t, double panX, hexmap::Hex centre) {
     const hexmap::Point p = hexmap::Layout{hexSize, 0, 0}.ToPixel(centre);
     cam_.HexSize = hexSize;
     cam_.OffsetX = panX - p.X;
     cam_.OffsetY = -p.Y;
-    cam_.ClampToMap(world_.g.MapRadius);
-    world_.g.AnimTime = t;
-    world_.SetGameTime(t);
+    cam_.ClampToMap(w.g.MapRadius);
+    w.g.AnimTime = t;
+    w.SetGameTime(t);
     buf_.Fill({18, 22, 28, 255});
-    render::DrawWorld(buf_, world_.g, cam_, sprites_, cam_.HexAtPixel(640, 400), true, false);
+    render::DrawWorld(buf_, w.g, cam_, sprites_, cam_.HexAtPixel(640, 400), true, false);
     render::DrawRain(buf_, t);
     sky_.Draw(screen_, buf_, t);
   }
 
   Figures Measure(double hexSize, int frames, hexmap::Hex centre = {}) {
+    return MeasureOf(world_, hexSize, frames, centre);
+  }
+
+  template <typename World>
+  Figures MeasureOf(World& w, double hexSize, int frames, hexmap::Hex centre) {
     auto& dev = platform::detail::Dev();
-    Frame(hexSize, kStormNight, 0, centre);  // warm caches, shaders and the atlas
+    FrameOf(w, hexSize, kStormNight, 0, centre);  // warm caches, shaders and the atlas
     dev.Flush();
     glFinish();
     Figures f;
     for (int i = 0; i < frames; ++i) {
       const int c0 = dev.Stats().drawCalls, v0 = dev.Stats().vertices;
+      const double p0 = processNowMs(), th0 = threadNowMs();
       const auto t0 = Clock::now();
       // A slow pan and running clocks: every frame differs like in play.
-      Frame(hexSize, kStormNight + i / 30.0, -2.0 * i, centre);
+      FrameOf(w, hexSize, kStormNight + i / 30.0, -2.0 * i, centre);
       const auto t1 = Clock::now();
+      f.threadMs += threadNowMs() - th0;
       dev.Flush();
       const auto t2 = Clock::now();
       glFinish();
@@ -302,10 +338,13 @@ class Bench {
       f.cpuMs += ms(t1 - t0);
       f.submitMs += ms(t2 - t1);
       f.frameMs += ms(t3 - t0);
+      f.processMs += processNowMs() - p0;
       f.calls += dev.Stats().drawCalls - c0;
       f.verts += dev.Stats().vertices - v0;
     }
-    for (double* v : {&f.cpuMs, &f.submitMs, &f.frameMs, &f.calls, &f.verts}) *v /= frames;
+    for (double* v :
+         {&f.cpuMs, &f.threadMs, &f.submitMs, &f.frameMs, &f.processMs, &f.calls, &f.verts})
+      *v /= frames;
     return f;
   }
 
@@ -328,6 +367,34 @@ class Bench {
     world_.SetGameTime(t);
     return ShotOf(world_.g, path, hexSize, t, centre);
   }
+
+  bool BusyShot(const std::string& path, double hexSize, double t) {
+    busy_.g.AnimTime = t;
+    busy_.SetGameTime(t);
+    return ShotOf(busy_.g, path, hexSize, t, busy_.centre);
+  }
+
+  Figures MeasureBusy(double hexSize, int frames) {
+    return MeasureOf(busy_, hexSize, frames, busy_.centre);
+  }
+
+  // The busy world with parts taken away, to see where a frame goes.
+  struct Part {
+    state::Game g;
+    void SetGameTime(double t) {
+      protocol::StateDelta d;
+      d.Tick = int64_t(t * g.TickHz);
+      g.ApplyDelta(d);
+    }
+  };
+  Figures MeasureBusyWithout(double hexSize, int frames,
+                             const std::function<void(state::Game&)>& takeAway) {
+    busy_.SetGameTime(kStormNight);
+    Part part{busy_.g};
+    takeAway(part.g);
+    return MeasureOf(part, hexSize, frames, busy_.centre);
+  }
+  const state::Game& Busy() const { return busy_.g; }
 
   // The gallery at time t; its clock only runs forward.
   bool GalleryShot(const std::string& path, double t) {
@@ -399,6 +466,7 @@ class Bench {
 
  private:
   BenchWorld world_;
+  bench::BusyWorld busy_;
   state::Game gallery_ = GalleryWorld();
   render::Sprites sprites_;
   render::Camera cam_;
@@ -406,18 +474,84 @@ class Bench {
   platform::Image buf_, screen_;
 };
 
+void printFigures(const char* what, const Figures& f) {
+  std::printf(
+      "%s: %.2f ms CPU in our code (%.2f ms on its thread's clock), %.0f GL draw calls, %.0f "
+      "vertices, %.2f ms submission, %.2f ms whole frame with glFinish (%.2f ms of processor "
+      "time)\n",
+      what, f.cpuMs, f.threadMs, f.calls, f.verts, f.submitMs, f.frameMs, f.processMs);
+}
+
+// The busy world at night in a storm, at the usual zoom and the widest, and
+// its screenshots.
+int busyRun(Bench& bench, int frames, const std::string& shots) {
+  const state::Game& g = bench.Busy();
+  std::printf(
+      "busy world: radius %d, %zu tiles, %zu buildings, %zu settlers, %zu animals, %zu donkeys\n",
+      g.MapRadius, g.Tiles.size(), g.Buildings.size(), g.Settlers.size(), g.Animals.size(),
+      g.Donkeys.size());
+  printFigures("Busy at HexSize 28", bench.MeasureBusy(28, frames));
+  printFigures("Busy at HexSize 8 (widest)", bench.MeasureBusy(render::kMinHexSize, frames));
+  struct Without {
+    const char* what;
+    std::function<void(state::Game&)> takeAway;
+  };
+  const Without parts[] = {
+      {"  without settlers", [](state::Game& w) { w.Settlers.clear(); }},
+      {"  without buildings", [](state::Game& w) { w.Buildings.clear(); }},
+      {"  without animals and donkeys",
+       [](state::Game& w) { w.Animals.clear(), w.Donkeys.clear(); }},
+      {"  ground and plants only",
+       [](state::Game& w) {
+         w.Settlers.clear(), w.Buildings.clear(), w.Animals.clear(), w.Donkeys.clear();
+       }},
+      {"  ground and plants with the water as meadow",
+       [](state::Game& w) {
+         w.Settlers.clear(), w.Buildings.clear(), w.Animals.clear(), w.Donkeys.clear();
+         for (auto& [h, t] : w.Tiles)
+           if (t.Name == "Water") t = types::Terrain{"Meadow"};
+       }},
+      {"  nothing but the sky pass and rain",
+       [](state::Game& w) {
+         w = state::Game{};
+         w.MapRadius = 40;
+       }},
+  };
+  std::printf("where the busy frame at HexSize 28 goes:\n");
+  for (const Without& p : parts)
+    printFigures(p.what, bench.MeasureBusyWithout(28, frames, p.takeAway));
+  render::SetWeatherEnabled(false);
+  printFigures("  without weather", bench.MeasureBusyWithout(28, frames, [](state::Game&) {}));
+  render::SetWeatherEnabled(true);
+  if (shots.empty()) return 0;
+  struct Light {
+    const char* name;
+    double t;
+  };
+  for (const Light& l :
+       {Light{"day", kNoon + 0.5}, {"night", kMidnight + 300.5}, {"rain", kStormDusk}})
+    for (double hs : {56.0, 28.0, 12.0}) {
+      const std::string path = shots + "/busy_" + l.name + "_" + std::to_string(int(hs)) + ".png";
+      if (!bench.BusyShot(path, hs, l.t)) return 1;
+    }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int frames = 40;
   std::string shots;
+  bool busyOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
       frames = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--shots") && i + 1 < argc)
       shots = argv[++i];
+    else if (!std::strcmp(argv[i], "--busy"))
+      busyOnly = true;
     else {
-      std::fprintf(stderr, "usage: render_bench [--frames N] [--shots DIR]\n");
+      std::fprintf(stderr, "usage: render_bench [--frames N] [--shots DIR] [--busy]\n");
       return 2;
     }
   }
@@ -431,6 +565,7 @@ int main(int argc, char** argv) {
   render::SetReducedDetail(false);
   render::SetWeatherEnabled(true);
   Bench bench(assets);
+  if (busyOnly) return busyRun(bench, frames, shots);
   const state::Game& g = bench.World().g;
   std::printf(
       "world: radius %d, %zu tiles, %zu buildings, %zu settlers, %zu animals, %zu donkeys, %zu "
@@ -483,5 +618,5 @@ int main(int argc, char** argv) {
         bench.GalleryShot(shots + "/gallery_night.png", kMidnight + 300.3);
     if (!ok) return 1;
   }
-  return 0;
+  return busyRun(bench, frames, shots);
 }

@@ -29,7 +29,7 @@ void line(platform::Image& dst, double x0, double y0, double x1, double y1, doub
 }
 
 void disc(platform::Image& dst, double x, double y, double r, Color c) {
-  platform::FillCircle(dst, float(x), float(y), float(r), c);
+  fillDisc(dst, x, y, r, c);
 }
 
 void rect(platform::Image& dst, double x, double y, double w, double h, Color c) {

@@ -24,7 +24,7 @@ constexpr int kMaxLoaves = 5;
 constexpr int kMaxGoodsPiles = 3;
 
 void disc(platform::Image& dst, double x, double y, double r, Color c) {
-  platform::FillCircle(dst, float(x), float(y), float(r), c);
+  fillDisc(dst, x, y, r, c);
 }
 
 // The picture of a site: the whole building as an 18 % ghost, and the built
@@ -163,11 +163,10 @@ void drawFoodStatus(const WorldFrame& f, double cx, double y, const protocol::Bu
     for (int i = 0; i < n; ++i) {
       const double x = cx - (n - 1) * s * 0.8 + i * s * 1.6;
       disc(f.dst, x, y, 0.55 * s, ResourceColor("Bread"));
-      platform::StrokeCircle(f.dst, float(x), float(y), float(0.55 * s), 1, {60, 40, 20, 255});
+      strokeRing(f.dst, x, y, 0.55 * s, 1, {60, 40, 20, 255});
     }
   } else if (b.Occupied) {
-    platform::StrokeCircle(f.dst, float(cx), float(y), float(0.15 * f.hs), 1.5f,
-                           {120, 110, 95, 150});
+    strokeRing(f.dst, cx, y, 0.15 * f.hs, 1.5, {120, 110, 95, 150});
   }
 }
 
@@ -250,8 +249,7 @@ void drawBuilding(const WorldFrame& f, const protocol::Building& b) {
   const BuildingGeom g = buildingGeom(f, b);
   const Color oc = ownerColor(f.g, b.OwnerID);
   drawShadow(f.dst, g.cx, g.groundY, 1.15 * g.ringR, 0.45 * g.ringR);
-  platform::StrokeCircle(f.dst, float(g.cx), float(g.groundY), float(g.ringR), 3,
-                         {oc.r, oc.g, oc.b, 230});
+  strokeRing(f.dst, g.cx, g.groundY, g.ringR, 3, {oc.r, oc.g, oc.b, 230});
 
   platform::Image img = f.sp.BuildingObject(b.Type.Name);
   platform::Image nrm = f.sp.NormalForBuilding(b.Type.Name);
@@ -266,7 +264,11 @@ void drawBuilding(const WorldFrame& f, const protocol::Building& b) {
     platform::FillRect(f.dst, float(g.cx - 0.5 * f.hs), float(g.cy - 0.5 * f.hs), float(f.hs),
                        float(f.hs), oc);
   } else if (!b.Done()) {
-    drawSitePicture(f.dst, img, b.Construction, g.cx, g.anchorY, g.targetH);
+    // A site shows the building as it will look, from the same relit picture
+    // as the finished one: the plain original lies on a later atlas page, and
+    // drawing from it would cost two draw calls per site.
+    const platform::Image lit = f.sp.LitPicture(img, nrm);
+    drawSitePicture(f.dst, lit.Valid() ? lit : img, b.Construction, g.cx, g.anchorY, g.targetH);
   } else if (!f.sp.drawLitSprite(f.dst, img, nrm, g.cx, g.anchorY, g.targetH)) {
     drawPicture(f.dst, img, g.cx, g.anchorY, g.targetH);
   }

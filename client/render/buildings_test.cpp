@@ -10,6 +10,7 @@
 
 #include "client/render/palette.h"
 #include "client/render/primitives.h"
+#include "client/render/testing/sprites_fixture.h"
 #include "client/render/testing/test_world.h"
 #include "platform/asset_store.h"
 #include "platform/png.h"
@@ -334,6 +335,64 @@ TEST_F(BuildingsTest, ACompletionBurstShowsForEightTenthsOfASecondUpClose) {
     EXPECT_EQ(!Near(At(px, 240, x, y), kHouseArt), c.burst) << c.since << " " << c.reduced;
   }
   SetReducedDetail(false);
+}
+
+TEST_F(BuildingsTest, AKindWithoutAPictureStandsAsASquareInItsOwnersColour) {
+  Sprites sp = Store();  // no farm picture in this store
+  state::Game g = WorldOf({{{0, 0}, "Meadow"}});
+  g.Players["p1"].Color = 1;
+  const platform::Color blue = PlayerColor(1);
+  const Camera cam = CameraAt(40, 240, 240);
+  // Finished, so that no scaffold or dust crosses the square.
+  for (int construction : {100, 250}) {
+    const protocol::Building b = BuildingOf("Farm", construction);
+    const BuildingGeom geo = Geom(g, cam, sp, b);
+    const auto px = Draw(g, cam, sp, b);
+    EXPECT_TRUE(Near(At(px, 240, int(geo.cx), int(geo.cy)), blue)) << construction;
+    EXPECT_TRUE(Near(At(px, 240, int(geo.cx + 0.45 * 40), int(geo.cy - 0.45 * 40)), blue))
+        << construction;
+    EXPECT_FALSE(Near(At(px, 240, int(geo.cx + 0.6 * 40), int(geo.cy - 0.3 * 40)), blue, 20))
+        << construction;
+  }
+}
+
+// The castle's industry with the built-in art: a picture of its own that
+// fills in from the ground like every other kind, never the owner's square.
+class IndustryArtTest : public testing::SpritesFixture {};
+
+TEST_F(IndustryArtTest, MinesSmeltersAndSmithsHavePicturesThatFillInFromTheGround) {
+  SetReducedDetail(false);
+  state::Game g = WorldOf({{{0, 0}, "Meadow"}});
+  g.Players["p1"].Color = 1;
+  const platform::Color blue = PlayerColor(1);
+  const Camera cam = CameraAt(40, 240, 240);
+  for (const char* kind : {"Mine", "Smelter", "Blacksmith", "Goldsmith"}) {
+    auto draw = [&](int construction) {
+      platform::Image img = platform::Image::New(240, 240);
+      drawBuilding(WorldFrame(img, g, cam, sprites_), BuildingOf(kind, construction));
+      return img.ReadPixels();
+    };
+    platform::Image none;
+    const BuildingGeom geo =
+        buildingGeom(WorldFrame(none, g, cam, sprites_), BuildingOf(kind, 100));
+    // Opaque pixels of the picture in a band low on it and in one high up.
+    auto solid = [&](const std::vector<uint8_t>& px, double from, double to) {
+      int n = 0;
+      for (int y = int(geo.anchorY - to * geo.targetH); y < int(geo.anchorY - from * geo.targetH);
+           ++y)
+        for (int x = int(geo.cx - 0.4 * geo.targetH); x < int(geo.cx + 0.4 * geo.targetH); ++x)
+          n += At(px, 240, x, y).a == 255;
+      return n;
+    };
+    const auto done = draw(100), begun = draw(40), bare = draw(0);
+    EXPECT_FALSE(Near(At(done, 240, int(geo.cx), int(geo.cy)), blue, 12)) << kind;
+    EXPECT_GT(solid(done, 0.2, 0.3), 100) << kind;
+    EXPECT_GT(solid(done, 0.65, 0.75), 20) << kind;
+    // Forty per cent built: the lower part is solid, the top still a ghost.
+    EXPECT_GT(solid(begun, 0.2, 0.3), 60) << kind;
+    EXPECT_EQ(solid(begun, 0.65, 0.75), 0) << kind;
+    EXPECT_LT(solid(bare, 0.2, 0.3), solid(done, 0.2, 0.3) / 4) << kind;
+  }
 }
 
 }  // namespace

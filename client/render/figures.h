@@ -8,7 +8,19 @@
 
 namespace render {
 
+// One settler: its spot on the hex, walking bob and rock, shadow and owner
+// ring at its feet, the figure (mirrored when it walks left), the tool of its
+// work or the bubble of a worker who waits for input, and what it carries.
 void drawSettler(const WorldFrame& f, const protocol::Settler& s);
+
+// Where on its hex a settler stands, in hex sizes from the centre: a fixed
+// spot per id on a flattened ring 0.22 … 0.42 hex sizes out, so that settlers
+// sharing a hex stand apart.
+hexmap::Point settlerOffset(const std::string& id);
+
+// A worker at its workplace's anchor hex, not walking, while the workplace
+// lacks its input: it paces and waits instead of working.
+bool workerStarved(const state::Game& g, const protocol::Settler& s);
 
 // Where an entity at the fractional axial position p is drawn now.
 hexmap::Point interpPixel(const hexmap::Layout& l, const state::FracHex& p);

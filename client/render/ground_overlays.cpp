@@ -37,14 +37,14 @@ void drawRoadNode(const WorldFrame& f, const GroundMarks& marks, hexmap::Hex h, 
     return;
   }
   if (links->empty()) {
-    platform::FillCircle(f.dst, float(p.X), float(p.Y), float(0.7 * w), c);
+    fillDisc(f.dst, p.X, p.Y, 0.7 * w, c);
     return;
   }
   for (hexmap::Hex n : *links) {
     const Point m = mid(p, liftedCentre(f, n));
     platform::StrokeLine(f.dst, float(p.X), float(p.Y), float(m.X), float(m.Y), float(w), c);
   }
-  platform::FillCircle(f.dst, float(p.X), float(p.Y), float(w / 2), c);
+  fillDisc(f.dst, p.X, p.Y, w / 2, c);
 }
 
 double roadWidth(double hs) { return std::max(0.22 * hs, 2.0); }
@@ -241,7 +241,7 @@ void DrawRoadGhost(platform::Image& dst, const Camera& cam, const std::vector<he
     p.Y -= lift;
     if (i > 0)
       platform::StrokeLine(dst, float(prev.X), float(prev.Y), float(p.X), float(p.Y), float(w), c);
-    platform::FillCircle(dst, float(p.X), float(p.Y), float(0.7 * w), c);
+    fillDisc(dst, p.X, p.Y, 0.7 * w, c);
     prev = p;
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "client/render/hash.h"
 #include "client/render/palette.h"
@@ -146,6 +148,101 @@ void drawDiscImage(platform::Image& dst, const platform::Image& img, double cx, 
   o.filter = platform::Filter::Linear;
   o.colorScale = scale;
   dst.DrawImage(img, o);
+}
+
+namespace {
+
+// Disc pictures every quarter pixel of radius up to kMaxDot, rings every half
+// pixel up to kMaxRing for the widths asked for.
+constexpr double kMaxDot = 8, kMaxRing = 40;
+
+struct DotCache {
+  std::map<int, platform::Image> discs;                  // by radius × 4
+  std::map<std::pair<int, int>, platform::Image> rings;  // by radius × 2, width × 4
+};
+
+DotCache& dotCache() {
+  return platform::ContextCached<DotCache>("render.dots", [] { return DotCache{}; });
+}
+
+// Draws a white shape into a scratch target of side `side` and moves it onto
+// the atlas, like the shadow picture.
+template <typename Draw>
+platform::Image bakeWhite(int side, Draw&& draw) {
+  platform::Image scratch = platform::Image::New(side, side);
+  draw(scratch);
+  return platform::Image::FromPixels(side, side, scratch.ReadPixels(), true);
+}
+
+const platform::Image& discPicture(int quarters) {
+  DotCache& cache = dotCache();
+  auto it = cache.discs.find(quarters);
+  if (it != cache.discs.end()) return it->second;
+  const float r = quarters / 4.0f;
+  const int side = int(std::ceil(2 * r)) + 4;
+  return cache.discs[quarters] = bakeWhite(side, [&](platform::Image& img) {
+           platform::FillCircle(img, side / 2.0f, side / 2.0f, r, {255, 255, 255, 255});
+         });
+}
+
+const platform::Image& ringPicture(int halves, int widthQuarters) {
+  DotCache& cache = dotCache();
+  const std::pair key{halves, widthQuarters};
+  auto it = cache.rings.find(key);
+  if (it != cache.rings.end()) return it->second;
+  const float r = halves / 2.0f, w = widthQuarters / 4.0f;
+  const int side = int(std::ceil(2 * r + w)) + 4;
+  return cache.rings[key] = bakeWhite(side, [&](platform::Image& img) {
+           platform::StrokeCircle(img, side / 2.0f, side / 2.0f, r, w, {255, 255, 255, 255});
+         });
+}
+
+// The picture centred on (cx, cy), scaled by k and tinted by c.
+void drawTinted(platform::Image& dst, const platform::Image& img, double cx, double cy, double k,
+                platform::Color c) {
+  platform::DrawImageOptions o;
+  o.geom.Translate(-img.Width() / 2.0, -img.Height() / 2.0);
+  o.geom.Scale(k, k);
+  o.geom.Translate(cx, cy);
+  o.filter = platform::Filter::Linear;
+  o.colorScale = platform::ColorScale::FromColor(c);
+  dst.DrawImage(img, o);
+}
+
+}  // namespace
+
+void fillDisc(platform::Image& dst, double cx, double cy, double r, platform::Color c) {
+  if (r <= 0) return;
+  if (r > kMaxDot) {
+    platform::FillCircle(dst, float(cx), float(cy), float(r), c);
+    return;
+  }
+  const int quarters = std::max(1, int(std::lround(r * 4)));
+  drawTinted(dst, discPicture(quarters), cx, cy, r / (quarters / 4.0), c);
+}
+
+void strokeRing(platform::Image& dst, double cx, double cy, double r, double width,
+                platform::Color c) {
+  if (r <= 0) return;
+  const double wq = width * 4;
+  if (r > kMaxRing || std::fabs(wq - std::round(wq)) > 1e-6 || wq < 1) {
+    platform::StrokeCircle(dst, float(cx), float(cy), float(r), float(width), c);
+    return;
+  }
+  // The radius is rounded to half a pixel and the picture drawn at its own
+  // size, so that the line keeps its width; the centre is where it should be.
+  const int halves = std::max(1, int(std::lround(r * 2)));
+  drawTinted(dst, ringPicture(halves, int(std::lround(wq))), cx, cy, 1, c);
+}
+
+void ensureDotsAndRings() {
+  // Largest first: the atlas fills shelf by shelf, and a shelf takes pictures
+  // down to three quarters of its height, so a descending run packs tightly.
+  // One-hex buildings' rings, 0.45 hex sizes round, three pixels wide.
+  for (int h = 72; h >= 7; --h) ringPicture(h, 12);
+  // Settlers' rings, 0.32 hex sizes round at every zoom, two pixels wide.
+  for (int h = 52; h >= 5; --h) ringPicture(h, 8);
+  for (int q = int(kMaxDot * 4); q >= 1; --q) discPicture(q);
 }
 
 void drawShadow(platform::Image& dst, double cx, double cy, double rx, double ry) {

@@ -80,6 +80,17 @@ void strokeEdgeInset(platform::Image& dst, const std::array<hexmap::Point, 6>& c
 const platform::Image& ensureShadow();
 // A soft ground shadow under (cx, cy), pushed away from the sun.
 void drawShadow(platform::Image& dst, double cx, double cy, double rx, double ry);
+// Small discs and thin rings are drawn from white pictures made once per size
+// and tinted, four vertices each, where an anti-aliased circle costs tens:
+// every frame draws thousands of them (owner rings, particles, ears of grain,
+// petals, loaves). Larger ones are tessellated as before. Colours are taken
+// as written, like every vector shape.
+void fillDisc(platform::Image& dst, double cx, double cy, double r, platform::Color c);
+void strokeRing(platform::Image& dst, double cx, double cy, double r, double width,
+                platform::Color c);
+// Makes the pictures of the sizes the figures use at every zoom, so that they
+// lie on the same atlas page as the figures and batch with them.
+void ensureDotsAndRings();
 // Draws a 64 × 64 picture scaled to radii rx × ry around (cx, cy).
 void drawDiscImage(platform::Image& dst, const platform::Image& img, double cx, double cy,
                    double rx, double ry, platform::ColorScale scale = {});

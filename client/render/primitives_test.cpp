@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "client/render/hash.h"
 #include "client/render/palette.h"
 #include "client/render/testing/test_world.h"
 #include "platform/testing/headless_fixture.h"
+#include "platform/vector.h"
 
 namespace render {
 namespace {
@@ -85,6 +89,58 @@ TEST_F(ShapesTest, ShadowFallsAwayFromTheSun) {
   // Centred at (57.7, 61.6): darker below-right of the anchor than above-left.
   EXPECT_GT(At(px, 100, 60, 62).a, 50);
   EXPECT_EQ(At(px, 100, 35, 35).a, 0);
+}
+
+TEST_F(ShapesTest, DiscsAndRingsFromPicturesMatchTheirTessellatedShapes) {
+  // Small sizes come from the pictures, larger ones are tessellated: both
+  // must cover the same pixels in the colour as written, at any fraction of
+  // a pixel and at any place.
+  struct Case {
+    double r, width;  // width 0: a disc
+    double cx, cy;
+  };
+  const Case cases[] = {
+      {1.2, 0, 20.3, 20.6}, {2.6, 0, 31.5, 30.5}, {5.1, 0, 30.25, 29.75}, {7.9, 0, 32, 32},
+      {12, 0, 32, 32},  // tessellated
+      {3.3, 2, 31.7, 32.2}, {9.1, 2, 32, 32}, {17.4, 3, 32.4, 31.6},
+      {45, 3, 32, 32},   // tessellated
+      {8, 1.3, 32, 32},  // an odd width: tessellated
+  };
+  const platform::Color c{200, 120, 40, 230};
+  for (const Case& k : cases) {
+    // Drawn in the middle of a 128-pixel square.
+    const double cx = k.cx + 32, cy = k.cy + 32;
+    platform::Image mine = platform::Image::New(128, 128), plain = platform::Image::New(128, 128);
+    if (k.width == 0) {
+      fillDisc(mine, cx, cy, k.r, c);
+      platform::FillCircle(plain, float(cx), float(cy), float(k.r), c);
+    } else {
+      strokeRing(mine, cx, cy, k.r, k.width, c);
+      platform::StrokeCircle(plain, float(cx), float(cy), float(k.r), float(k.width), c);
+    }
+    const auto a = mine.ReadPixels(), b = plain.ReadPixels();
+    // Alpha differs by at most the blur of a rounded radius and of linear
+    // filtering; the coverage of the whole shape stays the same.
+    double sumA = 0, sumB = 0;
+    int far = 0;
+    for (size_t i = 3; i < a.size(); i += 4) {
+      sumA += a[i], sumB += b[i];
+      far += std::abs(int(a[i]) - int(b[i])) > 140;
+    }
+    EXPECT_NEAR(sumA, sumB, 0.08 * sumB + 300) << k.r << " " << k.width;
+    EXPECT_EQ(far, 0) << k.r << " " << k.width;
+    // Where the shape is solid the colour is the one written.
+    const int x = int(k.width == 0 ? cx : cx + k.r), y = int(cy);
+    if (k.r >= 2.6 && (k.width == 0 || k.width >= 2)) {
+      const auto p = At(a, 128, x, y);
+      EXPECT_NEAR(p.r, 200, 30) << k.r << " " << k.width;
+      EXPECT_NEAR(p.g * 200, p.r * 120, 200 * 6) << k.r << " " << k.width;
+      EXPECT_GT(p.a, 120) << k.r << " " << k.width;
+    }
+    if (k.width > 0) {
+      EXPECT_EQ(At(a, 128, int(cx), int(cy)).a, 0) << "a ring is hollow: " << k.r;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <utility>
@@ -25,7 +26,7 @@ constexpr std::array<Pair, 5> terrainTileFiles{{
     {"HighMountains", "stone_05"},
 }};
 
-constexpr std::array<Pair, 16> buildingObjectFiles{{
+constexpr std::array<Pair, 20> buildingObjectFiles{{
     {"Headquarters", "hq"},
     {"Schloss", "hq"},
     {"SmallHouse", "house3d"},
@@ -42,10 +43,15 @@ constexpr std::array<Pair, 16> buildingObjectFiles{{
     {"Mill", "mill"},
     {"Bakery", "bakery"},
     {"HuntingLodge", "huntinglodge"},
+    {"Mine", "mine"},
+    {"Smelter", "smelter"},
+    {"Blacksmith", "blacksmith"},
+    {"Goldsmith", "goldsmith"},
 }};
 
-constexpr std::array<std::string_view, 7> decorationObjects{
-    "tree3d", "rock3d", "cactus1", "cactus2", "logPile", "log", "windmill"};
+// The windmill is loaded with the building pictures, which it stands in for.
+constexpr std::array<std::string_view, 6> decorationObjects{"tree3d",  "rock3d", "cactus1",
+                                                            "cactus2", "logPile", "log"};
 
 // The picture's colour scaled by how much its surface faces the sun, read from
 // the normal map; alpha is kept so edges stay as the picture has them.
@@ -66,6 +72,31 @@ template <typename Map>
 platform::Image find(const Map& m, std::string_view key) {
   auto it = m.find(key);
   return it == m.end() ? platform::Image() : it->second;
+}
+
+// A normal map is only read by the relighting, which runs once per picture,
+// so it gets a texture of its own rather than room on the atlas pages that
+// every frame draws from.
+// A missing file is silently absent, an undecodable one logged and absent.
+std::optional<platform::Pixels> decodeFile(const platform::AssetStore& assets,
+                                           const std::string& name) {
+  auto bytes = assets.Read(name);
+  if (!bytes) return std::nullopt;
+  auto px = platform::DecodePNG(*bytes);
+  if (!px) {
+    common::LogLine(fmt::format("sprites: decode {}: {}", name, px.error().message));
+    return std::nullopt;
+  }
+  return std::move(*px);
+}
+
+std::optional<platform::Image> loadNormalMap(const platform::AssetStore& assets,
+                                             const std::string& name) {
+  auto px = decodeFile(assets, name);
+  if (!px) return std::nullopt;
+  platform::Image img = platform::Image::New(px->w, px->h);
+  img.WritePixels(px->rgba, false);
+  return img;
 }
 
 std::string_view stemOf(std::string_view buildingType) {
@@ -92,13 +123,14 @@ Sprites GenerateSprites(const platform::AssetStore& assets) {
   Sprites s;
   // What the world frame draws between each other on every frame goes onto
   // the first atlas page first (textures, shadows, trees, settlers), so that
-  // it is drawn in few batches; the large building pictures and the normal
-  // maps, which the relighting shader draws on their own anyway, come last.
+  // it is drawn in few batches; the building pictures, the largest, come
+  // last.
   for (const Pair& p : terrainTileFiles)
     if (auto img = loadImage(assets, "tiles/" + std::string(p.second) + ".png"))
       s.terrainTiles[std::string(p.first)].push_back(*img);
   ensureShadow();
   ensureGlow();
+  ensureDotsAndRings();
   for (std::string_view name : decorationObjects) {
     const std::string n(name);
     if (auto img = loadImage(assets, "objects/" + n + ".png")) s.objects[n] = *img;
@@ -109,23 +141,66 @@ Sprites GenerateSprites(const platform::AssetStore& assets) {
     if (!img) break;
     s.settlers.push_back(*img);
   }
-  // Types that share a picture share the decoded image as well.
-  // Each file is read once, so a broken one is reported once.
-  std::map<std::string_view, platform::Image> byStem;
-  std::set<std::string_view> tried;
-  for (const Pair& p : buildingObjectFiles) {
-    const std::string stem(p.second);
-    if (tried.insert(p.second).second) {
-      if (auto img = loadImage(assets, "objects/" + stem + ".png")) byStem[p.second] = *img;
-      if (auto n = loadImage(assets, "objects/" + stem + "_n.png")) s.normals[stem] = *n;
-    }
-    if (auto it = byStem.find(p.second); it != byStem.end())
-      s.buildingObj[std::string(p.first)] = it->second;
-  }
   for (std::string_view name : decorationObjects) {
     const std::string n(name);
-    if (auto nm = loadImage(assets, "objects/" + n + "_n.png")) s.normals[n] = *nm;
+    if (auto nm = loadNormalMap(assets, "objects/" + n + "_n.png")) s.normals[n] = *nm;
   }
+  // Building pictures are drawn every frame as they will look once built,
+  // relit where they have a normal map, the faint ghost of a site included;
+  // those versions go onto the atlas first, tallest first so that each shelf
+  // of the page fills before the next begins and they stay on the page of the
+  // figures around them.
+  struct Pending {
+    std::string stem;
+    platform::Pixels px;
+  };
+  std::vector<Pending> pending;
+  std::set<std::string_view> tried;
+  auto read = [&](const std::string& stem) {
+    if (auto n = loadNormalMap(assets, "objects/" + stem + "_n.png")) s.normals[stem] = *n;
+    if (auto px = decodeFile(assets, "objects/" + stem + ".png"))
+      pending.push_back({stem, std::move(*px)});
+  };
+  for (const Pair& p : buildingObjectFiles)
+    if (tried.insert(p.second).second) read(std::string(p.second));
+  read("windmill");
+  std::stable_sort(pending.begin(), pending.end(),
+                   [](const Pending& a, const Pending& b) { return a.px.h > b.px.h; });
+  // Types that share a picture share the image as well.
+  std::map<std::string, platform::Image, std::less<>> byStem;
+  auto keep = [&](const std::string& stem, const platform::Image& img) {
+    if (stem == "windmill")
+      s.objects[stem] = img;
+    else
+      byStem[stem] = img;
+  };
+  std::vector<std::pair<const Pending*, platform::Image>> relit;
+  for (const Pending& p : pending) {
+    if (auto normal = s.normals.find(p.stem); normal != s.normals.end()) {
+      platform::Image source = platform::Image::New(p.px.w, p.px.h);
+      source.WritePixels(p.px.rgba, false);
+      (void)s.LitPicture(source, normal->second);
+      relit.push_back({&p, source});
+    } else {
+      keep(p.stem, platform::Image::FromPixels(p.px.w, p.px.h, p.px.rgba));
+    }
+  }
+  // The plain originals of the relit pictures, which the build panel shows,
+  // go onto the atlas after everything the world draws, and take over the
+  // relit copies made from their sources.
+  for (const auto& [p, source] : relit) {
+    const platform::Image img = platform::Image::FromPixels(p->px.w, p->px.h, p->px.rgba);
+    const platform::Image& normal = s.normals[p->stem];
+    auto made = s.lit_.find({&source.region(), &normal.region()});
+    if (made != s.lit_.end()) {
+      s.lit_[{&img.region(), &normal.region()}] = {img, normal, made->second.lit};
+      s.lit_.erase(made);
+    }
+    keep(p->stem, img);
+  }
+  for (const Pair& p : buildingObjectFiles)
+    if (auto it = byStem.find(p.second); it != byStem.end())
+      s.buildingObj[std::string(p.first)] = it->second;
   return s;
 }
 
@@ -137,6 +212,13 @@ platform::Image Sprites::TerrainTile(std::string_view terrain, hexmap::Hex h) co
 
 platform::Image Sprites::BuildingObject(std::string_view t) const {
   return find(buildingObj, t);
+}
+
+platform::Image Sprites::BuildingAsShown(std::string_view t) const {
+  const platform::Image img = BuildingObject(t), nrm = NormalForBuilding(t);
+  if (!img.Valid() || !nrm.Valid()) return img;
+  auto it = lit_.find({&img.region(), &nrm.region()});
+  return it == lit_.end() ? img : it->second.lit;
 }
 
 platform::Image Sprites::NormalForBuilding(std::string_view t) const {
@@ -164,24 +246,42 @@ const platform::Shader* Sprites::ensureRelightShader() {
   return relightShader ? &*relightShader : nullptr;
 }
 
-bool Sprites::drawLitSprite(platform::Image& dst, const platform::Image& albedo,
-                            const platform::Image& normal, double cx, double baseY,
-                            double targetH) {
-  if (!normal.Valid() || !albedo.Valid()) return false;
+platform::Image Sprites::LitPicture(const platform::Image& albedo, const platform::Image& normal) {
+  if (!normal.Valid() || !albedo.Valid() || albedo.Height() == 0) return {};
+  const std::pair<const void*, const void*> key{&albedo.region(), &normal.region()};
+  if (auto it = lit_.find(key); it != lit_.end()) return it->second.lit;
   const platform::Shader* shader = ensureRelightShader();
-  if (!shader) return false;
-  const float w = float(albedo.Width()), h = float(albedo.Height());
-  if (h == 0) return false;
-  const float hw = float(w * (targetH / h) / 2);
-  const float x0 = float(cx) - hw, x1 = float(cx) + hw;
-  const float y0 = float(baseY - targetH), y1 = float(baseY);
-  const platform::TriVertex v[4] = {{x0, y0, 0, 0}, {x1, y0, w, 0}, {x1, y1, w, h}, {x0, y1, 0, h}};
+  if (!shader) return {};
+  // Texel for texel through the relighting shader into a scratch target, then
+  // onto the atlas.
+  const int w = albedo.Width(), h = albedo.Height();
+  platform::Image scratch = platform::Image::New(w, h);
+  const float fw = float(w), fh = float(h);
+  const platform::TriVertex v[4] = {{0, 0, 0, 0}, {fw, 0, fw, 0}, {fw, fh, fw, fh}, {0, fh, 0, fh}};
   const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
   platform::DrawShaderOptions o;
   o.images[0] = albedo;
   o.images[1] = normal;
+  o.filter = platform::Filter::Nearest;
   o.uniforms = {{"Light", {-0.55f, 0.83f, 0.55f}}, {"Strength", {0.36f}}};
-  platform::DrawTrianglesShader(dst, v, idx, *shader, o);
+  platform::DrawTrianglesShader(scratch, v, idx, *shader, o);
+  platform::Image lit = platform::Image::FromPixels(w, h, scratch.ReadPixels(), true);
+  lit_[key] = {albedo, normal, lit};
+  return lit;
+}
+
+bool Sprites::drawLitSprite(platform::Image& dst, const platform::Image& albedo,
+                            const platform::Image& normal, double cx, double baseY,
+                            double targetH) {
+  const platform::Image lit = LitPicture(albedo, normal);
+  if (!lit.Valid()) return false;
+  const double k = targetH / lit.Height();
+  platform::DrawImageOptions o;
+  o.geom.Translate(-lit.Width() / 2.0, -lit.Height());
+  o.geom.Scale(k, k);
+  o.geom.Translate(cx, baseY);
+  o.filter = platform::Filter::Linear;
+  dst.DrawImage(lit, o);
   return true;
 }
 

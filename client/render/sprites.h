@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/hex/hex.h"
@@ -22,6 +23,10 @@ class Sprites {
   // Returns an empty image (Valid() false) for anything absent.
   platform::Image TerrainTile(std::string_view terrain, hexmap::Hex h) const;
   platform::Image BuildingObject(std::string_view buildingType) const;
+  // The picture of a kind as the world shows it finished: relit where it has
+  // a normal map. It lies on the atlas page of everything the world draws,
+  // so thumbnails drawn from it batch with it as well.
+  platform::Image BuildingAsShown(std::string_view buildingType) const;
   platform::Image NormalForBuilding(std::string_view buildingType) const;
   platform::Image Object(std::string_view name) const;
   platform::Image NormalObject(std::string_view name) const;
@@ -31,8 +36,16 @@ class Sprites {
   // (cx, baseY) and `targetH` pixels high. It returns false, drawing nothing,
   // when the normal map or the shader is missing or the picture is empty;
   // callers then draw the plain picture with the same placement.
+  //
+  // The sun never moves, so a picture is relit once, into a picture of its
+  // own on the atlas, and drawn as a plain picture from then on: it then
+  // batches with the shapes and figures around it, where running the
+  // relighting shader in the frame cost two draw calls per building.
   bool drawLitSprite(platform::Image& dst, const platform::Image& albedo,
                      const platform::Image& normal, double cx, double baseY, double targetH);
+  // The relit picture, made on first use; empty where drawLitSprite would
+  // return false.
+  platform::Image LitPicture(const platform::Image& albedo, const platform::Image& normal);
 
   size_t SettlerVariants() const { return settlers.size(); }
 
@@ -48,6 +61,13 @@ class Sprites {
   std::vector<platform::Image> settlers;
   std::optional<platform::Shader> relightShader;
   bool relightShaderDone = false;
+  // Relit pictures by the regions of their picture and normal map; each entry
+  // holds both, so that no other picture can take over a region's address
+  // while its relit picture is kept.
+  struct Lit {
+    platform::Image albedo, normal, lit;
+  };
+  std::map<std::pair<const void*, const void*>, Lit> lit_;
 };
 
 // GenerateSprites loads every picture the tables name; it never fails.

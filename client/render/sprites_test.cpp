@@ -26,8 +26,24 @@ TEST_F(SpritesTest, LookupTables) {
             &sprites_.BuildingObject("Headquarters").region());
   EXPECT_TRUE(sprites_.BuildingObject("Farm").Valid());
   EXPECT_FALSE(sprites_.NormalForBuilding("Farm").Valid());
-  EXPECT_FALSE(sprites_.NormalForBuilding("Mine").Valid());
-  EXPECT_FALSE(sprites_.BuildingObject("Mine").Valid());
+  // The castle's industry has pictures of its own, each relit.
+  std::set<const void*> own;
+  for (const char* kind : {"Mine", "Smelter", "Blacksmith", "Goldsmith"}) {
+    EXPECT_TRUE(sprites_.BuildingObject(kind).Valid()) << kind;
+    EXPECT_TRUE(sprites_.NormalForBuilding(kind).Valid()) << kind;
+    own.insert(&sprites_.BuildingObject(kind).region());
+  }
+  EXPECT_EQ(own.size(), 4u);
+  // As shown: the relit copy of a kind with a normal map, the picture itself
+  // of one without; the same size either way.
+  const platform::Image mine = sprites_.BuildingAsShown("Mine");
+  EXPECT_NE(&mine.region(), &sprites_.BuildingObject("Mine").region());
+  EXPECT_EQ(mine.Width(), sprites_.BuildingObject("Mine").Width());
+  EXPECT_EQ(mine.Height(), sprites_.BuildingObject("Mine").Height());
+  EXPECT_EQ(&sprites_.BuildingAsShown("Farm").region(), &sprites_.BuildingObject("Farm").region());
+  EXPECT_FALSE(sprites_.BuildingAsShown("Bridge").Valid());
+  EXPECT_FALSE(sprites_.BuildingObject("Bridge").Valid());
+  EXPECT_FALSE(sprites_.NormalForBuilding("Bridge").Valid());
   EXPECT_TRUE(sprites_.NormalForBuilding("LumberjackHut").Valid());
   EXPECT_TRUE(sprites_.Object("tree3d").Valid());
   EXPECT_TRUE(sprites_.NormalObject("tree3d").Valid());
@@ -74,17 +90,20 @@ TEST_F(SpritesTest, LitHeadquartersCoversItsScaledWidth) {
 }
 
 TEST_F(SpritesTest, TransparentPixelsStayTransparentWhateverTheNormalSays) {
-  // Left pixel transparent, right opaque grey; the normal map faces the light.
-  const uint8_t albedo[] = {0, 0, 0, 0, 100, 100, 100, 255};
-  const uint8_t normal[] = {95, 233, 198, 255, 95, 233, 198, 255};
-  platform::Image a = platform::Image::FromPixels(2, 1, albedo, true);
-  platform::Image n = platform::Image::FromPixels(2, 1, normal, true);
-  platform::Image dst = platform::Image::New(20, 10);
-  ASSERT_TRUE(sprites_.drawLitSprite(dst, a, n, 10, 10, 10));
+  // Left half transparent, right half opaque grey; the normal map faces the
+  // light. Four pixels wide, so that the middle of each half lies between
+  // two pixels of its own kind whatever the filtering.
+  const uint8_t albedo[] = {0, 0, 0, 0, 0, 0, 0, 0, 100, 100, 100, 255, 100, 100, 100, 255};
+  const uint8_t normal[] = {95, 233, 198, 255, 95, 233, 198, 255,
+                            95, 233, 198, 255, 95, 233, 198, 255};
+  platform::Image a = platform::Image::FromPixels(4, 1, albedo, true);
+  platform::Image n = platform::Image::FromPixels(4, 1, normal, true);
+  platform::Image dst = platform::Image::New(40, 10);
+  ASSERT_TRUE(sprites_.drawLitSprite(dst, a, n, 20, 10, 10));
   auto px = dst.ReadPixels();
-  // The 2 × 1 picture is drawn 20 × 10 from x = 0.
-  EXPECT_EQ(px[(5 * 20 + 2) * 4 + 3], 0);          // left quarter: the transparent pixel
-  EXPECT_GT(px[(5 * 20 + 17) * 4 + 0], 100 + 20);  // right quarter, brightened toward the sun
+  // The 4 × 1 picture is drawn 40 × 10 from x = 0.
+  EXPECT_EQ(px[(5 * 40 + 9) * 4 + 3], 0);          // the middle of the transparent half
+  EXPECT_GT(px[(5 * 40 + 29) * 4 + 0], 100 + 20);  // the opaque half, brightened toward the sun
 }
 
 TEST_F(SpritesTest, BrokenPicturesAreAbsent) {

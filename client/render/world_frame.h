@@ -26,7 +26,8 @@ struct WorldFrame {
         hs(cam.HexSize),
         small(lodSmall(cam)),
         showGrid(showGrid),
-        night(Nightness(g.GameTime())) {
+        night(Nightness(g.GameTime())),
+        wet(Wetness(g.GameTime())) {
     const auto cs = l.Corners({0, 0});
     for (size_t i = 0; i < 6; ++i) cornerOffset[i] = {cs[i].X - l.OriginX, cs[i].Y - l.OriginY};
   }
@@ -43,6 +44,9 @@ struct WorldFrame {
   // lights come on exactly when the picture darkens. The animation clock
   // counts this client's play and would put lit windows under a noon sky.
   double night;
+  // How wet the ground is, on the same clock as the rain it follows; worked
+  // out once per frame because it looks back over the last storms.
+  double wet;
   // Every hex's corners lie at the same offsets from its centre, so they are
   // worked out once per frame rather than with six sines and cosines per hex.
   std::array<hexmap::Point, 6> cornerOffset;

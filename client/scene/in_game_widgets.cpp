@@ -23,7 +23,7 @@ double resChipWidth(UiFonts& fonts, int val, double iconS, double fontS) {
 
 void drawBuildingThumb(const render::Sprites* sprites, platform::Image& dst,
                        const types::BuildingType& bt, double x, double y, double box) {
-  drawThumb(dst, sprites ? sprites->BuildingObject(bt.Name) : platform::Image{}, x, y, box);
+  drawThumb(dst, sprites ? sprites->BuildingAsShown(bt.Name) : platform::Image{}, x, y, box);
 }
 
 void drawThumb(platform::Image& dst, const platform::Image& img, double x, double y, double box) {

@@ -41,6 +41,10 @@ const std::vector<Maker>& makers() {
     object("objects/bakery.png", 250, 192, true, BakeryModel);
     object("objects/huntinglodge.png", 250, 230, true, HuntingLodgeModel);
     object("objects/windmill.png", 250, 261, true, WindmillModel);
+    object("objects/mine.png", 250, 200, true, MineModel);
+    object("objects/smelter.png", 250, 220, true, SmelterModel);
+    object("objects/blacksmith.png", 250, 210, true, BlacksmithModel);
+    object("objects/goldsmith.png", 250, 230, true, GoldsmithModel);
     object("objects/tree3d.png", 164, 241, true, TreeModel);
     object("objects/rock3d.png", 250, 181, true, RockModel);
     object("objects/cactus1.png", 22, 34, false, [] { return CactusModel(1); });

@@ -25,6 +25,11 @@ Model BakeryModel();
 Model HuntingLodgeModel();
 Model WindmillModel();
 Model HeadquartersModel();
+// The castle's industry (models/metalworks.cpp).
+Model MineModel();
+Model SmelterModel();
+Model BlacksmithModel();
+Model GoldsmithModel();
 
 // Nature and small objects (models/nature.cpp).
 Model TreeModel();
