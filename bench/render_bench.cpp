@@ -203,7 +203,10 @@ struct BenchWorld {
       for (const auto& path : paths)
         for (size_t i = 2; i < path.size(); i += 5) {
           protocol::Donkey d;
-          d.ID = "d" + std::to_string(++n);
+          // Appended rather than concatenated: GCC 12 warns wrongly about
+          // the temporary string of `"d" + ...` here (-Wrestrict).
+          d.ID = "d";
+          d.ID += std::to_string(++n);
           d.OwnerID = owner;
           d.Hex = path[i];
           d.Cargo = {types::ResourceType("Stone")};
