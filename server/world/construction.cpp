@@ -269,14 +269,20 @@ void RemoveBuilding(World& w, const std::string& buildingId) {
 
 void AdvanceConstruction(World& w) {
   if (w.Tick % PlanTicks == 0) dispatch(w);
-  std::vector<std::string> idle;
-  for (const auto& [id, s] : w.Settlers)
-    if (!Walking(w, id)) idle.push_back(id);
-  for (const auto& id : idle) {
-    auto it = w.Settlers.find(id);
-    if (it == w.Settlers.end()) continue;
-    protocol::Settler& s = it->second;
-    if (w.Errands.count(id)) continue;  // the logistics' own carriers
+  // Settlers standing still, except the logistics' own carriers and the
+  // workers at work. Each one's handling removes at most that settler, so
+  // the others' records stay where they are.
+  std::vector<protocol::Settler*> idle;
+  for (auto& [id, s] : w.Settlers) {
+    if (Walking(w, id) || w.Errands.count(id)) continue;
+    if (s.Role == protocol::RoleWorker && !s.BuildingID.empty()) {
+      auto b = w.Buildings.find(s.BuildingID);
+      if (b != w.Buildings.end() && b->second.Occupied) continue;
+    }
+    idle.push_back(&s);
+  }
+  for (protocol::Settler* settler : idle) {
+    protocol::Settler& s = *settler;
     if (s.Role == protocol::RoleBuilder)
       runBuilder(w, s);
     else if (s.Role == RoleCarrier)

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "server/world/economy.h"
 #include "server/world/placement.h"
@@ -24,27 +26,59 @@ int32_t count(const types::ResourceTable& t, const ResourceType& r) {
   return it == t.end() ? 0 : it->second;
 }
 
+// What a count of promised goods is looked up by. The views point into
+// errand and building records, which stay where they are while a plan is
+// made (errands are only added).
+using ToKey = std::tuple<std::string_view, std::string_view, bool>;  // to, good, food
+using FromKey = std::pair<std::string_view, std::string_view>;       // from, good
+
+template <typename Map, typename Key>
+int32_t promisedAt(const Map& m, const Key& k) {
+  auto it = m.find(k);
+  return it == m.end() ? 0 : it->second;
+}
+
 // Goods already promised: on their way in, not yet fetched out, or claimed
 // from the stock.
 struct Promised {
-  std::map<std::tuple<std::string, std::string, bool>, int32_t> inbound;  // to, good, food
-  std::map<std::pair<std::string, std::string>, int32_t> outbound;        // from, good
-  std::map<std::string, int32_t> fromStock;                               // good
+  std::map<ToKey, int32_t> inbound;
+  std::map<FromKey, int32_t> outbound;
+  std::map<std::string_view, int32_t> fromStock;
 
-  explicit Promised(const World& w, const std::string& playerId) {
-    for (const auto& [id, e] : w.Errands) {
-      auto s = w.Settlers.find(id);
-      if (s == w.Settlers.end() || s->second.OwnerID != playerId) continue;
-      inbound[{e.To, e.Good.Name, e.ForFood}] += e.Amount;
-      if (e.Loaded) continue;
-      auto from = w.Buildings.find(e.From);
-      if (from != w.Buildings.end() && IsStore(from->second))
-        fromStock[e.Good.Name] += e.Amount;
-      else
-        outbound[{e.From, e.Good.Name}] += e.Amount;
-    }
+  void add(const World& w, const Errand& e) {
+    inbound[{e.To, e.Good.Name, e.ForFood}] += e.Amount;
+    if (e.Loaded) return;
+    auto from = w.Buildings.find(e.From);
+    if (from != w.Buildings.end() && IsStore(from->second))
+      fromStock[e.Good.Name] += e.Amount;
+    else
+      outbound[{e.From, e.Good.Name}] += e.Amount;
   }
 };
+
+// One player's part of the world for a plan, gathered for all players in
+// one pass over the errands and one over the buildings.
+struct Ledger {
+  Promised promised;
+  std::vector<protocol::Building*> workplaces;                    // finished, occupied, worked
+  std::vector<std::pair<protocol::Building*, Workshop*>> makers;  // with products waiting
+};
+
+std::unordered_map<std::string_view, Ledger> gather(World& w) {
+  std::unordered_map<std::string_view, Ledger> out;
+  for (const auto& [id, e] : w.Errands) {
+    auto s = w.Settlers.find(id);
+    if (s != w.Settlers.end()) out[s->second.OwnerID].promised.add(w, e);
+  }
+  for (auto& [id, b] : w.Buildings) {
+    if (IsStore(b)) continue;
+    Ledger& l = out[b.OwnerID];
+    if (b.Done() && b.Occupied && b.Type.Props().NeedsWorker) l.workplaces.push_back(&b);
+    auto ws = w.Workshops.find(id);
+    if (ws != w.Workshops.end() && !ws->second.Made.empty()) l.makers.push_back({&b, &ws->second});
+  }
+  return out;
+}
 
 struct Need {
   protocol::Building* To;
@@ -55,13 +89,16 @@ struct Need {
 
 class Planner {
  public:
-  Planner(World& w, protocol::Player& p) : w_(w), p_(p), promised_(w, p.ID) {
+  // Single products are collected every CollectTicks, each player on a
+  // plan of its own so that the collections of all players fall apart.
+  bool collectTime() const {
+    int64_t seat = &p_ - w_.Players.data();
+    return (w_.Tick / PlanTicks + seat) % (CollectTicks / PlanTicks) == 0;
+  }
+
+  Planner(World& w, protocol::Player& p, Ledger& ledger)
+      : w_(w), p_(p), promised_(ledger.promised), ledger_(ledger) {
     stock_ = Available(w, p.ID);
-    for (auto& [id, b] : w.Buildings) {
-      if (b.OwnerID != p.ID || IsStore(b)) continue;
-      auto ws = w.Workshops.find(id);
-      if (ws != w.Workshops.end() && !ws->second.Made.empty()) makers_.push_back({&b, &ws->second});
-    }
   }
 
   void run() {
@@ -71,15 +108,13 @@ class Planner {
       if (w_.Idle[p_.ID] <= 0 || sent_ >= MostSentPerPlan) return;
       fill(*hq, n);
     }
-    for (auto [maker, ws] : makers_) {
+    for (auto [maker, ws] : ledger_.makers) {
       if (w_.Idle[p_.ID] <= 0 || sent_ >= MostSentPerPlan) return;
       const protocol::Building& b = *maker;
-      const std::string& id = b.ID;
       for (const auto& [good, made] : ws->Made) {
-        int32_t free = made - promised_.outbound[{id, good.Name}];
+        int32_t free = made - promisedAt(promised_.outbound, FromKey{b.ID, good.Name});
         // A single product waits a while for company.
-        bool collect =
-            free >= 2 || (free > 0 && (b.Output >= OutputCap || w_.Tick % CollectTicks == 0));
+        bool collect = free >= 2 || (free > 0 && (b.Output >= OutputCap || collectTime()));
         if (!collect) continue;
         const protocol::Building* store = NearestStore(w_, p_.ID, b.Hex);
         if (!store) return;
@@ -92,8 +127,9 @@ class Planner {
  private:
   std::vector<Need> needs() {
     std::vector<Need> out;
-    for (auto& [id, b] : w_.Buildings) {
-      if (b.OwnerID != p_.ID || !b.Done() || !b.Occupied || !b.Type.Props().NeedsWorker) continue;
+    for (protocol::Building* building : ledger_.workplaces) {
+      protocol::Building& b = *building;
+      const std::string& id = b.ID;
       const Workshop& ws = w_.Workshops[id];
       const types::BuildingProps& props = b.Type.Props();
       std::vector<ResourceType> inputs;
@@ -102,11 +138,13 @@ class Planner {
         for (const auto& [res, n] : r.Inputs)
           if (std::find(inputs.begin(), inputs.end(), res) == inputs.end()) inputs.push_back(res);
       for (const auto& res : inputs) {
-        int32_t want = InputCap - count(ws.Held, res) - promised_.inbound[{id, res.Name, false}];
+        int32_t want = InputCap - count(ws.Held, res) -
+                       promisedAt(promised_.inbound, ToKey{id, res.Name, false});
         if (want > 0) out.push_back({&b, {res}, want, false});
       }
       int32_t food = b.Food;
-      for (const auto& f : FoodKinds()) food += promised_.inbound[{id, f.Name, true}];
+      for (const auto& f : FoodKinds())
+        food += promisedAt(promised_.inbound, ToKey{id, f.Name, true});
       if (food < FoodCap)
         out.push_back({&b, {FoodKinds().begin(), FoodKinds().end()}, FoodCap - food, true});
     }
@@ -119,10 +157,10 @@ class Planner {
     protocol::Building* from = nullptr;
     ResourceType good;
     int32_t free = 0;
-    for (auto [maker, ws] : makers_) {
+    for (auto [maker, ws] : ledger_.makers) {
       if (maker == n.To) continue;
       for (const auto& g : n.Goods) {
-        int32_t f = count(ws->Made, g) - promised_.outbound[{maker->ID, g.Name}];
+        int32_t f = count(ws->Made, g) - promisedAt(promised_.outbound, FromKey{maker->ID, g.Name});
         if (f <= 0) continue;
         if (!from || maker->Hex.Distance(n.To->Hex) < from->Hex.Distance(n.To->Hex)) {
           from = maker;
@@ -134,7 +172,7 @@ class Planner {
     }
     if (!from) {
       for (const auto& g : n.Goods) {
-        int32_t f = count(stock_, g) - promised_.fromStock[g.Name];
+        int32_t f = count(stock_, g) - promisedAt(promised_.fromStock, std::string_view(g.Name));
         if (f <= 0) continue;
         const protocol::Building* store = NearestStore(w_, p_.ID, n.To->Hex);
         if (!store) return;
@@ -153,21 +191,18 @@ class Planner {
     std::string carrier = SendOut(w_, hq, RoleCarrier, to.ID);
     if (carrier.empty()) return;
     ++sent_;
-    w_.Errands[carrier] = Errand{from.ID, to.ID, good, amount, forFood, false};
-    promised_.inbound[{to.ID, good.Name, forFood}] += amount;
-    if (IsStore(from))
-      promised_.fromStock[good.Name] += amount;
-    else
-      promised_.outbound[{from.ID, good.Name}] += amount;
+    // The promise is counted from the errand's own record, which outlives
+    // this plan.
+    const Errand& e = w_.Errands[carrier] = Errand{from.ID, to.ID, good, amount, forFood, false};
+    promised_.add(w_, e);
   }
 
   World& w_;
   protocol::Player& p_;
-  Promised promised_;
+  Promised& promised_;
+  Ledger& ledger_;
   types::ResourceTable stock_;
   int32_t sent_ = 0;
-  // The player's workplaces with products waiting.
-  std::vector<std::pair<protocol::Building*, Workshop*>> makers_;
 };
 
 void callOff(World& w, protocol::Settler& s) {
@@ -253,7 +288,8 @@ void RunLogistics(World& w) {
     if (e != w.Errands.end()) runErrand(w, s->second, e->second);
   }
   if (w.Tick % PlanTicks != 0) return;
-  for (auto& p : w.Players) Planner(w, p).run();
+  auto ledgers = gather(w);
+  for (auto& p : w.Players) Planner(w, p, ledgers[p.ID]).run();
 }
 
 }  // namespace server

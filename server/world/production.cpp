@@ -428,15 +428,15 @@ void SyncWorkshop(World& w, protocol::Building& b, const Workshop& ws) {
 
 void RunProduction(World& w) {
   // Each workplace's worker, found in one pass.
-  std::unordered_map<std::string, std::string> workerOf;
-  for (const auto& [id, s] : w.Settlers)
-    if (s.Role == protocol::RoleWorker && !s.BuildingID.empty()) workerOf[s.BuildingID] = id;
+  std::unordered_map<std::string_view, protocol::Settler*> workerOf;
+  for (auto& [id, s] : w.Settlers)
+    if (s.Role == protocol::RoleWorker && !s.BuildingID.empty()) workerOf[s.BuildingID] = &s;
   for (auto& [id, b] : w.Buildings) {
     if (!b.Done() || !b.Occupied || !b.Type.Props().NeedsWorker) continue;
     Job job = jobOf(b.Type);
     auto who = workerOf.find(id);
     if (job == Job::None || who == workerOf.end()) continue;
-    work(w, b, w.Workshops[id], w.Settlers.at(who->second), job);
+    work(w, b, w.Workshops[id], *who->second, job);
   }
 }
 
