@@ -141,14 +141,20 @@ bool lacksMaterials(const protocol::Building& b) {
 // sites first and otherwise in the order they were placed, as long as
 // anybody is at home.
 void dispatch(World& w) {
-  // Who is already on the way to which building, in one pass.
-  std::set<std::pair<std::string, std::string>> assigned;  // building id, role
-  for (const auto& [id, s] : w.Settlers)
-    if (!s.BuildingID.empty() && !w.Errands.count(id)) assigned.insert({s.BuildingID, s.Role});
-  auto has = [&](const std::string& building, const char* role) {
-    return assigned.count({building, role}) > 0;
-  };
-  for (auto& p : w.Players) {
+  for (size_t seat = 0; seat < w.Players.size(); ++seat) {
+    protocol::Player& p = w.Players[seat];
+    // Each player's sites are seen to on a tick of its own within the cycle.
+    if ((w.Tick + static_cast<int64_t>(seat)) % PlanTicks != 0) continue;
+    // Who of the player's is already on the way to which building, in one
+    // pass; the views point into settler records, which sending out more
+    // settlers leaves where they are.
+    std::set<std::pair<std::string_view, std::string_view>> assigned;  // building id, role
+    for (const auto& [id, s] : w.Settlers)
+      if (s.OwnerID == p.ID && !s.BuildingID.empty() && !w.Errands.count(id))
+        assigned.insert({s.BuildingID, s.Role});
+    auto has = [&](const std::string& building, std::string_view role) {
+      return assigned.count({building, role}) > 0;
+    };
     const protocol::Building* hq = w.HeadquartersOf(p.ID);
     if (!hq || w.Idle[p.ID] <= 0) continue;
     std::vector<const protocol::Building*> open;
@@ -268,7 +274,7 @@ void RemoveBuilding(World& w, const std::string& buildingId) {
 }
 
 void AdvanceConstruction(World& w) {
-  if (w.Tick % PlanTicks == 0) dispatch(w);
+  dispatch(w);
   // Settlers standing still, except the logistics' own carriers and the
   // workers at work. Each one's handling removes at most that settler, so
   // the others' records stay where they are.
