@@ -284,7 +284,7 @@ NetServer::NetServer(NetOptions options, NetHandlers handlers) : impl_(std::make
                                                     impl->options.MaxConnectionsPerAddress);
   impl->hub.Limits = {impl->options.MaxMessageBytes, impl->options.MaxQueuedBytes,
                       impl->options.MaxQueuedMessages, impl->options.MessagesPerSecond,
-                      impl->options.Burst};
+                      impl->options.Burst, impl->options.Deflate};
   impl->hub.Opened = [impl](SessionId id, std::weak_ptr<WsSession> s) {
     impl->sessions[id] = std::move(s);
     if (impl->handlers.Opened) impl->handlers.Opened(id);
