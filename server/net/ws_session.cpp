@@ -38,6 +38,10 @@ void WsSession::Start(beast::http::request<beast::http::string_body> request) {
     self->open_ = true;
     self->hub_.Opened(self->id_, self->weak_from_this());
     self->read();
+    // Opened may already have sent, and so started the write; a second
+    // async_write on the stream before the first ends would interleave
+    // frames (Beast asserts this in debug builds).
+    if (self->writing_) return;
     if (!self->queue_.empty()) return self->write();
     if (self->closing_) self->closeNow();
   });
