@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
   assets.Mount(kolta_assets_client_fonts());
   assets.Mount(kolta_assets_client_art());
   const settings::LocalConfig& local = settingsFile.Config();
-  scene::Config cfg{url,         local.Name,     local.ClientID,   local.Language,
-                    local.Color, local.MusicOff, local.WeatherOff, local.ReducedFx,
+  scene::Config cfg{url,         local.Name,       local.ClientID,         local.Language,
+                    local.Color, local.MusicOff,   local.WeatherOff,       local.ReducedFx,
                     maxFPS,      local.Fullscreen, settings::PicturesDir()};
   scene::Game game(cfg, &assets);
   using settings::LocalConfig;

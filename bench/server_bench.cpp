@@ -18,8 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <thread>
 
 #include "common/protocol/envelope.h"
@@ -253,7 +253,6 @@ int loadRun(int seconds, int games) {
   serving.join();
   return 0;
 }
-
 
 // One running game of two players, reached through a relay that counts what
 // crosses the socket, once with permessage-deflate offered and once

@@ -85,8 +85,8 @@ TEST(Bindings, EveryKeyboardAndMouseRowIsWhatTheInputGives) {
       if (type == SDL_KEYDOWN || type == SDL_KEYUP)
         e.key.keysym.scancode = SDL_Scancode(code);
       else
-        e.button.button = code == int(platform::MouseButton::Left) ? SDL_BUTTON_LEFT
-                                                                   : SDL_BUTTON_RIGHT;
+        e.button.button =
+            code == int(platform::MouseButton::Left) ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
       raw.HandleEvent(e);
     };
     if (row.alt) send(SDL_KEYDOWN, int(Key::AltLeft));

@@ -297,7 +297,8 @@ TEST_F(GamepadTest, TheDeviceInUseFollowsTheLatestInput) {
       {"mouse", [&] { axis(SDL_CONTROLLER_AXIS_LEFTX, 0), moveMouse(5, 5); }, false},
       {"a resting stick", [] {}, false},
       {"trigger", [&] { axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1); }, true},
-      {"click", [&] {
+      {"click",
+       [&] {
          axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
          SDL_Event e{};
          e.type = SDL_MOUSEBUTTONDOWN;

@@ -58,8 +58,8 @@ void State::pollKeyboardMouse(const platform::InputState& in, int mouseX, int mo
         continue;
       }
       const auto button = platform::MouseButton(b.code);
-      const bool now = b.trigger == Trigger::Pressed ? in.MousePressed(button)
-                                                     : in.MouseReleased(button);
+      const bool now =
+          b.trigger == Trigger::Pressed ? in.MousePressed(button) : in.MouseReleased(button);
       if (!now) continue;
       setFlags(a, b);
       used = true;

@@ -247,7 +247,8 @@ TEST(Client, JsonTravelsCompressedOnlyWhenBothSidesTakeDeflate) {
   };
   const size_t size = 1 << 20;
   const protocol::Error payload = jsonLikePayload(size);
-  for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+  for (const Case c :
+       {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
     SCOPED_TRACE(std::string("server ") + (c.server ? "deflates" : "plain") + ", client " +
                  (c.client ? "offers" : "does not offer"));
     // The peer sends back what it received.

@@ -288,8 +288,7 @@ class Game final : public platform::Game {
   render::Camera cam;
   std::function<void(const std::string&)> onNameConfirmed, onLangChanged;
   std::function<void(int)> onColorChanged;
-  std::function<void(bool)> onMusicChanged, onWeatherChanged, onDetailChanged,
-      onFullscreenChanged;
+  std::function<void(bool)> onMusicChanged, onWeatherChanged, onDetailChanged, onFullscreenChanged;
   // The runtime of the current update, for the window's fullscreen switch.
   platform::Runtime* runtime = nullptr;
   bool fullscreenApplied = false;

@@ -81,7 +81,8 @@ TEST(WriteScreenshot, AFolderThatCannotBeMadeIsAnError) {
   ASSERT_TRUE(created) << created.error().message;
   platform::Image screen = platform::Image::New(8, 8);
   EXPECT_FALSE(WriteScreenshot(screen, "", 0));
-  const fs::path file = fs::temp_directory_path() / ("kolta-shot-file-" + std::to_string(::getpid()));
+  const fs::path file =
+      fs::temp_directory_path() / ("kolta-shot-file-" + std::to_string(::getpid()));
   std::ofstream(file) << "a file, not a folder";
   auto r = WriteScreenshot(screen, (file / "sub").string(), 0);
   ASSERT_FALSE(r);
