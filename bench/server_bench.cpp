@@ -276,6 +276,8 @@ int wireRun(int seconds) {
       startGame(ioc, relay.Port(), deflate, clients);
       for (auto& c : clients) c->readLoop();
       ioc.run_for(std::chrono::seconds(2));
+      // Joining: the lobby's answers, the snapshot and the first deltas.
+      const double joined = static_cast<double>(relay.FromTarget()) / double(clients.size());
       relay.Reset();
       for (auto& c : clients) c->bytes = 0;
       double cpuStart = threadCpuSeconds(serving);
@@ -301,9 +303,9 @@ int wireRun(int seconds) {
       size_t inflated = 0;
       for (const auto& c : clients) inflated += c->bytes;
       std::printf(
-          "  %-13s down %8.0f B/client/s (messages %8.0f B/client/s)   up %6.0f B/client/s"
-          "   serving thread CPU %.1f%% of one core\n",
-          deflate ? "deflate:" : "uncompressed:",
+          "  %-13s joining %8.0f B/client, then down %8.0f B/client/s (messages %8.0f "
+          "B/client/s)   up %6.0f B/client/s   serving thread CPU %.1f%% of one core\n",
+          deflate ? "deflate:" : "uncompressed:", joined,
           static_cast<double>(relay.FromTarget()) / n / wall,
           static_cast<double>(inflated) / n / wall,
           static_cast<double>(relay.ToTarget()) / n / wall, 100 * cpu / wall);

@@ -150,7 +150,8 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
   input::Actions idle;
   idle.CursorX = polled.CursorX;
   idle.CursorY = polled.CursorY;
-  const input::Actions& a = helpWasOpen || helpOpen ? idle : polled;
+  const bool underHelp = helpWasOpen || helpOpen;
+  const input::Actions& a = underHelp ? idle : polled;
   if (polled.Language) {
     i18n::Toggle();
     if (onLangChanged) onLangChanged(std::string(i18n::Current()));
@@ -169,7 +170,10 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
               .count();
     send("Ping", p);
   }
-  // The current screen's own update.
+  // The current screen's own update. Screens read clicks from the raw mouse;
+  // under the overlay they get no raw input either, so a click on the
+  // overlay never lands on a menu row below it.
+  if (underHelp) raw = nullptr;
   switch (phase) {
     case PhaseName:
       updateName(a);
@@ -193,6 +197,7 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
       if (a.Submit) phase = PhaseName;
       break;
   }
+  if (underHelp) raw = &rt.Input();
   return platform::UpdateResult::Continue;
 }
 

@@ -95,6 +95,24 @@ TEST_F(HelpScene, F1ShowsEveryBindingAndHoldsTheKeysFromTheGameBelow) {
   EXPECT_FALSE(game->HelpOpen());
 }
 
+TEST_F(HelpScene, AClickOnTheOverlayReachesNoMenuRowBelowIt) {
+  startInGame(testing::SmallWorld());
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(game->InGameMenuOpen());
+  press(SDL_SCANCODE_F1);
+  const int quitRow = 260 + 40 * 4 + 17;
+  click(640, quitRow);
+  rt.in.BeginUpdate();
+  EXPECT_EQ(game->Update(rt), platform::UpdateResult::Continue) << "the click quit the game";
+  EXPECT_EQ(game->MenuSelection(), 0);
+  press(SDL_SCANCODE_F1);
+  EXPECT_TRUE(game->InGameMenuOpen());
+  // Without the overlay the same click quits.
+  click(640, quitRow);
+  rt.in.BeginUpdate();
+  EXPECT_EQ(game->Update(rt), platform::UpdateResult::Terminate);
+}
+
 TEST_F(HelpScene, HelpTextsFollowTheLastInputWhilePointerRulesFollowTheConnectedPad) {
   startInGame(testing::SmallWorld());
   ASSERT_NE(attachPad(0x054c, 0x09cc), nullptr);  // a PlayStation 4 pad
