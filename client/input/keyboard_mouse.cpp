@@ -24,7 +24,7 @@ void State::pollKeyboardMouse(const platform::InputState& in, int mouseX, int mo
   const bool alt = in.KeyHeld(Key::AltLeft) || in.KeyHeld(Key::AltRight);
   bool used = false;
   constexpr int kMaxPans = 8;
-  double pans[kMaxPans][2];
+  double pans[kMaxPans][2] = {};
   int panned = 0;
 
   for (const Binding& b : Bindings()) {
