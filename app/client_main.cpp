@@ -17,6 +17,7 @@
 #include "client/settings/local_config.h"
 #include "client/settings/local_server.h"
 #include "client/settings/startup.h"
+#include "client/settings/user_dirs.h"
 #include "client/update/self_update.h"
 #include "common/log.h"
 #include "platform/asset_store.h"
@@ -91,9 +92,9 @@ int main(int argc, char** argv) {
   assets.Mount(kolta_assets_client_fonts());
   assets.Mount(kolta_assets_client_art());
   const settings::LocalConfig& local = settingsFile.Config();
-  scene::Config cfg{url,         local.Name,     local.ClientID,   local.Language,
-                    local.Color, local.MusicOff, local.WeatherOff, local.ReducedFx,
-                    maxFPS};
+  scene::Config cfg{url,         local.Name,       local.ClientID,         local.Language,
+                    local.Color, local.MusicOff,   local.WeatherOff,       local.ReducedFx,
+                    maxFPS,      local.Fullscreen, settings::PicturesDir()};
   scene::Game game(cfg, &assets);
   using settings::LocalConfig;
   game.SetNamePersister(
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
       [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.WeatherOff = v; }); });
   game.SetDetailPersister(
       [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.ReducedFx = v; }); });
+  game.SetFullscreenPersister(
+      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.Fullscreen = v; }); });
 
   auto result = platform::RunGame(game, run);
   if (!result) {

@@ -1,11 +1,14 @@
-// Server measurements: encoding the snapshot of a full six-player map, and a
+// Server measurements: encoding the snapshot of a full six-player map; a
 // load run of many clients in many games on loopback that prints the tick
-// rate every game achieved and the CPU time of the serving thread.
+// rate every game achieved and the CPU time of the serving thread; and a
+// wire run that counts the bytes a running game puts on the socket per
+// client and second, with permessage-deflate and without.
 //
 // A grown six-player economy is simulated flat out first, printing how many
 // times faster than real time it runs and its slowest tick.
 //
 //   server_bench [benchmark flags] [--economy-ticks=N] [--load-seconds=N] [--load-games=N]
+//                [--wire-seconds=N]
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -13,16 +16,19 @@
 #include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <thread>
 
 #include "common/protocol/envelope.h"
+#include "common/testing/byte_relay.h"
 #include "server/base/log.h"
 #include "server/host/server.h"
 #include "server/world/construction.h"
@@ -231,6 +237,49 @@ struct LoadClient {
   size_t messages = 0, bytes = 0;
 };
 
+// Two clients that open a game together and place some building sites so
+// that settlers walk; both are added to `clients`. With `deflate` they offer
+// permessage-deflate, as the game's client does.
+void startGame(asio::io_context& ioc, uint16_t port, bool deflate,
+               std::vector<std::unique_ptr<LoadClient>>& clients) {
+  auto creator = std::make_unique<LoadClient>(ioc);
+  auto joiner = std::make_unique<LoadClient>(ioc);
+  for (auto* c : {creator.get(), joiner.get()}) {
+    asio::ip::tcp::resolver resolver(ioc);
+    asio::connect(c->ws.next_layer(), resolver.resolve("127.0.0.1", std::to_string(port)));
+    c->ws.read_message_max(8 << 20);
+    if (deflate) {
+      websocket::permessage_deflate pmd;
+      pmd.client_enable = true;
+      c->ws.set_option(pmd);
+    }
+    c->ws.handshake("127.0.0.1", "/ws");
+    c->ws.text(true);
+    std::string id = "load-" + std::to_string(clients.size() + (c == joiner.get()));
+    c->send(*protocol::Encode("Hello", 0, protocol::NewHello(id, id, 0)));
+    c->expect("Welcome");
+  }
+  creator->send(*protocol::Encode("CreateGame", 0, protocol::CreateGame{"", 2}));
+  protocol::LobbyState st;
+  (void)protocol::Decode(creator->expect("LobbyState"), st);
+  joiner->send(*protocol::Encode("JoinGame", 0, protocol::JoinGame{st.GameID}));
+  joiner->expect("LobbyState");
+  creator->send(*protocol::Encode("StartGame", 0));
+  protocol::WorldSnapshot snap;
+  (void)protocol::Decode(creator->expect("StateSnapshot"), snap);
+  joiner->expect("StateSnapshot");
+  for (const auto& b : snap.Buildings) {
+    if (b.OwnerID != snap.YouID) continue;
+    for (int d = 0; d < 6; ++d)
+      creator->send(
+          *protocol::Encode("PlaceBuilding", 0,
+                            protocol::PlaceBuilding{types::BuildingType("SmallHouse"),
+                                                    b.Hex.Add(hexmap::Direction(d).Scale(3))}));
+  }
+  clients.push_back(std::move(creator));
+  clients.push_back(std::move(joiner));
+}
+
 double threadCpuSeconds(std::thread& t) {
   clockid_t id;
   if (pthread_getcpuclockid(t.native_handle(), &id) != 0) return 0;
@@ -253,40 +302,7 @@ int loadRun(int seconds, int games) {
 
   asio::io_context ioc;
   std::vector<std::unique_ptr<LoadClient>> clients;
-  for (int g = 0; g < games; ++g) {
-    auto creator = std::make_unique<LoadClient>(ioc);
-    auto joiner = std::make_unique<LoadClient>(ioc);
-    for (auto* c : {creator.get(), joiner.get()}) {
-      asio::ip::tcp::resolver resolver(ioc);
-      asio::connect(c->ws.next_layer(), resolver.resolve("127.0.0.1", std::to_string(*port)));
-      c->ws.read_message_max(8 << 20);
-      c->ws.handshake("127.0.0.1", "/ws");
-      c->ws.text(true);
-      std::string id = "load-" + std::to_string(clients.size() + (c == joiner.get()));
-      c->send(*protocol::Encode("Hello", 0, protocol::NewHello(id, id, 0)));
-      c->expect("Welcome");
-    }
-    creator->send(*protocol::Encode("CreateGame", 0, protocol::CreateGame{"", 2}));
-    protocol::LobbyState st;
-    (void)protocol::Decode(creator->expect("LobbyState"), st);
-    joiner->send(*protocol::Encode("JoinGame", 0, protocol::JoinGame{st.GameID}));
-    joiner->expect("LobbyState");
-    creator->send(*protocol::Encode("StartGame", 0));
-    protocol::WorldSnapshot snap;
-    (void)protocol::Decode(creator->expect("StateSnapshot"), snap);
-    joiner->expect("StateSnapshot");
-    // Some building sites so that settlers walk.
-    for (const auto& b : snap.Buildings) {
-      if (b.OwnerID != snap.YouID) continue;
-      for (int d = 0; d < 6; ++d)
-        creator->send(
-            *protocol::Encode("PlaceBuilding", 0,
-                              protocol::PlaceBuilding{types::BuildingType("SmallHouse"),
-                                                      b.Hex.Add(hexmap::Direction(d).Scale(3))}));
-    }
-    clients.push_back(std::move(creator));
-    clients.push_back(std::move(joiner));
-  }
+  for (int g = 0; g < games; ++g) startGame(ioc, *port, false, clients);
   for (auto& c : clients) {
     c->measureFrom = Clock::now() + std::chrono::seconds(2);
     c->readLoop();
@@ -339,10 +355,76 @@ int loadRun(int seconds, int games) {
   return 0;
 }
 
+// One running game of two players, reached through a relay that counts what
+// crosses the socket, once with permessage-deflate offered and once
+// without. Only the steady state counts: the snapshot and the placement
+// answers go by before the counting starts.
+int wireRun(int seconds) {
+  server::SetLogQuiet(true);
+  std::printf("wire run: one game of 2 clients, %d s each way\n", seconds);
+  for (bool deflate : {false, true}) {
+    server::ServerOptions options;
+    options.Net.Port = 0;
+    auto srv = server::GameServer::Create(options);
+    if (!srv) return std::fprintf(stderr, "%s\n", srv.error().message.c_str()), 1;
+    auto port = (*srv)->Listen();
+    if (!port) return std::fprintf(stderr, "%s\n", port.error().message.c_str()), 1;
+    std::thread serving([&] { (*srv)->Run(); });
+    {
+      common::testing::ByteRelay relay(*port);
+      asio::io_context ioc;
+      std::vector<std::unique_ptr<LoadClient>> clients;
+      startGame(ioc, relay.Port(), deflate, clients);
+      for (auto& c : clients) c->readLoop();
+      ioc.run_for(std::chrono::seconds(2));
+      // Joining: the lobby's answers, the snapshot and the first deltas.
+      const double joined = static_cast<double>(relay.FromTarget()) / double(clients.size());
+      relay.Reset();
+      for (auto& c : clients) c->bytes = 0;
+      double cpuStart = threadCpuSeconds(serving);
+      auto start = Clock::now();
+      // A ping per client every two seconds, as real clients do.
+      asio::steady_timer pings(ioc);
+      std::function<void()> ping = [&] {
+        for (auto& c : clients) {
+          auto text =
+              std::make_shared<std::string>(*protocol::Encode("Ping", 0, protocol::Ping{1}));
+          c->ws.async_write(asio::buffer(*text), [text](beast::error_code, size_t) {});
+        }
+        pings.expires_after(std::chrono::seconds(2));
+        pings.async_wait([&](beast::error_code ec) {
+          if (!ec) ping();
+        });
+      };
+      ping();
+      ioc.run_for(std::chrono::seconds(seconds));
+      double wall = std::chrono::duration<double>(Clock::now() - start).count();
+      double cpu = threadCpuSeconds(serving) - cpuStart;
+      double n = static_cast<double>(clients.size());
+      size_t inflated = 0;
+      for (const auto& c : clients) inflated += c->bytes;
+      std::printf(
+          "  %-13s joining %8.0f B/client, then down %8.0f B/client/s (messages %8.0f "
+          "B/client/s)   up %6.0f B/client/s   serving thread CPU %.1f%% of one core\n",
+          deflate ? "deflate:" : "uncompressed:", joined,
+          static_cast<double>(relay.FromTarget()) / n / wall,
+          static_cast<double>(inflated) / n / wall,
+          static_cast<double>(relay.ToTarget()) / n / wall, 100 * cpu / wall);
+      for (auto& c : clients) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(c->ws).close(ignored);
+      }
+    }
+    (*srv)->Stop();
+    serving.join();
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 60, games = 25, economyTicks = 6000;
+  int seconds = 60, games = 25, economyTicks = 6000, wireSeconds = 20;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--load-seconds=", 15) == 0)
@@ -351,6 +433,8 @@ int main(int argc, char** argv) {
       games = std::atoi(argv[i] + 13);
     else if (std::strncmp(argv[i], "--economy-ticks=", 16) == 0)
       economyTicks = std::atoi(argv[i] + 16);
+    else if (std::strncmp(argv[i], "--wire-seconds=", 15) == 0)
+      wireSeconds = std::atoi(argv[i] + 15);
     else
       rest.push_back(argv[i]);
   }
@@ -359,6 +443,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (economyTicks > 0) economyRun(economyTicks);
+  if (wireSeconds > 0)
+    if (int failed = wireRun(wireSeconds)) return failed;
   if (seconds > 0 && games > 0) return loadRun(seconds, games);
   return 0;
 }

@@ -43,6 +43,12 @@ class Loop final : public Runtime {
   double ActualTPS() const override { return tps.PerSecond(); }
   void SetVsync(bool on) override { SDL_GL_SetSwapInterval(on ? 1 : 0); }
   void SetWindowTitle(const std::string& t) override { SDL_SetWindowTitle(window, t.c_str()); }
+  void SetFullscreen(bool on) override {
+    // The desktop's own mode: no mode switch, so toggling is quick and the
+    // logical screen simply follows the new window size.
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+      common::LogLine(std::string("platform: fullscreen: ") + SDL_GetError());
+  }
 
   SDL_Window* window = nullptr;
   InputState input;

@@ -28,6 +28,9 @@ class Runtime {
   virtual double ActualTPS() const = 0;
   virtual void SetVsync(bool on) = 0;
   virtual void SetWindowTitle(const std::string& title) = 0;
+  // Fills the screen with the window (keeping the desktop's mode) or gives
+  // the window back. Runtimes without a window ignore it.
+  virtual void SetFullscreen(bool) {}
 };
 
 class Game {

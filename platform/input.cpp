@@ -60,6 +60,25 @@ void InputState::addPad(int deviceIndex) {
   p.id = id;
   const char* name = SDL_GameControllerName(c);
   p.name = name ? name : "";
+  switch (SDL_GameControllerGetType(c)) {
+    case SDL_CONTROLLER_TYPE_XBOX360:
+    case SDL_CONTROLLER_TYPE_XBOXONE:
+      p.maker = PadMaker::Microsoft;
+      break;
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5:
+      p.maker = PadMaker::Sony;
+      break;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+      p.maker = PadMaker::Nintendo;
+      break;
+    default:
+      p.maker = PadMaker::Other;
+  }
   pads_.push_back(p);
   pendingPad_.push_back({});
   controllers_.push_back(c);

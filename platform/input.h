@@ -141,9 +141,14 @@ enum class GamepadButton : int {
 };
 enum class GamepadAxis : int { LeftX = 0, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
 
+// Who made a gamepad, as far as SDL can tell; the game names the buttons
+// after it.
+enum class PadMaker { Other, Microsoft, Sony, Nintendo };
+
 struct Gamepad {
   int id = -1;  // instance id; stable while connected
   std::string name;
+  PadMaker maker = PadMaker::Other;
   std::array<bool, int(GamepadButton::Count)> held{};
   std::array<bool, int(GamepadButton::Count)> pressed{};  // since the previous update
   // Sticks in −1…1, triggers in 0…1.

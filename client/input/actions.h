@@ -38,6 +38,25 @@ struct Actions {
   std::u32string TypedRunes;  // text typed since the previous update, in order
   bool Backspace = false;
   bool Submit = false;  // Enter, keypad Enter or gamepad A
+  // Enter on the keyboard alone: ends what is being drawn (a road), where
+  // the gamepad's A adds to it instead.
+  bool Finish = false;
+
+  // Switches that the scene handles in every phase or on one screen.
+  bool Music = false;
+  bool Language = false;
+  bool Pause = false;
+  bool Grid = false;
+  bool Road = false;       // the road tool in game
+  bool Refresh = false;    // the game list at once
+  bool StartGame = false;  // the waiting room's start
+  bool Help = false;       // the overlay of every binding
+  bool Screenshot = false;
+  bool Fullscreen = false;
+  // The right mouse button went down or up: the hex menu opens on a click,
+  // while a drag pans.
+  bool HexMenuDown = false;
+  bool HexMenuUp = false;
 };
 
 }  // namespace input

@@ -30,6 +30,19 @@ inline std::string ActionsText(const Actions& a) {
   add(a.Priority, "Priority");
   add(a.Backspace, "Backspace");
   add(a.Submit, "Submit");
+  add(a.Finish, "Finish");
+  add(a.Music, "Music");
+  add(a.Language, "Language");
+  add(a.Pause, "Pause");
+  add(a.Grid, "Grid");
+  add(a.Road, "Road");
+  add(a.Refresh, "Refresh");
+  add(a.StartGame, "StartGame");
+  add(a.Help, "Help");
+  add(a.Screenshot, "Screenshot");
+  add(a.Fullscreen, "Fullscreen");
+  add(a.HexMenuDown, "HexMenuDown");
+  add(a.HexMenuUp, "HexMenuUp");
   if (a.SelectSlot != 0) add(true, ("SelectSlot=" + std::to_string(a.SelectSlot)).c_str());
   return s;
 }

@@ -1,9 +1,11 @@
-// Gamepad bindings: the left stick drives the virtual cursor and steps through
-// menus, the right stick pans, the triggers zoom.
+// Gamepad: the rows of the binding table for the pad. The left stick drives
+// the virtual cursor and steps through menus, the right stick pans, the
+// triggers zoom.
 
 #include <algorithm>
 #include <cmath>
 
+#include "client/input/bindings.h"
 #include "client/input/state.h"
 #include "platform/input.h"
 
@@ -61,10 +63,45 @@ void State::pollGamepad(const platform::Gamepad& pad, int mouseX, int mouseY) {
     padCursor = true;
   }
 
+  for (const Binding& b : Bindings()) {
+    if (b.device != Device::Gamepad) continue;
+    if (b.trigger == Trigger::Analog) {
+      switch (Analog(b.code)) {
+        case Analog::RightStick: {
+          const double rx = axis(GamepadAxis::RightX);
+          const double ry = axis(GamepadAxis::RightY);
+          if (std::fabs(rx) > kStickDeadZone) a.PanDX -= kStickSpeed * rx, padInUse = true;
+          if (std::fabs(ry) > kStickDeadZone) a.PanDY -= kStickSpeed * ry, padInUse = true;
+          break;
+        }
+        case Analog::Triggers: {
+          const double zoom = axis(GamepadAxis::TriggerRight) - axis(GamepadAxis::TriggerLeft);
+          a.ZoomDelta += kTriggerZoom * zoom;
+          if (std::fabs(zoom) > kStickDeadZone) padInUse = true;
+          break;
+        }
+        case Analog::LeftStick:
+          leftStick(lx, ly);
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+    if (!pressed(GamepadButton(b.code))) continue;
+    padInUse = true;
+    for (bool Actions::*f : b.flags)
+      if (f) a.*f = true;
+  }
+}
+
+void State::leftStick(double lx, double ly) {
+  Actions& a = actions;
   if (std::fabs(lx) > kStickDeadZone || std::fabs(ly) > kStickDeadZone) {
     vcursorX += kStickSpeed * lx;
     vcursorY += kStickSpeed * ly;
     padCursor = true;
+    padInUse = true;
   }
 
   if (padCursor) {
@@ -73,33 +110,6 @@ void State::pollGamepad(const platform::Gamepad& pad, int mouseX, int mouseY) {
     a.CursorX = int(vcursorX);
     a.CursorY = int(vcursorY);
   }
-
-  const double rx = axis(GamepadAxis::RightX);
-  const double ry = axis(GamepadAxis::RightY);
-  if (std::fabs(rx) > kStickDeadZone) a.PanDX -= kStickSpeed * rx;
-  if (std::fabs(ry) > kStickDeadZone) a.PanDY -= kStickSpeed * ry;
-
-  if (pressed(GamepadButton::A)) {
-    a.Confirm = true;
-    a.Submit = true;
-  }
-  if (pressed(GamepadButton::B)) a.Cancel = true;
-  if (pressed(GamepadButton::X)) {
-    a.Delete = true;
-    a.Demolish = true;
-  }
-  if (pressed(GamepadButton::Y)) a.Create = true;
-  if (pressed(GamepadButton::LeftShoulder)) a.BuildPrev = true;
-  if (pressed(GamepadButton::RightShoulder)) a.BuildNext = true;
-  if (pressed(GamepadButton::DPadUp)) {
-    a.NavUp = true;
-    a.Priority = true;
-  }
-  if (pressed(GamepadButton::DPadDown)) a.NavDown = true;
-  if (pressed(GamepadButton::DPadLeft)) a.NavLeft = true;
-  if (pressed(GamepadButton::DPadRight)) a.NavRight = true;
-
-  a.ZoomDelta += kTriggerZoom * (axis(GamepadAxis::TriggerRight) - axis(GamepadAxis::TriggerLeft));
 
   const int stepX = navStep(lx, navArmedX);
   if (stepX > 0) a.NavRight = true;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "client/input/actions_text.h"
+#include "client/input/bindings.h"
 #include "client/input/state.h"
 #include "platform/input.h"
 
@@ -35,8 +37,10 @@ class GamepadTest : public ::testing::Test {
     SDL_Quit();
   }
 
-  SDL_Joystick* attach() {
+  SDL_Joystick* attach(uint16_t vendor = 0, uint16_t product = 0) {
     SDL_VirtualJoystickDesc desc{};
+    desc.vendor_id = vendor;
+    desc.product_id = product;
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
@@ -209,7 +213,7 @@ TEST_F(GamepadTest, ButtonsGiveTheirActionsOnTheUpdateOfThePress) {
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "NavLeft"},
       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "NavRight"},
       {SDL_CONTROLLER_BUTTON_START, ""},
-      {SDL_CONTROLLER_BUTTON_BACK, ""},
+      {SDL_CONTROLLER_BUTTON_BACK, "Help"},
   };
   poll();
   for (const Case& c : cases) {
@@ -258,6 +262,93 @@ TEST_F(GamepadTest, OnlyTheFirstGamepadPlays) {
   EXPECT_EQ(a.CursorX, 640);
   button(SDL_CONTROLLER_BUTTON_A, true);
   EXPECT_EQ(ActionsText(poll()), "Confirm Submit");
+}
+
+TEST_F(GamepadTest, EveryButtonRowOfTheBindingTableGivesItsActions) {
+  poll();
+  for (const Binding& b : Bindings()) {
+    if (b.device != Device::Gamepad || b.trigger != Trigger::Pressed) continue;
+    SCOPED_TRACE(b.what);
+    Actions want;
+    for (bool Actions::*f : b.flags)
+      if (f) want.*f = true;
+    button(SDL_GameControllerButton(b.code), true);
+    EXPECT_EQ(ActionsText(poll()), ActionsText(want));
+    button(SDL_GameControllerButton(b.code), false);
+    poll();
+  }
+}
+
+TEST_F(GamepadTest, TheDeviceInUseFollowsTheLatestInput) {
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_E;
+  poll();
+  EXPECT_FALSE(state.PadInUse()) << "a connected pad alone is not in use";
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool pad;
+  };
+  const Step steps[] = {
+      {"button", [&] { button(SDL_CONTROLLER_BUTTON_Y, true); }, true},
+      {"key", [&] { button(SDL_CONTROLLER_BUTTON_Y, false), raw.HandleEvent(key); }, false},
+      {"left stick", [&] { axis(SDL_CONTROLLER_AXIS_LEFTX, 0.9); }, true},
+      {"mouse", [&] { axis(SDL_CONTROLLER_AXIS_LEFTX, 0), moveMouse(5, 5); }, false},
+      {"a resting stick", [] {}, false},
+      {"trigger", [&] { axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1); }, true},
+      {"click",
+       [&] {
+         axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+         SDL_Event e{};
+         e.type = SDL_MOUSEBUTTONDOWN;
+         e.button.button = SDL_BUTTON_LEFT;
+         raw.HandleEvent(e);
+       },
+       false},
+      {"right stick", [&] { axis(SDL_CONTROLLER_AXIS_RIGHTY, -0.5); }, true},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    poll();
+    EXPECT_EQ(state.PadInUse(), s.pad) << s.what;
+  }
+}
+
+TEST_F(GamepadTest, ButtonNamesFollowTheMakerOfThePad) {
+  struct Case {
+    uint16_t vendor, product;
+    platform::PadMaker maker;
+    const char* faces;  // bottom, right, left, top
+    const char* help;   // a help text as the pad's owner reads it
+  };
+  const Case cases[] = {
+      {0x045e, 0x02ea, platform::PadMaker::Microsoft, "A B X Y", "A: OK · B: back"},
+      {0x054c, 0x09cc, platform::PadMaker::Sony, "Cross Circle Square Triangle",
+       "Cross: OK · Circle: back"},
+      {0x057e, 0x2009, platform::PadMaker::Nintendo, "A B X Y", "A: OK · B: back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faces);
+    SDL_Joystick* js = attach(c.vendor, c.product);
+    ASSERT_NE(js, nullptr);
+    ASSERT_EQ(raw.Gamepads().size(), 2u);
+    const platform::Gamepad& p = raw.Gamepads().back();
+    EXPECT_EQ(p.maker, c.maker) << p.name;
+    const PadKind kind = KindOf(p.maker);
+    std::string faces;
+    for (auto b : {platform::GamepadButton::A, platform::GamepadButton::B,
+                   platform::GamepadButton::X, platform::GamepadButton::Y})
+      faces += (faces.empty() ? "" : " ") + std::string(FaceName(b, kind));
+    EXPECT_EQ(faces, c.faces);
+    EXPECT_EQ(PadText("A: OK · B: back", kind), c.help);
+    const SDL_JoystickID id = SDL_JoystickInstanceID(js);
+    SDL_JoystickClose(js);
+    std::erase(attached, js);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    pump();
+  }
 }
 
 }  // namespace

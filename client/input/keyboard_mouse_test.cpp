@@ -70,7 +70,7 @@ TEST(KeyboardMouse, HeldPanKeysPanEveryUpdateWhileArrowsStepOnce) {
       {Key::Left, 8, 0, "NavLeft"}, {Key::Right, -8, 0, "NavRight"},
       {Key::Up, 0, 8, "NavUp"},     {Key::Down, 0, -8, "NavDown"},
       {Key::A, 8, 0, ""},           {Key::D, -8, 0, "Delete"},
-      {Key::W, 0, 8, ""},           {Key::S, 0, -8, ""},
+      {Key::W, 0, 8, ""},           {Key::S, 0, -8, "StartGame"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.key));
@@ -106,8 +106,8 @@ TEST(KeyboardMouse, PressedKeysGiveTheirActionsForOneUpdate) {
     const char* actions;
   };
   const Case cases[] = {
-      {Key::Enter, "Confirm Submit"},
-      {Key::NumpadEnter, "Confirm Submit"},
+      {Key::Enter, "Confirm Submit Finish"},
+      {Key::NumpadEnter, "Confirm Submit Finish"},
       {Key::Escape, "Cancel"},
       {Key::E, "BuildNext"},
       {Key::Q, "BuildPrev"},
@@ -119,9 +119,17 @@ TEST(KeyboardMouse, PressedKeysGiveTheirActionsForOneUpdate) {
       {Key::Digit5, "SelectSlot=5"},
       {Key::Digit9, "SelectSlot=9"},
       {Key::Digit0, "SelectSlot=10"},
-      // Only the main row selects slots; Tab belongs to the scene.
+      // Only the main row selects slots.
       {Key::Numpad5, ""},
-      {Key::Tab, ""},
+      // The scene's own switches.
+      {Key::Tab, "Language"},
+      {Key::M, "Music"},
+      {Key::P, "Pause"},
+      {Key::G, "Grid"},
+      {Key::R, "Road Refresh"},
+      {Key::F1, "Help"},
+      {Key::F11, "Fullscreen"},
+      {Key::F12, "Screenshot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.key));
@@ -147,7 +155,30 @@ TEST(KeyboardMouse, LeftClickConfirmsAtTheMouseWithoutSubmitting) {
   EXPECT_EQ(ActionsText(r.poll()), "") << "held, not pressed again";
   r.mouseButton(SDL_BUTTON_LEFT, false, 30, 40);
   r.mouseButton(SDL_BUTTON_RIGHT, true, 30, 40);
-  EXPECT_EQ(ActionsText(r.poll()), "");
+  EXPECT_EQ(ActionsText(r.poll()), "HexMenuDown");
+  r.mouseButton(SDL_BUTTON_RIGHT, false, 30, 40);
+  EXPECT_EQ(ActionsText(r.poll()), "HexMenuUp");
+}
+
+TEST(KeyboardMouse, AltEnterSwitchesFullscreenAndNeverSubmits) {
+  for (Key alt : {Key::AltLeft, Key::AltRight}) {
+    SCOPED_TRACE(int(alt));
+    Rig r;
+    r.key(alt, true);
+    r.poll();
+    r.tap(Key::Enter);
+    EXPECT_EQ(ActionsText(r.poll()), "Fullscreen");
+    // Alt pressed in the same update as Enter counts as held as well.
+    r.key(alt, false);
+    r.poll();
+    r.key(alt, true);
+    r.tap(Key::Enter);
+    EXPECT_EQ(ActionsText(r.poll()), "Fullscreen");
+    r.key(alt, false);
+    r.poll();
+    r.tap(Key::Enter);
+    EXPECT_EQ(ActionsText(r.poll()), "Confirm Submit Finish");
+  }
 }
 
 TEST(KeyboardMouse, TheHighestNumberKeyOfAnUpdateWins) {

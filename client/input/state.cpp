@@ -22,6 +22,7 @@ const Actions& State::Poll(const platform::InputState& in) {
   } else if (mouseX != lastMouseX || mouseY != lastMouseY) {
     // Any mouse movement hands the cursor back to the mouse.
     padCursor = false;
+    padInUse = false;
     lastMouseX = mouseX;
     lastMouseY = mouseY;
   }

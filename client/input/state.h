@@ -13,6 +13,8 @@ struct Gamepad;
 
 namespace input {
 
+enum class Analog;
+
 struct VirtualCursorPosition {
   double X = 0;
   double Y = 0;
@@ -35,9 +37,17 @@ class State {
 
   VirtualCursorPosition VirtualCursor() const { return {vcursorX, vcursorY, haveVCursor}; }
 
+  // The gamepad, not the keyboard or mouse, gave the latest input: a button,
+  // a stick or a trigger past its dead zone. A key, a click, the wheel,
+  // typed text or a mouse movement hand it back. Help texts follow it;
+  // pointer hover does not, as a connected pad may lie idle beside the mouse.
+  bool PadInUse() const { return padInUse; }
+
  private:
   void pollKeyboardMouse(const platform::InputState& in, int mouseX, int mouseY);
+  void pollMouseAnalog(const platform::InputState& in, Analog what, int mouseX, int mouseY);
   void pollGamepad(const platform::Gamepad& pad, int mouseX, int mouseY);
+  void leftStick(double lx, double ly);
 
   double vcursorX = 0, vcursorY = 0;
   bool haveVCursor = false;
@@ -51,6 +61,7 @@ class State {
   // its last navigation step; the state starts disarmed so that a stick that
   // already leans when the game starts does not step.
   bool navArmedX = false, navArmedY = false;
+  bool padInUse = false;
 
   Actions actions;
 };

@@ -167,6 +167,16 @@ struct Client::Impl {
   // ---- Dialling.
 
   common::Result<void> prepare(const DialOptions& o) {
+    if (auto r = prepareStream(o); !r) return r;
+    if (o.Deflate) {
+      websocket::permessage_deflate pmd;
+      pmd.client_enable = true;
+      withWs([&](auto& s) { s.set_option(pmd); });
+    }
+    return {};
+  }
+
+  common::Result<void> prepareStream(const DialOptions& o) {
     if (!url.Tls) {
       ws = std::make_unique<PlainWs>(ioc);
       return {};
@@ -274,6 +284,9 @@ struct Client::Impl {
 
   void opened() {
     withWs([&](auto& s) {
+      // With permessage-deflate Beast checks this against the inflated
+      // message as it unpacks it, so a small compressed frame cannot grow
+      // past the limit in memory.
       s.read_message_max(MaxMessageBytes);
       // Beast's own timer takes over from the TCP stream's.
       beast::get_lowest_layer(s).expires_never();

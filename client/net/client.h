@@ -38,6 +38,10 @@ struct DialOptions {
   // time, is taken to be gone, so that a vanished host is noticed instead of
   // waited for in silence. Zero: wait for ever.
   std::chrono::milliseconds IdleTimeout{30000};
+  // Offer permessage-deflate. A server that takes it sends its JSON
+  // compressed, a fraction of the bytes; one that does not is talked to
+  // uncompressed. The message limit holds for the inflated size either way.
+  bool Deflate = true;
   // PEM certificates trusted for wss:// in addition to the system's store,
   // for servers with a private certificate authority.
   std::string ExtraRootsPEM;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "client/net/testing/ws_server.h"
+#include "common/testing/byte_relay.h"
 #include "common/testing/wait.h"
 
 namespace net {
@@ -227,6 +228,84 @@ TEST(Client, MessagesAboveFourMebibytesEndTheConnection) {
       ASSERT_TRUE(c->Err());
       EXPECT_TRUE(contains(c->Err()->message, "read: ")) << c->Err()->message;
     }
+  }
+}
+
+// A message of the game's usual shape: the same words over and over with
+// numbers that change.
+protocol::Error jsonLikePayload(size_t size) {
+  std::string text;
+  for (int i = 0; text.size() < size; ++i)
+    text += "settler-" + std::to_string(i % 211) + " walks to " + std::to_string(i % 37) + ";";
+  text.resize(size);
+  return {"filler", text};
+}
+
+TEST(Client, JsonTravelsCompressedOnlyWhenBothSidesTakeDeflate) {
+  struct Case {
+    bool server, client, compressed;
+  };
+  const size_t size = 1 << 20;
+  const protocol::Error payload = jsonLikePayload(size);
+  for (const Case c :
+       {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+    SCOPED_TRACE(std::string("server ") + (c.server ? "deflates" : "plain") + ", client " +
+                 (c.client ? "offers" : "does not offer"));
+    // The peer sends back what it received.
+    WsServer server({.Deflate = c.server}, [](PlainStream& ws) {
+      beast::flat_buffer buf;
+      ws.read(buf);
+      SendText(ws, beast::buffers_to_string(buf.data()));
+      WaitForClose(ws);
+    });
+    common::testing::ByteRelay relay(server.Port());
+    DialOptions options;
+    options.Deflate = c.client;
+    auto dialled = Client::Dial("ws://127.0.0.1:" + std::to_string(relay.Port()) + "/ws", options);
+    ASSERT_TRUE(dialled) << dialled.error().message;
+    Client& client = **dialled;
+    relay.Reset();
+    ASSERT_TRUE(client.Send("Big", payload));
+    Envelope e;
+    ASSERT_EQ(takeWithin(client, e), Take::Envelope);
+    protocol::Error back;
+    ASSERT_TRUE(protocol::Decode(e, back));
+    EXPECT_EQ(back.Message, payload.Message);
+    for (uint64_t wire : {relay.ToTarget(), relay.FromTarget()}) {
+      if (c.compressed)
+        EXPECT_LT(wire, size / 4);
+      else
+        EXPECT_GT(wire, size);
+    }
+  }
+}
+
+TEST(Client, TheMessageLimitHoldsForTheInflatedSizeOfACompressedMessage) {
+  for (size_t size : {MaxMessageBytes, MaxMessageBytes + 1}) {
+    SCOPED_TRACE(size);
+    WsServer server({.Deflate = true}, [&](PlainStream& ws) {
+      SendText(ws, bigEnvelope(size));
+      SendText(ws, envelope("After"));
+      WaitForClose(ws);
+    });
+    common::testing::ByteRelay relay(server.Port());
+    auto c = Client::Dial("ws://127.0.0.1:" + std::to_string(relay.Port()) + "/ws");
+    ASSERT_TRUE(c) << c.error().message;
+    Envelope e;
+    if (size == MaxMessageBytes) {
+      ASSERT_EQ(takeWithin(**c, e), Take::Envelope);
+      EXPECT_EQ(e.Payload.size(), size - 25);
+      ASSERT_EQ(takeWithin(**c, e), Take::Envelope);
+      EXPECT_EQ(e.Type, "After");
+      EXPECT_FALSE((*c)->Err());
+    } else {
+      EXPECT_EQ(takeWithin(**c, e), Take::Closed);
+      ASSERT_TRUE((*c)->Err());
+      EXPECT_TRUE(contains((*c)->Err()->message, "read: ")) << (*c)->Err()->message;
+    }
+    // Far less than the limit went over the wire: the client held the
+    // unpacked message against the limit, not the frames it received.
+    EXPECT_LT(relay.FromTarget(), MaxMessageBytes / 10);
   }
 }
 

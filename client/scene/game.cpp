@@ -44,8 +44,24 @@ bool Game::controllerActive() const {
   return raw && scene::controllerActive(*raw);
 }
 
+bool Game::padHints() const {
+  return controllerActive() && input.PadInUse();
+}
+
+input::PadKind Game::padKind() const {
+  if (!raw || raw->Gamepads().empty()) return input::PadKind::Xbox;
+  return input::KindOf(raw->Gamepads().front().maker);
+}
+
 std::string Game::hint(const char* keyboardKey, const char* padKey) const {
-  return i18n::T(controllerActive() ? padKey : keyboardKey);
+  if (!padHints()) return i18n::T(keyboardKey);
+  return input::PadText(i18n::T(padKey), padKind());
+}
+
+void Game::toggleFullscreen() {
+  cfg.Fullscreen = !cfg.Fullscreen;
+  if (runtime) runtime->SetFullscreen(cfg.Fullscreen);
+  if (onFullscreenChanged) onFullscreenChanged(cfg.Fullscreen);
 }
 
 void Game::ensureAssets() {
@@ -105,15 +121,38 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
   if (sounds.updateMusic) sounds.updateMusic();
   // This update's input, with the cursor kept on the screen.
   raw = &rt.Input();
+  runtime = &rt;
+  // A saved fullscreen choice takes effect once there is a window.
+  if (!fullscreenApplied) {
+    fullscreenApplied = true;
+    if (cfg.Fullscreen) rt.SetFullscreen(true);
+  }
   input.SetCursorBounds(screenW, screenH);
-  const input::Actions& a = input.Poll(*raw);
-  curX = std::clamp(a.CursorX, 0, std::max(screenW, 0));
-  curY = std::clamp(a.CursorY, 0, std::max(screenH, 0));
+  const input::Actions& polled = input.Poll(*raw);
+  curX = std::clamp(polled.CursorX, 0, std::max(screenW, 0));
+  curY = std::clamp(polled.CursorY, 0, std::max(screenH, 0));
   measuredFPS = rt.ActualFPS();
-  // M toggles the music in every phase.
-  if (raw->KeyPressed(platform::Key::M)) toggleMusic();
-  // Tab switches the language in every phase.
-  if (raw->KeyPressed(platform::Key::Tab)) {
+  // Music, language, fullscreen and screenshots work in every phase.
+  if (polled.Music) toggleMusic();
+  if (polled.Fullscreen) toggleFullscreen();
+  // Taken at the end of the next draw, of exactly what the player sees.
+  if (polled.Screenshot) shotPending = true;
+  // The overlay of bindings is modal: while it is up, and in the update that
+  // closes it, the screen below gets no actions, so the Escape that closes
+  // it does not also open the in-game menu. The world goes on below it.
+  const bool helpWasOpen = helpOpen;
+  if (polled.Help) {
+    helpOpen = !helpOpen;
+    playSound("click");
+  } else if (helpOpen && polled.Cancel) {
+    helpOpen = false;
+  }
+  input::Actions idle;
+  idle.CursorX = polled.CursorX;
+  idle.CursorY = polled.CursorY;
+  const bool underHelp = helpWasOpen || helpOpen;
+  const input::Actions& a = underHelp ? idle : polled;
+  if (polled.Language) {
     i18n::Toggle();
     if (onLangChanged) onLangChanged(std::string(i18n::Current()));
     playSound("click");
@@ -131,7 +170,10 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
               .count();
     send("Ping", p);
   }
-  // The current screen's own update.
+  // The current screen's own update. Screens read clicks from the raw mouse;
+  // under the overlay they get no raw input either, so a click on the
+  // overlay never lands on a menu row below it.
+  if (underHelp) raw = nullptr;
   switch (phase) {
     case PhaseName:
       updateName(a);
@@ -155,6 +197,7 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
       if (a.Submit) phase = PhaseName;
       break;
   }
+  if (underHelp) raw = &rt.Input();
   return platform::UpdateResult::Continue;
 }
 
@@ -183,6 +226,10 @@ void Game::Draw(platform::Image& screen) {
       drawCentered(screen, i18n::T("conn.disconnected", errMsg), screenW, screenH);
       break;
   }
+  if (helpOpen) drawHelp(screen);
+  // The picture is taken before the note about it is drawn.
+  if (shotPending) takeScreenshot(screen);
+  drawScreenshotNote(screen);
 }
 
 }  // namespace scene

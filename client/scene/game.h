@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "client/audio/manager.h"
+#include "client/input/bindings.h"
 #include "client/input/state.h"
 #include "client/net/client.h"
 #include "client/render/atmosphere.h"
@@ -42,6 +43,9 @@ struct Config {
   bool WeatherOff = false;
   bool ReducedFx = false;
   int MaxFPS = 30;
+  bool Fullscreen = false;
+  // Where F12 puts its pictures; empty: screenshots are refused.
+  std::string PicturesDir;
 };
 
 enum Phase : int {
@@ -89,6 +93,7 @@ class Game final : public platform::Game {
   void SetMusicPersister(std::function<void(bool)> f) { onMusicChanged = std::move(f); }
   void SetWeatherPersister(std::function<void(bool)> f) { onWeatherChanged = std::move(f); }
   void SetDetailPersister(std::function<void(bool)> f) { onDetailChanged = std::move(f); }
+  void SetFullscreenPersister(std::function<void(bool)> f) { onFullscreenChanged = std::move(f); }
 
   // The audio manager, once it exists, plugs its operations in here.
   SoundHooks sounds;
@@ -144,6 +149,16 @@ class Game final : public platform::Game {
   int TradeTargetIndex() const { return tradeTgtIdx; }
   const types::ResourceArray& TradeAmounts() const { return tradeAmt; }
   const Hud& HUD() const { return hud; }
+  // The overlay of every binding, and its lines per device as drawn.
+  bool HelpOpen() const { return helpOpen; }
+  std::vector<std::string> HelpLines(input::Device device) const;
+  // Help texts are for the gamepad: one is connected and gave the latest
+  // input.
+  bool PadHints() const { return padHints(); }
+  // The note shown after a screenshot, naming its file or why it failed,
+  // and the file written last (empty: none).
+  const std::string& ScreenshotNote() const { return shotNote; }
+  const std::string& ScreenshotPath() const { return shotPath; }
 
  private:
   // Core.
@@ -151,6 +166,12 @@ class Game final : public platform::Game {
   void capFrameRate();
   void setColor(int index);
   std::string hint(const char* keyboardKey, const char* padKey) const;
+  bool padHints() const;
+  input::PadKind padKind() const;
+  void toggleFullscreen();
+  void takeScreenshot(platform::Image& screen);
+  void drawHelp(platform::Image& screen);
+  void drawScreenshotNote(platform::Image& screen);
   void playSound(const std::string& name);
   bool controllerActive() const;
   // M and the settings' music row: switch the music and save the choice.
@@ -267,7 +288,14 @@ class Game final : public platform::Game {
   render::Camera cam;
   std::function<void(const std::string&)> onNameConfirmed, onLangChanged;
   std::function<void(int)> onColorChanged;
-  std::function<void(bool)> onMusicChanged, onWeatherChanged, onDetailChanged;
+  std::function<void(bool)> onMusicChanged, onWeatherChanged, onDetailChanged, onFullscreenChanged;
+  // The runtime of the current update, for the window's fullscreen switch.
+  platform::Runtime* runtime = nullptr;
+  bool fullscreenApplied = false;
+  bool helpOpen = false;
+  bool shotPending = false;
+  std::string shotNote, shotPath;
+  double shotNoteUntil = 0;
 
   // Connection.
   std::unique_ptr<net::Client> net;

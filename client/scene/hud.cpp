@@ -162,6 +162,7 @@ HudBox Hud::drawBuildPanel(platform::Image& screen, const HudFrame& f) {
     header = i18n::T(f.pad ? "game.buildmenu.pad" : "game.buildmenu");
   else
     header = i18n::T(f.pad ? "game.roadmode.pad" : "game.roadmode", f.roadPathLen);
+  if (f.pad) header = input::PadText(header, f.padKind);
   const std::vector<std::string>& lines = headerLines(header);
   const HudBox box = buildPanelBox(int(lines.size()));
   const double rowsTop = 116 + kHeaderLine * std::max<double>(0, double(lines.size()) - 1);
@@ -294,7 +295,8 @@ void Game::drawHUD(platform::Image& screen) {
   f.roadMode = roadMode;
   f.roadPathLen = int(roadPath.size());
   f.errMsg = errMsg;
-  f.pad = controllerActive();
+  f.pad = padHints();
+  f.padKind = padKind();
   f.fps = measuredFPS;
   f.musicOn = musicOn();
   f.online = net && !net->Closed();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "client/input/bindings.h"
 #include "client/render/camera.h"
 #include "client/render/sprites.h"
 #include "client/scene/fonts.h"
@@ -29,7 +30,8 @@ struct HudFrame {
   bool roadMode = false;
   int roadPathLen = 0;
   std::string_view errMsg;
-  bool pad = false;  // a gamepad is connected: help texts for the pad
+  bool pad = false;  // the gamepad is the device in use: help texts for the pad
+  input::PadKind padKind = input::PadKind::Xbox;  // whose button names they use
   double fps = 0;
   bool musicOn = false;
   bool online = false;

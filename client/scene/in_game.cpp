@@ -14,11 +14,11 @@ void Game::updateInGame(const input::Actions& a, double dt) {
   if (routeOverlays(a)) return;
   if (updatePickMenu(a)) return;
 
-  if (raw && raw->KeyPressed(platform::Key::P)) {
+  if (a.Pause) {
     playSound("click");
     togglePause();
   }
-  if (raw && raw->KeyPressed(platform::Key::G)) showGrid = !showGrid;
+  if (a.Grid) showGrid = !showGrid;
   if (a.Demolish) askDemolish(hexAt(curX, curY));
   if (a.Priority) togglePriority(hexAt(curX, curY));
 
@@ -26,7 +26,7 @@ void Game::updateInGame(const input::Actions& a, double dt) {
   if (a.ZoomDelta != 0) cam.Zoom(a.ZoomDelta, curX, curY);
   cam.ClampToMap(world.MapRadius);
 
-  if (raw && raw->KeyPressed(platform::Key::R)) {
+  if (a.Road) {
     roadMode = !roadMode;
     roadPath.clear();
     if (roadMode) selectedBuild = -1;
@@ -133,9 +133,7 @@ void Game::placeBuilding(const types::BuildingType& bt, hexmap::Hex h) {
 }
 
 void Game::updateRoadMode(const input::Actions& a) {
-  const bool enter =
-      raw && (raw->KeyPressed(platform::Key::Enter) || raw->KeyPressed(platform::Key::NumpadEnter));
-  if (a.Create || enter) {
+  if (a.Create || a.Finish) {
     // A road needs two ends; a single hex is only dropped.
     if (roadPath.size() >= 2) {
       playSound("click");

@@ -124,6 +124,8 @@ void Game::toggleSetting(int sel) {
   } else if (key == "set.grid") {
     // The grid is a look for the moment, not a preference: it is not saved.
     showGrid = !showGrid;
+  } else if (key == "set.fullscreen") {
+    toggleFullscreen();
   } else if (key == "set.back") {
     settingsMenu = false;
     inGameMenu = true;
@@ -139,6 +141,7 @@ std::string Game::settingValue(std::string_view key) const {
   if (key == "set.weather") return i18n::T(cfg.WeatherOff ? "off" : "on");
   if (key == "set.detail") return i18n::T(cfg.ReducedFx ? "set.detail.reduced" : "set.detail.full");
   if (key == "set.grid") return i18n::T(showGrid ? "on" : "off");
+  if (key == "set.fullscreen") return i18n::T(cfg.Fullscreen ? "on" : "off");
   return "";
 }
 

@@ -85,6 +85,7 @@ TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
       {"weather", true}, {"detail", true}, {"detail", false}};
   EXPECT_EQ(saved, want);
   // Without an audio manager the music row has nothing to switch.
+  press(SDL_SCANCODE_DOWN);  // fullscreen
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_DOWN);
   EXPECT_EQ(game->SettingsSelection(), 0);  // wrapped past "back"
@@ -100,6 +101,39 @@ TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
   EXPECT_FALSE(game->InGameMenuOpen());
   // One for the settings row and one for each row switched.
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "click") - clicksBefore, 6);
+}
+
+TEST_F(MenuScene, FullscreenFollowsF11AltEnterAndItsRowAndAltEnterNeverSubmits) {
+  configure = [](Config& c) { c.Fullscreen = true; };
+  startInGame(testing::SmallWorld());
+  // The saved choice is applied once the window is there.
+  EXPECT_EQ(rt.fullscreen, std::vector<bool>{true});
+  std::vector<bool> saved;
+  game->SetFullscreenPersister([&](bool on) { saved.push_back(on); });
+
+  openMenu();  // "resume" is selected: a Submit would close the menu
+  SDL_Event alt{};
+  alt.type = SDL_KEYDOWN;
+  alt.key.keysym.scancode = SDL_SCANCODE_LALT;
+  rt.in.HandleEvent(alt);
+  press(SDL_SCANCODE_RETURN);
+  EXPECT_TRUE(game->InGameMenuOpen()) << "Alt+Enter submitted";
+  EXPECT_FALSE(game->Settings().Fullscreen);
+  alt.type = SDL_KEYUP;
+  rt.in.HandleEvent(alt);
+  press(SDL_SCANCODE_F11);
+  EXPECT_TRUE(game->Settings().Fullscreen);
+  EXPECT_TRUE(game->InGameMenuOpen());
+
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_RETURN);  // settings
+  ASSERT_TRUE(game->SettingsMenuOpen());
+  for (int i = 0; i < 4; ++i) press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_RETURN);  // the fullscreen row
+  EXPECT_FALSE(game->Settings().Fullscreen);
+  EXPECT_EQ(saved, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(rt.fullscreen, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(MenuScene, MusicRowIsTheMKeysToggle) {

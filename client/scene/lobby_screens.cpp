@@ -27,7 +27,7 @@ void Game::updateBrowser(const input::Actions& a) {
     return;
   }
   // R asks for the list at once; otherwise it refreshes on its own.
-  const bool refreshNow = raw && raw->KeyPressed(platform::Key::R);
+  const bool refreshNow = a.Refresh;
   if (clock - lastLobbyRefresh > kLobbyRefresh || refreshNow) {
     lastLobbyRefresh = clock;
     send("ListGames");
@@ -99,7 +99,7 @@ void Game::updateWaiting(const input::Actions& a) {
   }
   if (a.NavLeft) setColor(cfg.Color - 1);
   if (a.NavRight) setColor(cfg.Color + 1);
-  const bool startKey = a.Submit || (raw && raw->KeyPressed(platform::Key::S));
+  const bool startKey = a.Submit || a.StartGame;
   if (lobby && lobby->YouAreCreator && startKey) {
     playSound("click");
     send("StartGame");
@@ -152,12 +152,8 @@ void Game::updateTakeover(const input::Actions& a) {
   takeoverSel = std::clamp(takeoverSel, 0, n - 1);
   if (a.NavUp) takeoverSel = (n + takeoverSel - 1) % n;
   if (a.NavDown) takeoverSel = (takeoverSel + 1) % n;
-  static constexpr platform::Key digits[9] = {
-      platform::Key::Digit1, platform::Key::Digit2, platform::Key::Digit3,
-      platform::Key::Digit4, platform::Key::Digit5, platform::Key::Digit6,
-      platform::Key::Digit7, platform::Key::Digit8, platform::Key::Digit9};
-  for (int i = 0; i < n && i < 9 && raw; ++i)
-    if (raw->KeyPressed(digits[i])) takeoverSel = i;
+  // The number keys pick a bot by its place in the list.
+  if (a.SelectSlot >= 1 && a.SelectSlot <= std::min(n, 9)) takeoverSel = a.SelectSlot - 1;
   if (a.Submit) {
     protocol::TakeOver m;
     m.PlayerID = takeoverBots[size_t(takeoverSel)].PlayerID;

@@ -44,13 +44,13 @@ bool Game::updatePickMenu(const input::Actions& a) {
   // The real mouse, not the input record's cursor: the menu belongs to the
   // right button, which only the mouse has.
   const int mx = raw->MouseX(), my = raw->MouseY();
-  if (raw->MousePressed(platform::MouseButton::Right)) {
+  if (a.HexMenuDown) {
     rDownX = mx;
     rDownY = my;
     rButtonDown = true;
   }
   bool rightClick = false;
-  if (raw->MouseReleased(platform::MouseButton::Right)) {
+  if (a.HexMenuUp) {
     // Up to six pixels of wobble still count as a click; further is a drag
     // that pans the camera.
     const int dx = mx - rDownX, dy = my - rDownY;

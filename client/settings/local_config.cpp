@@ -65,6 +65,7 @@ LocalConfig DecodeLocalConfig(std::string_view json) {
     if (key == "musicOff" && v.get_bool().get(b) == simdjson::SUCCESS) c.MusicOff = b;
     if (key == "weatherOff" && v.get_bool().get(b) == simdjson::SUCCESS) c.WeatherOff = b;
     if (key == "reducedFx" && v.get_bool().get(b) == simdjson::SUCCESS) c.ReducedFx = b;
+    if (key == "fullscreen" && v.get_bool().get(b) == simdjson::SUCCESS) c.Fullscreen = b;
   }
   return c;
 }
@@ -92,6 +93,10 @@ std::string EncodeLocalConfig(const LocalConfig& c) {
   }
   if (c.ReducedFx) {
     w.Key("reducedFx");
+    w.Bool(true);
+  }
+  if (c.Fullscreen) {
+    w.Key("fullscreen");
     w.Bool(true);
   }
   w.EndObject();

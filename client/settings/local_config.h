@@ -19,6 +19,10 @@ struct LocalConfig {
   bool MusicOff = false;
   bool WeatherOff = false;
   bool ReducedFx = false;
+  // Written only when on, like the switches above, so that files of older
+  // clients load unchanged and files of this one stay as they were until the
+  // player chooses fullscreen.
+  bool Fullscreen = false;
   bool operator==(const LocalConfig&) const = default;
 };
 

@@ -73,6 +73,23 @@ TEST_F(LocalConfigTest, FalseSwitchesAreDroppedOnTheNextSave) {
   EXPECT_NE(s.find("\"color\": 4"), std::string::npos);
 }
 
+TEST_F(LocalConfigTest, FullscreenIsAnOptionalKeyWrittenOnlyWhenOn) {
+  // A file of an older client has no such key and loads as windowed.
+  write(R"({"clientId":"x","name":"Bo","language":"de","color":1,"reducedFx":true})");
+  LocalConfig c = LoadLocalConfig(path_);
+  EXPECT_FALSE(c.Fullscreen);
+  EXPECT_TRUE(c.ReducedFx);
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  EXPECT_EQ(read().find("fullscreen"), std::string::npos);
+  c.Fullscreen = true;
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  EXPECT_NE(read().find("\"reducedFx\": true,\n  \"fullscreen\": true\n}"), std::string::npos)
+      << read();
+  EXPECT_EQ(LoadLocalConfig(path_), c);
+  // Of the wrong type it is skipped like any other switch.
+  EXPECT_FALSE(DecodeLocalConfig(R"({"fullscreen": "yes"})").Fullscreen);
+}
+
 TEST(DecodeLocalConfig, BrokenAndMistypedInput) {
   struct Case {
     const char* json;

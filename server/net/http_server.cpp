@@ -282,9 +282,12 @@ NetServer::NetServer(NetOptions options, NetHandlers handlers) : impl_(std::make
   Impl* impl = impl_.get();
   impl->limits = std::make_unique<ConnectionLimits>(impl->options.MaxConnections,
                                                     impl->options.MaxConnectionsPerAddress);
-  impl->hub.Limits = {impl->options.MaxMessageBytes, impl->options.MaxQueuedBytes,
-                      impl->options.MaxQueuedMessages, impl->options.MessagesPerSecond,
-                      impl->options.Burst};
+  impl->hub.Limits = {impl->options.MaxMessageBytes,
+                      impl->options.MaxQueuedBytes,
+                      impl->options.MaxQueuedMessages,
+                      impl->options.MessagesPerSecond,
+                      impl->options.Burst,
+                      impl->options.Deflate};
   impl->hub.Opened = [impl](SessionId id, std::weak_ptr<WsSession> s) {
     impl->sessions[id] = std::move(s);
     if (impl->handlers.Opened) impl->handlers.Opened(id);

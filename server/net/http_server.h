@@ -27,8 +27,13 @@ struct NetOptions {
   uint16_t Port = 8420;  // 0 picks a free one
   // Folder served under /downloads/; empty answers 404 there.
   std::string DownloadsDir;
-  // Largest WebSocket message, either way.
+  // Largest WebSocket message, either way. A compressed message counts with
+  // its inflated size, so a small frame cannot unpack into a huge one.
   size_t MaxMessageBytes = 4 << 20;
+  // Accept permessage-deflate from clients that offer it. JSON shrinks to a
+  // fraction on the wire for some CPU time on the serving thread; clients
+  // that do not offer it are served uncompressed either way.
+  bool Deflate = true;
   // A connection whose unsent messages exceed either bound is dropped.
   size_t MaxQueuedBytes = 16 << 20;
   size_t MaxQueuedMessages = 20000;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/testing/byte_relay.h"
 #include "common/testing/wait.h"
 #include "server/base/log.h"
 #include "server/net/testing/ws_client.h"
@@ -105,6 +106,64 @@ TEST(NetServer, ConnectionsBeyondACapAreRefusedUntilOneCloses) {
     // of the connection.
     open.erase(open.begin());
     EXPECT_TRUE(Eventually([&] { return testing::UpgradeStatus(server.port, c.refused) == 101; }));
+  }
+}
+
+// Text shaped like the game's JSON: the same keys over and over with
+// numbers that change, as deflate meets it in snapshots and deltas.
+std::string jsonLike(size_t size) {
+  std::string text = "[";
+  for (int i = 0; text.size() < size; ++i)
+    text += R"({"q":)" + std::to_string(i % 97 - 48) + R"(,"r":)" + std::to_string(i % 89 - 44) +
+            R"(,"terrain":"Meadow","trees":)" + std::to_string(i % 7) + "},";
+  text.resize(size);
+  return text;
+}
+
+TEST(NetServer, MessagesTravelCompressedOnlyWhenTheClientOffersDeflate) {
+  struct Case {
+    bool offer;
+    bool compressed;
+  };
+  const size_t size = 1 << 20;
+  const std::string text = jsonLike(size);
+  for (const Case c : {Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(c.offer ? "offered" : "not offered");
+    RunningNet server;
+    common::testing::ByteRelay relay(server.port);
+    WsClient client(relay.Port(), "127.0.0.1", c.offer);
+    EXPECT_EQ(client.Extensions().find("permessage-deflate") != std::string::npos, c.compressed)
+        << client.Extensions();
+    relay.Reset();
+    client.SendRaw(text);
+    EXPECT_EQ(client.Next(), text);
+    // Both ways: the client's message to the server and the echo back.
+    for (uint64_t wire : {relay.ToTarget(), relay.FromTarget()}) {
+      if (c.compressed)
+        EXPECT_LT(wire, size / 10);
+      else
+        EXPECT_GT(wire, size);
+    }
+  }
+}
+
+TEST(NetServer, TheMessageLimitHoldsForTheInflatedSizeOfACompressedMessage) {
+  const size_t limit = NetOptions{}.MaxMessageBytes;
+  for (size_t size : {limit, limit + 1}) {
+    SCOPED_TRACE(size);
+    RunningNet server;
+    common::testing::ByteRelay relay(server.port);
+    WsClient client(relay.Port(), "127.0.0.1", true);
+    const std::string text = jsonLike(size);
+    client.SendRaw(text);
+    if (size == limit) {
+      EXPECT_EQ(client.Next(), text);
+    } else {
+      EXPECT_TRUE(client.ClosedWithin(common::testing::kPatience));
+    }
+    // Far less than the limit went over the wire, so what the server held
+    // against the limit was the unpacked message.
+    EXPECT_LT(relay.ToTarget(), limit / 10);
   }
 }
 

@@ -21,12 +21,27 @@ WsSession::WsSession(beast::tcp_stream stream, SessionId id, SessionHub& hub, Co
 void WsSession::Start(beast::http::request<beast::http::string_body> request) {
   beast::get_lowest_layer(ws_).expires_never();
   ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+  // Beast checks this limit against the inflated size of a compressed
+  // message as it unpacks it, so the limit holds for what we are handed.
   ws_.read_message_max(hub_.Limits.MaxMessageBytes);
+  if (hub_.Limits.Deflate) {
+    websocket::permessage_deflate pmd;
+    pmd.server_enable = true;
+    // The sending side keeps its window from message to message: deltas and
+    // movement orders repeat the same keys and ids, and the window lets each
+    // message refer back to the ones before it.
+    pmd.server_no_context_takeover = false;
+    ws_.set_option(pmd);
+  }
   ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
     if (ec) return self->finish();
     self->open_ = true;
     self->hub_.Opened(self->id_, self->weak_from_this());
     self->read();
+    // Opened may already have sent, and so started the write; a second
+    // async_write on the stream before the first ends would interleave
+    // frames (Beast asserts this in debug builds).
+    if (self->writing_) return;
     if (!self->queue_.empty()) return self->write();
     if (self->closing_) self->closeNow();
   });

@@ -26,6 +26,7 @@ struct SessionLimits {
   size_t MaxQueuedMessages = 0;
   double MessagesPerSecond = 0;
   double Burst = 0;
+  bool Deflate = false;
 };
 
 // What the sessions report to the server that owns them.

@@ -24,12 +24,17 @@ void WsServer::listen() {
   port_ = acceptor_.local_endpoint().port();
 }
 
-WsServer::WsServer(std::function<void(PlainStream&)> session) {
+WsServer::WsServer(PeerOptions options, std::function<void(PlainStream&)> session) {
   listen();
-  acceptor_.async_accept([this, session](beast::error_code ec, tcp::socket socket) {
+  acceptor_.async_accept([this, options, session](beast::error_code ec, tcp::socket socket) {
     if (ec) return;
     try {
       PlainStream ws(std::move(socket));
+      if (options.Deflate) {
+        beast::websocket::permessage_deflate pmd;
+        pmd.server_enable = true;
+        ws.set_option(pmd);
+      }
       ws.accept();
       session(ws);
     } catch (const std::exception&) {

@@ -29,9 +29,15 @@ using PlainStream = boost::beast::websocket::stream<boost::asio::ip::tcp::socket
 using TlsStream =
     boost::beast::websocket::stream<boost::asio::ssl::stream<boost::asio::ip::tcp::socket>>;
 
+struct PeerOptions {
+  // Accept permessage-deflate when the client offers it.
+  bool Deflate = false;
+};
+
 class WsServer {
  public:
-  explicit WsServer(std::function<void(PlainStream&)> session);
+  explicit WsServer(std::function<void(PlainStream&)> session) : WsServer({}, std::move(session)) {}
+  WsServer(PeerOptions options, std::function<void(PlainStream&)> session);
   WsServer(const Identity& identity, std::function<void(TlsStream&)> session);
   // Stops listening and waits for the session to end; declare the server
   // before the client so that the client's close ends the session first.

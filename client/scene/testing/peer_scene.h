@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -57,6 +58,7 @@ class PeerScene : public ::testing::Test {
     c.ClientID = "client-1";
     c.ServerURL = peer->URL();
     c.MaxFPS = 0;
+    if (configure) configure(c);
     game = std::make_unique<Game>(c, nullptr);
     if (holdClock) {
       t = std::chrono::steady_clock::now();
@@ -147,6 +149,8 @@ class PeerScene : public ::testing::Test {
   // machine is.
   bool holdClock = false;
   std::chrono::steady_clock::time_point t;
+  // Set before start: changes the scene's settings from the fixture's.
+  std::function<void(Config&)> configure;
 
   // The peer is declared first so that it outlives the scene: the scene's
   // goodbye is what ends the peer's session.

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/game_loop.h"
 #include "platform/input.h"
@@ -18,6 +19,9 @@ struct TestRuntime : platform::Runtime {
   double ActualTPS() const override { return 30; }
   void SetVsync(bool) override {}
   void SetWindowTitle(const std::string&) override {}
+  void SetFullscreen(bool on) override { fullscreen.push_back(on); }
+  // Every fullscreen switch the scene asked for, in order.
+  std::vector<bool> fullscreen;
 
   // A key pressed and released before the next update.
   void key(SDL_Scancode sc) {

@@ -20,15 +20,27 @@ namespace server::testing {
 class WsClient {
  public:
   // Connects and completes the upgrade; throws boost::system::system_error
-  // when the server refuses either.
-  explicit WsClient(uint16_t port, const std::string& from = "127.0.0.1") : ws_(ioc_) {
+  // when the server refuses either. With `deflate` the client offers
+  // permessage-deflate, as the game's client does.
+  explicit WsClient(uint16_t port, const std::string& from = "127.0.0.1", bool deflate = false)
+      : ws_(ioc_) {
     namespace asio = boost::asio;
     auto& socket = ws_.next_layer();
     socket.open(asio::ip::tcp::v4());
     socket.bind({asio::ip::make_address(from), 0});
     socket.connect({asio::ip::make_address("127.0.0.1"), port});
     ws_.read_message_max(64 << 20);
-    ws_.handshake("127.0.0.1", "/ws");
+    if (deflate) {
+      boost::beast::websocket::permessage_deflate pmd;
+      pmd.client_enable = true;
+      ws_.set_option(pmd);
+    }
+    ws_.handshake(upgrade_, "127.0.0.1", "/ws");
+  }
+
+  // The extensions the server agreed to in its answer to the upgrade.
+  std::string Extensions() const {
+    return std::string(upgrade_[boost::beast::http::field::sec_websocket_extensions]);
   }
 
   void SendRaw(const std::string& text) {
@@ -91,6 +103,7 @@ class WsClient {
  private:
   boost::asio::io_context ioc_;
   boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
+  boost::beast::websocket::response_type upgrade_;
   boost::beast::flat_buffer buffer_;
   std::vector<std::string> seen_;
   boost::beast::error_code endedBy_;

@@ -1,0 +1,85 @@
+#pragma once
+// Every keyboard, mouse and gamepad binding of the game in one table. The
+// input state reads its bindings from here and the help overlay lists them
+// from here, so the overlay cannot name a binding the game does not have or
+// miss one it has. Also the names of a gamepad's buttons, which differ by
+// maker. Game thread only, like the rest of the input library.
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/input/actions.h"
+#include "platform/input.h"
+
+namespace input {
+
+enum class Device { Keyboard, Mouse, Gamepad };
+
+enum class Trigger {
+  Pressed,   // in the update in which the control went down
+  Released,  // in the update in which it came up
+  Held,      // in every update while it is down
+  Analog,    // a stick, trigger, wheel or drag; `code` is an Analog value
+};
+
+// The continuous controls; their handling is code, their place is the table.
+enum class Analog {
+  MouseWheel,  // zooms
+  RightDrag,   // the world follows the mouse
+  LeftStick,   // virtual cursor and menu steps
+  RightStick,  // pans
+  Triggers,    // zoom
+};
+
+struct Binding {
+  Device device;
+  // A platform::Key, platform::MouseButton, platform::GamepadButton or, for
+  // Trigger::Analog, an Analog value.
+  int code;
+  Trigger trigger;
+  // The flags a press or release sets.
+  std::array<bool Actions::*, 3> flags{};
+  // Held: the camera pan per update.
+  double panDX = 0, panDY = 0;
+  // Pressed: the build slot it selects (0: none).
+  int slot = 0;
+  // Keyboard: the row holds only with an Alt key held, and the rows without
+  // it only with none held, so that Alt+Enter never also submits.
+  bool alt = false;
+  // Translation key of what the binding does, for the overlay.
+  const char* what = "";
+};
+
+std::span<const Binding> Bindings();
+
+enum class PadKind { Xbox, PlayStation, Nintendo };
+PadKind KindOf(platform::PadMaker maker);
+
+// A control's name on the overlay: a text as it stands, or a translation key
+// when `translate` is set.
+struct Label {
+  std::string text;
+  bool translate = false;
+  bool operator==(const Label&) const = default;
+};
+Label ControlName(const Binding& b, PadKind pad);
+
+// One overlay line: the controls of one device that do the same thing, in
+// table order.
+struct OverlayLine {
+  const char* what;
+  std::vector<Label> controls;
+};
+std::vector<OverlayLine> OverlayLines(Device device, PadKind pad);
+
+// The pad's name of a face button by position: bottom (A), right (B), left
+// (X), top (Y).
+std::string_view FaceName(platform::GamepadButton b, PadKind pad);
+// A gamepad help text written with the face letters A, B, X and Y (each a
+// word of its own) told in the names of the pad in use.
+std::string PadText(std::string_view text, PadKind pad);
+
+}  // namespace input

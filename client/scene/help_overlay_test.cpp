@@ -1,0 +1,145 @@
+// The bindings overlay and the help texts that follow the device in use.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "client/i18n/i18n.h"
+#include "client/scene/testing/peer_scene.h"
+
+namespace scene {
+namespace {
+
+class HelpScene : public testing::PeerScene {
+ protected:
+  // The scene sets the language from its settings.
+  void SetUp() override {
+    configure = [](Config& c) { c.Language = "en"; };
+  }
+  void TearDown() override {
+    for (SDL_Joystick* js : pads) {
+      const SDL_JoystickID id = SDL_JoystickInstanceID(js);
+      SDL_JoystickClose(js);
+      for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+    if (!pads.empty()) {
+      pump();
+      SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    }
+    i18n::Set("de");
+  }
+  // A virtual pad of the maker given by its USB ids.
+  SDL_Joystick* attachPad(uint16_t vendor, uint16_t product) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (pads.empty() && SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+      return nullptr;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.vendor_id = vendor;
+    desc.product_id = product;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) return nullptr;
+    SDL_Joystick* js = SDL_JoystickOpen(index);
+    if (js) pads.push_back(js);
+    pump();
+    rt.in.OpenAttachedGamepads();
+    return js;
+  }
+  void pump() {
+    SDL_JoystickUpdate();
+    SDL_GameControllerUpdate();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) rt.in.HandleEvent(e);
+  }
+  void padPress(SDL_GameControllerButton b) {
+    SDL_JoystickSetVirtualButton(pads.front(), b, 1);
+    pump();
+    step();
+    SDL_JoystickSetVirtualButton(pads.front(), b, 0);
+    pump();
+    step();
+  }
+  static bool has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  std::vector<SDL_Joystick*> pads;
+};
+
+TEST_F(HelpScene, F1ShowsEveryBindingAndHoldsTheKeysFromTheGameBelow) {
+  startInGame(testing::SmallWorld());
+  press(SDL_SCANCODE_F1);
+  ASSERT_TRUE(game->HelpOpen());
+  const auto keyboard = game->HelpLines(input::Device::Keyboard);
+  EXPECT_TRUE(has(keyboard, "F11, Alt+Enter: fullscreen on/off"));
+  EXPECT_TRUE(has(keyboard, "←, A, →, D, ↑, W, ↓, S: move the view"));
+  EXPECT_TRUE(has(keyboard, "1, 2, 3, 4, 5, 6, 7, 8, 9, 0: building by number; bot to take over"));
+  EXPECT_TRUE(has(game->HelpLines(input::Device::Mouse), "right click: the hex's menu"));
+  EXPECT_TRUE(has(game->HelpLines(input::Device::Gamepad), "View: this overview"));
+  // Keys meant for the game do nothing while the overlay is up, and the
+  // Escape that closes it does not open the menu as well.
+  press(SDL_SCANCODE_3);
+  EXPECT_EQ(game->SelectedBuild(), -1);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(game->HelpOpen());
+  EXPECT_FALSE(game->InGameMenuOpen());
+  press(SDL_SCANCODE_3);
+  EXPECT_EQ(game->SelectedBuild(), 2);
+  // F1 closes it as well.
+  press(SDL_SCANCODE_F1);
+  press(SDL_SCANCODE_F1);
+  EXPECT_FALSE(game->HelpOpen());
+}
+
+TEST_F(HelpScene, AClickOnTheOverlayReachesNoMenuRowBelowIt) {
+  startInGame(testing::SmallWorld());
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(game->InGameMenuOpen());
+  press(SDL_SCANCODE_F1);
+  const int quitRow = 260 + 40 * 4 + 17;
+  click(640, quitRow);
+  rt.in.BeginUpdate();
+  EXPECT_EQ(game->Update(rt), platform::UpdateResult::Continue) << "the click quit the game";
+  EXPECT_EQ(game->MenuSelection(), 0);
+  press(SDL_SCANCODE_F1);
+  EXPECT_TRUE(game->InGameMenuOpen());
+  // Without the overlay the same click quits.
+  click(640, quitRow);
+  rt.in.BeginUpdate();
+  EXPECT_EQ(game->Update(rt), platform::UpdateResult::Terminate);
+}
+
+TEST_F(HelpScene, HelpTextsFollowTheLastInputWhilePointerRulesFollowTheConnectedPad) {
+  startInGame(testing::SmallWorld());
+  ASSERT_NE(attachPad(0x054c, 0x09cc), nullptr);  // a PlayStation 4 pad
+  step();
+  EXPECT_FALSE(game->PadHints()) << "connected but not used yet";
+  padPress(SDL_CONTROLLER_BUTTON_BACK);
+  EXPECT_TRUE(game->HelpOpen());
+  EXPECT_TRUE(game->PadHints());
+  const auto pad = game->HelpLines(input::Device::Gamepad);
+  EXPECT_TRUE(has(pad, "Share: this overview"));
+  EXPECT_TRUE(has(pad, "Cross: confirm, build; Enter finishes a road"));
+  EXPECT_TRUE(has(pad, "L2/R2: zoom"));
+  padPress(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_FALSE(game->HelpOpen());
+
+  // The keyboard takes the hints back; the pointer still may not select in
+  // the menu, since the pad stays connected.
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(game->InGameMenuOpen());
+  EXPECT_FALSE(game->PadHints());
+  rt.mouseMove(640, 260 + 40 * 3 + 17);
+  step();
+  EXPECT_EQ(game->MenuSelection(), 0);
+  padPress(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_TRUE(game->PadHints());
+  EXPECT_EQ(game->MenuSelection(), 1);
+}
+
+}  // namespace
+}  // namespace scene
