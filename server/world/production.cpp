@@ -325,13 +325,16 @@ void work(World& w, protocol::Building& b, Workshop& ws, protocol::Settler& work
     w.Pending.Settlers.insert(worker.ID);
   }
   if (Walking(w, worker.ID)) return;
+  // A worker that found no way waits before searching again: a search that
+  // fails explores all the ground it can reach.
+  if (ws.Phase != WorkPhase::Working && w.Tick < ws.WaitUntil) return;
   switch (ws.Phase) {
     case WorkPhase::Home:
       if (!b.Covers(worker.Hex)) {
         if (!WalkTo(w, worker, b.Hex)) ws.WaitUntil = w.Tick + 50;
         return;
       }
-      if (w.Tick < ws.WaitUntil || total(ws.Made) >= OutputCap) return;
+      if (total(ws.Made) >= OutputCap) return;
       if (harvests(job)) {
         if (!pickTarget(w, b, ws, job) || !WalkTo(w, worker, ws.Target)) {
           ws.Quarry.clear();
