@@ -7,6 +7,7 @@
 
 #include "common/protocol/codec.h"
 #include "server/world/commands.h"
+#include "server/world/economy.h"
 #include "server/world/placement.h"
 
 namespace server {
@@ -29,14 +30,9 @@ View look(const World& w, const std::string& playerId) {
   return v;
 }
 
-int32_t stock(const protocol::Player& p, std::string_view good) {
-  auto it = p.Stock.find(types::ResourceType(good));
-  return it == p.Stock.end() ? 0 : it->second;
-}
-
 // What the economy lacks, most pressing first: wood and planks, stone,
 // food, room for people, then more of everything and at last the metals.
-std::vector<std::string_view> wishes(const World& w, const protocol::Player& p, const View& v) {
+std::vector<std::string_view> wishes(const protocol::Player& p, const View& v) {
   auto has = [&](std::string_view kind) {
     auto it = v.kinds.find(std::string(kind));
     return it == v.kinds.end() ? 0 : it->second;
@@ -73,7 +69,6 @@ std::vector<std::string_view> wishes(const World& w, const protocol::Player& p, 
   }
   want(types::BuildingLumberjackHut, 3);
   want(types::BuildingSawmill, 2);
-  (void)w;
   return out;
 }
 
@@ -99,12 +94,12 @@ std::string ThinkFor(World& w, const std::string& playerId) {
   View v = look(w, playerId);
   if (v.openSites >= BotOpenSites) return {};
   const Hex home = hq->Hex;
-  for (std::string_view name : wishes(w, *p, v)) {
+  for (std::string_view name : wishes(*p, v)) {
     types::BuildingType kind(name);
     // What it cannot afford yet it waits for, rather than spend the
     // materials on something less pressing.
     bool affordable = true;
-    for (const auto& [res, n] : kind.Props().Cost) affordable &= stock(*p, res.Name) >= n;
+    for (const auto& [res, n] : kind.Props().Cost) affordable &= AmountOf(p->Stock, res) >= n;
     if (!affordable) return {};
     std::optional<Hex> at = spotFor(w, playerId, kind, home);
     if (!at) continue;  // no room for it: the next wish

@@ -48,6 +48,9 @@ inline constexpr int32_t MostJewelryRoom = 20;
 // Idle wildlife is refilled one animal this often.
 inline constexpr int64_t WildlifeTicks = 300;
 
+// Units of `r` in a table of goods; 0 when it is not listed.
+int32_t AmountOf(const types::ResourceTable& t, const types::ResourceType& r);
+
 // Ticks one cycle of `kind` takes for a fed worker without a tool; a hungry
 // worker takes twice as long, a worker with a tool a fifth less.
 int32_t CycleTicks(const types::BuildingType& kind);

@@ -97,7 +97,7 @@ int32_t accounted(const World& w, std::initializer_list<std::string_view> goods)
       for (const auto* t : {&ws.Held, &ws.Made, &ws.Pantry})
         if (auto it = t->find(r); it != t->end()) n += it->second;
     for (const auto& [id, s] : w.Settlers)
-      if (s.Carrying == r) n += s.CarryKind.empty() ? 1 : std::atoi(s.CarryKind.c_str() + 9);
+      if (s.Carrying == r) n += CarriedAmount(s);
     for (const auto& [id, ws] : w.Workshops)
       if (ws.Phase == WorkPhase::Working && ws.Making == r) ++n;
   }
@@ -204,13 +204,14 @@ TEST(Economy, ForestersPlantAndHuntersHunt) {
   EXPECT_EQ(accounted(w, {"Meat"}), 1);
 }
 
-TEST(Economy, AHungryWorkplaceWorksAtHalfSpeedAndShowsIt) {
+// Hunger halves the pace and shows on the worker; a tool from the stock
+// speeds it up.
+TEST(Economy, HungerSlowsAWorkplaceAndAToolSpeedsItUp) {
   auto stoneAfter = [](types::ResourceTable stock, bool* fed) {
     World w = meadow(std::move(stock));
     for (Hex h : {Hex{4, 0}, Hex{5, 0}}) setTerrain(w, h, types::TerrainMountains);
     std::string id = finished(w, "Stonemason", {3, 0});
-    w.Idle["p0"] = 2;  // a worker and one carrier, and no births to speak of
-    w.FindPlayer("p0")->PopulationCap = 2;
+    w.Idle["p0"] = 2;  // a worker and one carrier
     run(w, 6000);
     for (const auto& [sid, s] : w.Settlers)
       if (s.BuildingID == id && s.Role == protocol::RoleWorker) *fed = s.Fed;
@@ -223,6 +224,10 @@ TEST(Economy, AHungryWorkplaceWorksAtHalfSpeedAndShowsIt) {
   EXPECT_GE(fed * 10, hungry * 15) << "fed " << fed << ", hungry " << hungry;
   EXPECT_TRUE(fedWorkerFed);
   EXPECT_FALSE(hungryWorkerFed);
+  bool tooledWorkerFed = false;
+  int32_t tooled =
+      stoneAfter({{ResourceType("Bread"), 30}, {ResourceType("Tools"), 1}}, &tooledWorkerFed);
+  EXPECT_GT(tooled, fed);
 }
 
 TEST(Economy, PopulationGrowsToItsCapAndThenNobodyIsFree) {

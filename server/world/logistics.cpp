@@ -21,11 +21,6 @@ namespace {
 
 using types::ResourceType;
 
-int32_t count(const types::ResourceTable& t, const ResourceType& r) {
-  auto it = t.find(r);
-  return it == t.end() ? 0 : it->second;
-}
-
 // What a count of promised goods is looked up by. The views point into
 // errand and building records, which stay where they are while a plan is
 // made (errands are only added).
@@ -138,7 +133,7 @@ class Planner {
         for (const auto& [res, n] : r.Inputs)
           if (std::find(inputs.begin(), inputs.end(), res) == inputs.end()) inputs.push_back(res);
       for (const auto& res : inputs) {
-        int32_t want = InputCap - count(ws.Held, res) -
+        int32_t want = InputCap - AmountOf(ws.Held, res) -
                        promisedAt(promised_.inbound, ToKey{id, res.Name, false});
         if (want > 0) out.push_back({&b, {res}, want, false});
       }
@@ -160,7 +155,8 @@ class Planner {
     for (auto [maker, ws] : ledger_.makers) {
       if (maker == n.To) continue;
       for (const auto& g : n.Goods) {
-        int32_t f = count(ws->Made, g) - promisedAt(promised_.outbound, FromKey{maker->ID, g.Name});
+        int32_t f =
+            AmountOf(ws->Made, g) - promisedAt(promised_.outbound, FromKey{maker->ID, g.Name});
         if (f <= 0) continue;
         if (!from || maker->Hex.Distance(n.To->Hex) < from->Hex.Distance(n.To->Hex)) {
           from = maker;
@@ -172,7 +168,7 @@ class Planner {
     }
     if (!from) {
       for (const auto& g : n.Goods) {
-        int32_t f = count(stock_, g) - promisedAt(promised_.fromStock, std::string_view(g.Name));
+        int32_t f = AmountOf(stock_, g) - promisedAt(promised_.fromStock, std::string_view(g.Name));
         if (f <= 0) continue;
         const protocol::Building* store = NearestStore(w_, p_.ID, n.To->Hex);
         if (!store) return;
@@ -230,14 +226,14 @@ void runErrand(World& w, protocol::Settler& s, Errand& e) {
     int32_t got = 0;
     if (IsStore(src)) {
       protocol::Player* p = w.FindPlayer(s.OwnerID);
-      got = p ? std::min(e.Amount, count(p->Stock, e.Good)) : 0;
+      got = p ? std::min(e.Amount, AmountOf(p->Stock, e.Good)) : 0;
       if (got > 0) {
         p->Stock[e.Good] -= got;
         w.Pending.Players.insert(p->ID);
       }
     } else {
       Workshop& ws = w.Workshops[src.ID];
-      got = std::min(e.Amount, count(ws.Made, e.Good));
+      got = std::min(e.Amount, AmountOf(ws.Made, e.Good));
       if (got > 0) {
         ws.Made[e.Good] -= got;
         if (ws.Made[e.Good] == 0) ws.Made.erase(e.Good);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "server/world/settlers.h"
+
 namespace server {
 namespace {
 
@@ -44,9 +46,7 @@ types::ResourceTable Available(const World& w, const std::string& playerId) {
     if (s.OwnerID != playerId || s.Carrying.Empty() || s.BuildingID.empty()) continue;
     auto site = w.Buildings.find(s.BuildingID);
     if (site == w.Buildings.end() || site->second.Done()) continue;
-    int amount = 1;
-    if (s.CarryKind.rfind("delivery-", 0) == 0) amount = std::atoi(s.CarryKind.c_str() + 9);
-    avail[s.Carrying] += amount;
+    avail[s.Carrying] += CarriedAmount(s);
   }
   return avail;
 }

@@ -57,11 +57,6 @@ void take(types::ResourceTable& t, const ResourceType& r, int32_t n) {
   if (it->second <= 0) t.erase(it);
 }
 
-int32_t count(const types::ResourceTable& t, const ResourceType& r) {
-  auto it = t.find(r);
-  return it == t.end() ? 0 : it->second;
-}
-
 // Offsets within HuntRadius, nearest first, so every search scans outwards
 // and ties are broken the same way every time.
 const std::vector<Hex>& offsets() {
@@ -281,7 +276,7 @@ bool startCycle(World& w, const protocol::Building& b, Workshop& ws, Job job) {
     return true;
   }
   if (job == Job::Process) {
-    if (count(ws.Held, props.Consume) < props.ConsumeAmount) return false;
+    if (AmountOf(ws.Held, props.Consume) < props.ConsumeAmount) return false;
     take(ws.Held, props.Consume, props.ConsumeAmount);
     ws.Making = props.Produce;
     return true;
@@ -290,8 +285,9 @@ bool startCycle(World& w, const protocol::Building& b, Workshop& ws, Job job) {
   size_t n = props.Recipes.size();
   for (size_t k = 0; k < n; ++k) {
     const types::Recipe& r = props.Recipes[(static_cast<size_t>(ws.NextRecipe) + k) % n];
-    bool all = std::all_of(r.Inputs.begin(), r.Inputs.end(),
-                           [&](const auto& in) { return count(ws.Held, in.first) >= in.second; });
+    bool all = std::all_of(r.Inputs.begin(), r.Inputs.end(), [&](const auto& in) {
+      return AmountOf(ws.Held, in.first) >= in.second;
+    });
     if (!all) continue;
     for (const auto& [res, amount] : r.Inputs) take(ws.Held, res, amount);
     ws.Making = r.Produce;
@@ -308,7 +304,7 @@ bool eat(World& w, protocol::Building& b, Workshop& ws) {
     return true;
   }
   for (const auto& food : FoodKinds()) {
-    if (count(ws.Pantry, food) > 0) {
+    if (AmountOf(ws.Pantry, food) > 0) {
       take(ws.Pantry, food, 1);
       ws.SinceMeal = 0;
       SyncWorkshop(w, b, ws);
@@ -413,6 +409,11 @@ const std::array<ResourceType, 4>& FoodKinds() {
       ResourceType(types::ResourceBread), ResourceType(types::ResourceFish),
       ResourceType(types::ResourceHam), ResourceType(types::ResourceMeat)};
   return kinds;
+}
+
+int32_t AmountOf(const types::ResourceTable& t, const ResourceType& r) {
+  auto it = t.find(r);
+  return it == t.end() ? 0 : it->second;
 }
 
 bool IsFood(const ResourceType& r) {
