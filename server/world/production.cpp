@@ -85,8 +85,12 @@ std::optional<Hex> nearest(const World& w, Hex from, int32_t radius, F&& ok) {
 // Tiles other harvesters are already working or walking to.
 std::unordered_set<Hex> claimedSpots(const World& w) {
   std::unordered_set<Hex> out;
-  for (const auto& [id, ws] : w.Workshops)
-    if (ws.Phase == WorkPhase::Out || ws.Phase == WorkPhase::Working) out.insert(ws.Spot);
+  for (const auto& [id, ws] : w.Workshops) {
+    if (ws.Phase != WorkPhase::Out && ws.Phase != WorkPhase::Working) continue;
+    // Workshops at work at home have no spot out there.
+    auto b = w.Buildings.find(id);
+    if (b != w.Buildings.end() && harvests(jobOf(b->second.Type))) out.insert(ws.Spot);
+  }
   return out;
 }
 
