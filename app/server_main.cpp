@@ -5,8 +5,11 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/base/log.h"
+#include "server/bots/bot.h"
+#include "server/bots/league.h"
 #include "server/host/server.h"
 
 namespace {
@@ -16,6 +19,9 @@ void usage(std::FILE* out) {
       out,
       "usage: kolta-server [--listen HOST:PORT] [--data DIR] [--downloads DIR] [--seed N]\n"
       "                    [--max-connections N] [--max-per-address N] [--save-every SECONDS]\n"
+      "                    [--bot-strength easy|middle|hard]\n"
+      "       kolta-server --league N [--minutes M] [--seed S] [--radius R]\n"
+      "                    [--bot-strength LEVEL[,LEVEL...]]\n"
       "  --listen     address to serve on (default 127.0.0.1:8420; loopback only)\n"
       "  --data       folder of the saved games (default ./kolta-data)\n"
       "  --downloads  folder published under /downloads/ (default: none, 404)\n"
@@ -24,7 +30,14 @@ void usage(std::FILE* out) {
       "  --max-connections  open connections in all (default 1024)\n"
       "  --max-per-address  open connections from one address (default 64)\n"
       "  --save-every       seconds between two saves of the running games; a\n"
-      "                     killed server loses at most this much (default 30)\n");
+      "                     killed server loses at most this much (default 30)\n"
+      "  --bot-strength     how well the server plays bot seats (default middle);\n"
+      "                     in a league, a list is given out to the seats in turn\n"
+      "  --league     plays N bots against each other without clients, as fast\n"
+      "               as the machine allows, prints each bot's progress every\n"
+      "               game minute and a table at the end, and exits with 1 when\n"
+      "               a bot stalled (--minutes: game minutes, default 30;\n"
+      "               --radius: map radius, default the size for N players)\n");
 }
 
 bool splitHostPort(std::string_view text, std::string& host, uint16_t& port) {
@@ -53,11 +66,30 @@ bool parseCount(const char* text, size_t& out) {
   return true;
 }
 
+
+// A list of strengths, "middle" or "easy,hard,middle".
+bool parseStrengths(const char* text, std::vector<server::BotStrength>& out) {
+  if (!text) return false;
+  out.clear();
+  std::string_view rest = text;
+  while (true) {
+    size_t comma = rest.find(',');
+    server::BotStrength s;
+    if (!server::ParseStrength(rest.substr(0, comma), s)) return false;
+    out.push_back(s);
+    if (comma == std::string_view::npos) return true;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   server::ServerOptions options;
   options.DataDir = "kolta-data";
+  server::LeagueOptions league;
+  bool playLeague = false;
+  std::vector<server::BotStrength> strengths = {server::BotStrength::Middle};
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -100,6 +132,26 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.Lobby.SaveEveryTicks = static_cast<int64_t>(seconds) * server::TickHz;
+    } else if (arg == "--bot-strength") {
+      if (!parseStrengths(value(), strengths)) {
+        std::fprintf(stderr, "kolta-server: --bot-strength needs easy, middle or hard\n");
+        return 2;
+      }
+    } else if (arg == "--league" || arg == "--minutes" || arg == "--radius") {
+      size_t n = 0;
+      if (!parseCount(value(), n) || n > 1000) {
+        std::fprintf(stderr, "kolta-server: %s needs a number from 1 to 1000\n",
+                     std::string(arg).c_str());
+        return 2;
+      }
+      if (arg == "--league") {
+        playLeague = true;
+        league.Bots = static_cast<int32_t>(n);
+      } else if (arg == "--minutes") {
+        league.Minutes = static_cast<int32_t>(n);
+      } else {
+        league.Radius = static_cast<int32_t>(n);
+      }
     } else if (arg == "--downloads") {
       const char* v = value();
       if (!v) return usage(stderr), 2;
@@ -110,6 +162,16 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (playLeague) {
+    league.Seed = options.Lobby.Seed ? options.Lobby.Seed : 1;
+    league.Strengths = strengths;
+    server::LeagueResult result = server::RunLeague(league, stdout);
+    server::PrintLeagueTable(result, stdout);
+    for (const auto& bot : result.Bots)
+      if (bot.Stalled()) return 1;
+    return 0;
+  }
+  options.Lobby.Bots = strengths.front();
   auto srv = server::GameServer::Create(options);
   if (!srv) {
     server::Log(srv.error().message);

@@ -1,123 +1,241 @@
 #include "server/bots/bot.h"
 
 #include <algorithm>
-#include <map>
-#include <optional>
-#include <vector>
+#include <functional>
 
-#include "common/protocol/codec.h"
-#include "server/world/commands.h"
+#include "server/bots/view.h"
 #include "server/world/economy.h"
 #include "server/world/placement.h"
 
 namespace server {
 namespace {
 
-struct View {
-  std::map<std::string, int32_t> kinds;  // buildings and sites of each kind
-  int32_t openSites = 0;
-  bool schlossDone = false;
+using bots::View;
+
+// Whether the stock holds what `kind` costs; and, when it does not, whether
+// the missing goods are on their way (something of the bot's makes them),
+// so that waiting for them makes sense.
+struct Means {
+  bool enough = true;
+  bool coming = true;
 };
 
-View look(const World& w, const std::string& playerId) {
-  View v;
-  for (const auto& [id, b] : w.Buildings) {
-    if (b.OwnerID != playerId) continue;
-    ++v.kinds[b.Type.Name];
-    if (!b.Done()) ++v.openSites;
-    if (b.Done() && b.Type == types::BuildingSchloss) v.schlossDone = true;
+Means meansFor(const View& v, const types::BuildingType& kind) {
+  Means m;
+  for (const auto& [res, n] : kind.Props().Cost) {
+    if (AmountOf(v.me->Avail, res) >= n) continue;
+    m.enough = false;
+    std::string_view maker = res == types::ResourcePlanks  ? types::BuildingSawmill
+                             : res == types::ResourceStone ? types::BuildingStonemason
+                             : res == types::ResourceWood  ? types::BuildingLumberjackHut
+                                                           : std::string_view{};
+    m.coming &= !maker.empty() && v.has(maker) > 0;
   }
-  return v;
+  return m;
 }
 
-// What the economy lacks, most pressing first: wood and planks, stone,
-// food, room for people, then more of everything and at last the metals.
-std::vector<std::string_view> wishes(const protocol::Player& p, const View& v) {
-  auto has = [&](std::string_view kind) {
-    auto it = v.kinds.find(std::string(kind));
-    return it == v.kinds.end() ? 0 : it->second;
-  };
-  std::vector<std::string_view> out;
-  auto want = [&](std::string_view kind, int32_t n) {
-    if (has(kind) < n) out.push_back(kind);
-  };
-  bool crowded = p.PopulationCap - p.Population <= 2;
-  want(types::BuildingLumberjackHut, 1);
-  want(types::BuildingSawmill, 1);
-  want(types::BuildingStonemason, 1);
-  want(types::BuildingForester, 1);
-  want(types::BuildingFisher, 1);
-  // A few small houses early; later room comes from big ones.
-  if (crowded) want(types::BuildingSmallHouse, std::min(has(types::BuildingSmallHouse) + 1, 4));
-  want(types::BuildingLumberjackHut, 2);
-  want(types::BuildingFarm, 1);
-  want(types::BuildingMill, 1);
-  want(types::BuildingBakery, 1);
-  want(types::BuildingHuntingLodge, 1);
-  if (crowded) want(types::BuildingBigHouse, has(types::BuildingBigHouse) + 1);
-  want(types::BuildingStonemason, 2);
-  want(types::BuildingFarm, 2);
-  want(types::BuildingAnimalFarm, 1);
-  want(types::BuildingButcher, 1);
-  want(types::BuildingFisher, 2);
-  want(types::BuildingSchloss, 1);
-  if (v.schlossDone) {
-    want(types::BuildingMine, 4);
-    want(types::BuildingSmelter, 1);
-    want(types::BuildingBlacksmith, 1);
-    want(types::BuildingGoldsmith, 1);
+// Small houses a bot builds in all, most of them to claim land.
+constexpr int32_t MostExpansions = 10;
+
+std::string expandFor(World& w, const View& v, const bots::Wish& wish) {
+  std::function<bool(const protocol::Tile&)> wanted;
+  if (wish.kind == types::BuildingLumberjackHut && v.has(wish.kind.Name) == 0) {
+    wanted = [](const protocol::Tile& t) { return t.Terrain == types::TerrainForest && t.Trees >= 2; };
+  } else if (wish.kind == types::BuildingStonemason && v.has(wish.kind.Name) == 0) {
+    wanted = [](const protocol::Tile& t) { return t.Terrain == types::TerrainMountains; };
+  } else if (wish.kind == types::BuildingSchloss) {
+    // Its land is too crowded for the Schloss: towards open meadow wide
+    // enough for one.
+    wanted = [&w](const protocol::Tile& t) {
+      if (t.Terrain != types::TerrainMeadow) return false;
+      for (int d = 0; d < 6; ++d) {
+        const protocol::Tile* n = w.TileAt(t.Hex.Neighbor(d));
+        if (!n || !n->Terrain.Buildable() || w.Owner.count(n->Hex)) return false;
+      }
+      return true;
+    };
+  } else if (wish.kind == types::BuildingMine && !wish.ore.empty()) {
+    wanted = [&w, &wish](const protocol::Tile& t) {
+      auto ore = w.Ore.find(t.Hex);
+      return ore != w.Ore.end() && ore->second.Name == wish.ore;
+    };
+  } else {
+    return {};
   }
-  want(types::BuildingLumberjackHut, 3);
-  want(types::BuildingSawmill, 2);
-  return out;
+  // One step at a time: the land the last one claimed may already do.
+  types::BuildingType house(types::BuildingSmallHouse);
+  if (v.openSites > 0 || v.has(house.Name) >= MostExpansions || !meansFor(v, house).enough)
+    return {};
+  std::optional<Hex> toward = bots::ExpansionSpot(w, v, wanted, house);
+  if (toward && bots::Send(w, v.id, "PlaceBuilding", protocol::PlaceBuilding{house, *toward}))
+    return "expand";
+  return {};
 }
 
-// The own tile nearest the headquarters where `kind` may stand.
-std::optional<Hex> spotFor(const World& w, const std::string& playerId,
-                           const types::BuildingType& kind, Hex home) {
-  std::optional<Hex> best;
-  auto land = w.Territory.find(playerId);
-  if (land == w.Territory.end()) return best;
-  for (Hex h : land->second) {
-    if (h.Distance(home) < 2 || (best && h.Distance(home) >= best->Distance(home))) continue;
-    if (!CheckPlacement(w, playerId, kind, h)) best = h;
-  }
-  return best;
-}
-
-}  // namespace
-
-std::string ThinkFor(World& w, const std::string& playerId) {
-  const protocol::Player* p = w.FindPlayer(playerId);
-  const protocol::Building* hq = w.HeadquartersOf(playerId);
-  if (!p || !p->IsBot || !hq) return {};
-  View v = look(w, playerId);
-  if (v.openSites >= BotOpenSites) return {};
-  const Hex home = hq->Hex;
-  for (std::string_view name : wishes(*p, v)) {
-    types::BuildingType kind(name);
-    // What it cannot afford yet it waits for, rather than spend the
-    // materials on something less pressing.
-    bool affordable = true;
-    for (const auto& [res, n] : kind.Props().Cost) affordable &= AmountOf(p->Stock, res) >= n;
-    if (!affordable) return {};
-    std::optional<Hex> at = spotFor(w, playerId, kind, home);
+// Places the first wish it can. What it cannot afford yet but is being made
+// it waits for, rather than spend the materials on something less pressing;
+// what nothing makes it passes over.
+std::string build(World& w, const View& v, const BotStyle& style) {
+  if (v.openSites >= style.OpenSites) return {};
+  for (const bots::Wish& wish : bots::Wishes(w, v, style)) {
+    Means m = meansFor(v, wish.kind);
+    if (!m.enough) {
+      if (m.coming) return {};
+      continue;
+    }
+    std::optional<Hex> at = bots::SpotFor(w, v, wish, style);
+    if (!at) {
+      // Nothing on its land for the first lumberjack or stonemason, or for
+      // a mine on an ore it lacks: a small house towards the nearest such
+      // ground claims land there.
+      if (std::string did = expandFor(w, v, wish); !did.empty()) return did;
+    }
     if (!at) continue;  // no room for it: the next wish
-    protocol::PlaceBuilding cmd{kind, *at};
-    auto payload = protocol::ToJson(cmd);
-    if (!payload) return {};
-    if (ApplyCommand(w, playerId, protocol::Envelope{"PlaceBuilding", 0, *payload})) return {};
-    return std::string(name);
+    if (!bots::Send(w, v.id, "PlaceBuilding", protocol::PlaceBuilding{wish.kind, *at})) return {};
+    return wish.kind.Name;
   }
   return {};
 }
 
+// A bridge across more than one tile is built from the shore outwards: its
+// later sites wait for the earlier ones.
+bool nextToBridge(const World& w, const protocol::Building& b) {
+  if (b.Type != types::BuildingBridge) return false;
+  for (int d = 0; d < 6; ++d) {
+    const protocol::Building* n = w.BuildingAt(b.Hex.Neighbor(d));
+    if (w.IsBridge(b.Hex.Neighbor(d)) || (n && n->OwnerID == b.OwnerID && n->Type == b.Type))
+      return true;
+  }
+  return false;
+}
+
+// Floods the walkable ground from `home`.
+std::vector<uint8_t> walkableFrom(const World& w, Hex home) {
+  const std::vector<int16_t>& ground = w.GroundCosts();
+  std::vector<uint8_t> seen(ground.size(), 0);
+  std::vector<Hex> todo{home};
+  seen[static_cast<size_t>(w.Slot(home))] = 1;
+  while (!todo.empty()) {
+    Hex h = todo.back();
+    todo.pop_back();
+    for (int d = 0; d < 6; ++d) {
+      Hex n = h.Neighbor(d);
+      if (!w.InMap(n)) continue;
+      auto slot = static_cast<size_t>(w.Slot(n));
+      if (seen[slot] || ground[slot] <= 0) continue;
+      seen[slot] = 1;
+      todo.push_back(n);
+    }
+  }
+  return seen;
+}
+
+}  // namespace
+
+namespace bots {
+
+View Look(const World& w, const std::string& playerId) {
+  View v;
+  v.id = playerId;
+  v.me = w.FindPlayer(playerId);
+  v.hq = w.HeadquartersOf(playerId);
+  if (v.hq) v.walkable = walkableFrom(w, v.hq->Hex);
+  for (const auto& [id, b] : w.Buildings) {
+    if (b.OwnerID != playerId) continue;
+    v.mine.push_back(&b);
+    ++v.all[b.Type.Name];
+    if (b.Type == types::BuildingMine)
+      if (auto ore = w.Ore.find(b.Hex); ore != w.Ore.end()) ++v.oreMines[ore->second.Name];
+    if (!b.Done()) {
+      // A site cut off from home (water rose between, a bridge went) waits
+      // for nobody: it does not hold a place among the open sites.
+      if (v.hq && !v.reachable(w, b.Hex) && !nextToBridge(w, b))
+        v.lostSites.push_back(&b);
+      else
+        ++v.openSites;
+      continue;
+    }
+    ++v.done[b.Type.Name];
+    if (b.Type != types::BuildingHeadquarters) ++v.finished;
+    const types::BuildingProps& props = b.Type.Props();
+    bool takesInput = !props.Consume.Empty() || !props.Recipes.empty();
+    if (b.Occupied && takesInput && b.Input == 0 && b.Output == 0) v.starved.insert(b.Type.Name);
+  }
+  for (const auto& [id, s] : w.Settlers)
+    if (s.OwnerID == playerId && s.Role == protocol::RoleWorker && !s.Fed) ++v.hungry;
+  if (auto land = w.Territory.find(playerId); land != w.Territory.end() && v.hq)
+    for (Hex h : land->second) {
+      const protocol::Tile* t = w.TileAt(h);
+      v.freeLand += t && t->Terrain.Buildable() && !w.Covered.count(h) && !w.RoadOwner.count(h) &&
+                    h.Distance(v.hq->Hex) >= 2 && v.reachable(w, h);
+    }
+  return v;
+}
+
+}  // namespace bots
+
+const BotStyle& StyleOf(BotStrength s) {
+  // Easy thinks slowly, builds near home one site at a time and leaves out
+  // roads, metals and trade (it still answers trade); hard thinks twice as
+  // often as middle, keeps more sites open and aims for more of everything.
+  static const BotStyle easy{150, 1, false, false, false, false, 1};
+  static const BotStyle middle{50, 2, true, true, true, true, 1};
+  static const BotStyle hard{25, 3, true, true, true, true, 2};
+  return s == BotStrength::Easy ? easy : s == BotStrength::Hard ? hard : middle;
+}
+
+const char* StrengthName(BotStrength s) {
+  return s == BotStrength::Easy ? "easy" : s == BotStrength::Hard ? "hard" : "middle";
+}
+
+bool ParseStrength(std::string_view text, BotStrength& out) {
+  for (BotStrength s : {BotStrength::Easy, BotStrength::Middle, BotStrength::Hard})
+    if (text == StrengthName(s)) {
+      out = s;
+      return true;
+    }
+  return false;
+}
+
+BotStrength StrengthOf(const World& w, const std::string& playerId) {
+  auto it = w.BotStrengths.find(playerId);
+  return it == w.BotStrengths.end() ? w.DefaultBotStrength : it->second;
+}
+
+std::string ThinkFor(World& w, const std::string& playerId) {
+  const protocol::Player* p = w.FindPlayer(playerId);
+  if (!p || !p->IsBot || !w.HeadquartersOf(playerId)) return {};
+  const BotStyle& style = StyleOf(StrengthOf(w, playerId));
+  View v = bots::Look(w, playerId);
+  if (style.Metals && v.has(types::BuildingSchloss) == 0) {
+    bots::Wish schloss{types::BuildingType(types::BuildingSchloss), {}};
+    if (std::optional<Hex> at = bots::SpotFor(w, v, schloss, style))
+      for (Hex h : protocol::Footprint(schloss.kind, *at)) v.reserved.insert(h);
+  }
+  // A site nobody can reach gives its materials back.
+  for (const protocol::Building* site : v.lostSites)
+    if (bots::Send(w, playerId, "Demolish", protocol::Demolish{site->Hex})) return "demolish";
+  // Roads and building take turns, so that neither starves the other; a
+  // turn with nothing to do passes to the other, then to trade.
+  bool roadTurn = style.Roads && (w.Tick / style.ThinkTicks) % 2 == 1;
+  std::string did;
+  if (roadTurn) did = bots::ConnectOne(w, v);
+  if (did.empty()) did = build(w, v, style);
+  if (did.empty() && style.Roads && !roadTurn) did = bots::ConnectOne(w, v);
+  // With no room left on the land it can walk to, it bridges to the rest.
+  if (did.empty() && style.Roads && v.freeLand == 0) did = bots::BridgeOver(w, v);
+  if (did.empty()) did = bots::TradeOnce(w, v, style.Trades);
+  return did;
+}
+
 void RunBots(World& w) {
   for (size_t i = 0; i < w.Players.size(); ++i) {
-    if (!w.Players[i].IsBot) continue;
-    // Each seat thinks on its own tick of the cycle.
-    if ((w.Tick + static_cast<int64_t>(i) * 7) % BotThinkTicks != 0) continue;
-    ThinkFor(w, w.Players[i].ID);
+    const protocol::Player& p = w.Players[i];
+    if (!p.IsBot) continue;
+    // Each seat thinks on its own tick of its cycle.
+    const int64_t every = StyleOf(StrengthOf(w, p.ID)).ThinkTicks;
+    if ((w.Tick + static_cast<int64_t>(i) * 7) % every != 0) continue;
+    ThinkFor(w, p.ID);
   }
 }
 

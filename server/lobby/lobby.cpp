@@ -269,6 +269,7 @@ void Lobby::startGame(SessionId id, Session& s) {
   uint64_t seed = nextSeed_;
   nextSeed_ = Mix(nextSeed_, 0x5eed);
   g->Sim = std::make_unique<World>(GenerateWorld(seed, seats, g->Name));
+  g->Sim->DefaultBotStrength = options_.Bots;
   g->Running = true;
   ticks_[g->ID] = 0;
   Log("game " + g->ID + " started with " + std::to_string(seats.size()) + " players");
@@ -522,6 +523,7 @@ common::Result<void> Lobby::Load() {
         continue;
       }
       g->Sim = std::make_unique<World>(FromSnapshot(snap, s.Seed, s.NextId));
+      g->Sim->DefaultBotStrength = options_.Bots;
       if (auto r = LoadEconomy(*g->Sim, s.EconomyJson); !r) {
         Log("game " + s.ID + ": saved economy unreadable, skipped: " + r.error().message);
         continue;

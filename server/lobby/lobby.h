@@ -33,6 +33,8 @@ struct LobbyOptions {
   // Seed of the first world; later worlds derive theirs from it. 0 picks one
   // at random.
   uint64_t Seed = 0;
+  // How well the server plays the bot seats.
+  BotStrength Bots = BotStrength::Middle;
 };
 
 class Lobby {

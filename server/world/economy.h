@@ -45,8 +45,13 @@ inline constexpr int64_t CollectTicks = 100;
 // Each unit of jewelry in the stock makes room for one more settler, up to
 // this many.
 inline constexpr int32_t MostJewelryRoom = 20;
-// Idle wildlife is refilled one animal this often.
+// Wildlife may breed this often: an animal with one of its kind within
+// MateDistance has a young one, while the map holds fewer than it started
+// with. With under a quarter left, a stray also comes every StrayEvery
+// breeding times.
 inline constexpr int64_t WildlifeTicks = 300;
+inline constexpr int32_t MateDistance = 3;
+inline constexpr int64_t StrayEvery = 4;
 
 // Units of `r` in a table of goods; 0 when it is not listed.
 int32_t AmountOf(const types::ResourceTable& t, const types::ResourceType& r);
@@ -63,6 +68,17 @@ const std::array<types::ResourceType, 4>& FoodKinds();
 void RunProduction(World& w);
 // One tick of every carrier's errand, and new errands every PlanTicks.
 void RunLogistics(World& w);
+// A finished trading post with a partner and goods left to send loads a
+// donkey with up to DonkeyLoad units from the stock (what building sites
+// have not claimed) and sends it to the partner's nearest trading post or
+// store. The amounts of a post are what is still to be sent: they go down
+// as donkeys load. Checked this often.
+inline constexpr int32_t DonkeyLoad = 4;
+inline constexpr int64_t TradeTicks = 20;
+
+// Donkeys setting out, arriving and coming home.
+void RunTrade(World& w);
+
 // Births, trees growing, fish returning and wildlife.
 void RunNature(World& w);
 

@@ -103,6 +103,26 @@ void readErrand(JsonValue v, Errand& e) {
   });
 }
 
+void writeTrip(JsonWriter& o, const Trip& t) {
+  o.startObject();
+  put(o, "post", t.Post);
+  put(o, "partner", t.Partner);
+  put(o, "back", t.Back);
+  o.endObject();
+}
+
+void readTrip(JsonValue v, Trip& t) {
+  forEachField(v, [&](std::string_view k, JsonValue x) {
+    if (is(k, "post")) {
+      readJson(x, t.Post);
+    } else if (is(k, "partner")) {
+      readJson(x, t.Partner);
+    } else if (is(k, "back")) {
+      readJson(x, t.Back);
+    }
+  });
+}
+
 void writeWalk(JsonWriter& o, const Walk& walk) {
   o.startObject();
   put(o, "path", walk.Path);
@@ -207,6 +227,8 @@ common::Result<std::string> EconomyJson(const World& w) {
   o.key("fishTaken");
   writeTileTable(o, w.FishTaken);
   put(o, "wildlifeTarget", w.WildlifeTarget);
+  o.key("trips");
+  writeEach(o, w.Trips, writeTrip);
   o.endObject();
   return o.finish("economy");
 }
@@ -251,6 +273,8 @@ common::Result<void> LoadEconomy(World& w, std::string_view json) {
       readTileTable(x, w.FishTaken);
     } else if (is(k, "wildlifeTarget")) {
       readJson(x, w.WildlifeTarget);
+    } else if (is(k, "trips")) {
+      readEach(x, w.Trips, readTrip);
     }
   });
   w.Walks = {walks.begin(), walks.end()};
@@ -259,6 +283,18 @@ common::Result<void> LoadEconomy(World& w, std::string_view json) {
   w.AnimalRestUntil = {animalRest.begin(), animalRest.end()};
   // Errands of carriers that are gone would hold promises nobody keeps.
   std::erase_if(w.Errands, [&](const auto& e) { return !w.Settlers.count(e.first); });
+  // A donkey without a trip walks nowhere: its cargo goes home at once.
+  std::erase_if(w.Trips, [&](const auto& t) { return !w.Donkeys.count(t.first); });
+  for (auto it = w.Donkeys.begin(); it != w.Donkeys.end();) {
+    if (w.Trips.count(it->first)) {
+      ++it;
+      continue;
+    }
+    if (protocol::Player* p = w.FindPlayer(it->second.OwnerID))
+      for (const auto& good : it->second.Cargo) ++p->Stock[good];
+    w.Walks.erase(it->first);
+    it = w.Donkeys.erase(it);
+  }
   return {};
 }
 

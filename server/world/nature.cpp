@@ -58,22 +58,51 @@ void restWater(World& w) {
     it = --it->second <= 0 ? w.FishTaken.erase(it) : std::next(it);
 }
 
-// One new animal at a time, on open ground away from every headquarters.
-void refillWildlife(World& w) {
+bool wildGround(const World& w, Hex h) {
+  const protocol::Tile* t = w.TileAt(h);
+  return t && (t->Terrain == types::TerrainForest || t->Terrain == types::TerrainMeadow) &&
+         !w.Covered.count(h);
+}
+
+bool nearAnyHome(const World& w, Hex h) {
+  for (const auto& [id, b] : w.Buildings)
+    if (b.Type == types::BuildingHeadquarters && b.Hex.Distance(h) <= HomeRadius) return true;
+  return false;
+}
+
+void addAnimal(World& w, Hex at, std::string kind) {
+  protocol::Animal a{w.NewId('a'), at, std::move(kind)};
+  w.Pending.Animals.insert(a.ID);
+  w.Animals[a.ID] = std::move(a);
+}
+
+// Wildlife breeds slowly: now and then an animal with one of its kind close
+// by has a young one beside it, until the map holds as many as it started
+// with. Where hunters have nearly emptied the map, a stray wanders in from
+// the wild now and then, far from every headquarters.
+void breedWildlife(World& w) {
   if (w.Tick % WildlifeTicks != 0 || w.Tiles.empty()) return;
-  if (static_cast<int32_t>(w.Animals.size()) >= w.WildlifeTarget) return;
+  const int32_t count = static_cast<int32_t>(w.Animals.size());
+  if (count >= w.WildlifeTarget) return;
+  uint64_t k = Mix(w.Seed ^ 0xfa7, static_cast<uint64_t>(w.Tick));
+  if (count >= 2) {
+    auto parent = std::next(w.Animals.begin(), static_cast<std::ptrdiff_t>(k % w.Animals.size()));
+    const protocol::Animal& a = parent->second;
+    bool mate = std::any_of(w.Animals.begin(), w.Animals.end(), [&](const auto& other) {
+      return other.first != a.ID && other.second.Kind == a.Kind &&
+             other.second.Hex.Distance(a.Hex) <= MateDistance;
+    });
+    Hex nest = a.Hex.Neighbor(static_cast<int>((k >> 12) % 6));
+    if (mate && wildGround(w, nest)) addAnimal(w, nest, a.Kind);
+    if (count * 4 >= w.WildlifeTarget) return;
+  }
+  if (w.Tick % (WildlifeTicks * StrayEvery) != 0) return;
   static const char* kinds[] = {"deer", "hare", "boar"};
   for (uint64_t attempt = 0; attempt < 20; ++attempt) {
-    uint64_t k = Mix(w.Seed ^ 0xfa7, static_cast<uint64_t>(w.Tick) * 31 + attempt);
-    const protocol::Tile& t = w.Tiles[k % w.Tiles.size()];
-    if (!t.Terrain.Walkable() || w.Covered.count(t.Hex)) continue;
-    bool nearHome = false;
-    for (const auto& [id, b] : w.Buildings)
-      nearHome |= b.Type == types::BuildingHeadquarters && b.Hex.Distance(t.Hex) <= HomeRadius;
-    if (nearHome) continue;
-    protocol::Animal a{w.NewId('a'), t.Hex, kinds[(k >> 20) % 3]};
-    w.Pending.Animals.insert(a.ID);
-    w.Animals[a.ID] = std::move(a);
+    uint64_t r = Mix(k, attempt);
+    const protocol::Tile& t = w.Tiles[r % w.Tiles.size()];
+    if (!wildGround(w, t.Hex) || nearAnyHome(w, t.Hex)) continue;
+    addAnimal(w, t.Hex, kinds[(r >> 20) % 3]);
     return;
   }
 }
@@ -84,7 +113,7 @@ void RunNature(World& w) {
   births(w);
   growTrees(w);
   restWater(w);
-  refillWildlife(w);
+  breedWildlife(w);
 }
 
 int32_t ClaimRadius(const types::BuildingType& kind) {

@@ -51,8 +51,8 @@ types::ResourceTable Available(const World& w, const std::string& playerId) {
   return avail;
 }
 
-std::optional<Refusal> CheckPlacement(const World& w, const std::string& playerId,
-                                      const types::BuildingType& kind, Hex at) {
+std::optional<Refusal> CheckSite(const World& w, const std::string& playerId,
+                                 const types::BuildingType& kind, Hex at) {
   const types::BuildingProps& props = kind.Props();
   if (props.Footprint == 0) return refuse(CodeBadRequest, "unknown building kind");
   if (kind == types::BuildingHeadquarters)
@@ -82,7 +82,14 @@ std::optional<Refusal> CheckPlacement(const World& w, const std::string& playerI
   if (props.OnDeposit && !w.Ore.count(at)) return refuse(CodeInvalidPlacement, "needs a deposit");
   if (props.RequiresSchloss && !hasFinishedSchloss(w, playerId))
     return refuse(CodeInvalidPlacement, "needs a finished Schloss");
+  return std::nullopt;
+}
+
+std::optional<Refusal> CheckPlacement(const World& w, const std::string& playerId,
+                                      const types::BuildingType& kind, Hex at) {
+  if (auto r = CheckSite(w, playerId, kind, at)) return r;
   types::ResourceTable avail = Available(w, playerId);
+  const types::BuildingProps& props = kind.Props();
   for (const auto& [res, amount] : props.Cost) {
     auto it = avail.find(res);
     if (it == avail.end() || it->second < amount)

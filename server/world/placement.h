@@ -29,6 +29,12 @@ inline constexpr size_t MaxRoadLength = 64;
 // Goods of `playerId` that no building site has claimed yet.
 types::ResourceTable Available(const World& w, const std::string& playerId);
 
+// Every check of CheckPlacement but the materials: whether the ground at
+// `at` takes `kind` for `playerId`. For searching many tiles, with the
+// materials checked once.
+std::optional<Refusal> CheckSite(const World& w, const std::string& playerId,
+                                 const types::BuildingType& kind, Hex at);
+
 // Empty when `playerId` may place `kind` with its anchor at `at`.
 std::optional<Refusal> CheckPlacement(const World& w, const std::string& playerId,
                                       const types::BuildingType& kind, Hex at);

@@ -368,7 +368,9 @@ void work(World& w, protocol::Building& b, Workshop& ws, protocol::Settler& work
         ws.Phase = WorkPhase::Back;
         if (!WalkTo(w, worker, b.Hex)) ws.WaitUntil = w.Tick + 50;
       } else {
-        ws.Made[ws.Making] += b.Type.Props().ProduceAmount > 0 ? b.Type.Props().ProduceAmount : 1;
+        int32_t made = b.Type.Props().ProduceAmount > 0 ? b.Type.Props().ProduceAmount : 1;
+        ws.Made[ws.Making] += made;
+        w.Tallies[b.OwnerID].Produced[ws.Making] += made;
         ws.Making = {};
         ws.Phase = WorkPhase::Home;
       }
@@ -382,6 +384,7 @@ void work(World& w, protocol::Building& b, Workshop& ws, protocol::Settler& work
       }
       if (!worker.Carrying.Empty()) {
         ws.Made[worker.Carrying] += CarriedAmount(worker);
+        w.Tallies[b.OwnerID].Produced[worker.Carrying] += CarriedAmount(worker);
         worker.ClearCarry();
         w.Pending.Settlers.insert(worker.ID);
       }

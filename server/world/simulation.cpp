@@ -16,12 +16,15 @@ namespace {
 Hex* positionOf(World& w, const std::string& id) {
   if (auto s = w.Settlers.find(id); s != w.Settlers.end()) return &s->second.Hex;
   if (auto a = w.Animals.find(id); a != w.Animals.end()) return &a->second.Hex;
+  if (auto d = w.Donkeys.find(id); d != w.Donkeys.end()) return &d->second.Hex;
   return nullptr;
 }
 
 void markMoved(World& w, const std::string& id) {
   if (w.Settlers.count(id))
     w.Pending.Settlers.insert(id);
+  else if (w.Donkeys.count(id))
+    w.Pending.Donkeys.insert(id);
   else
     w.Pending.Animals.insert(id);
 }
@@ -53,8 +56,8 @@ void stepWalkers(World& w) {
   }
 }
 
-// Wildlife wanders one tile at a time with pauses in between, keeping off
-// buildings.
+// Wildlife wanders one tile at a time with pauses in between, in forests
+// and meadows and off buildings.
 void roam(World& w) {
   for (auto& [id, animal] : w.Animals) {
     if (w.Walks.count(id)) continue;
@@ -63,7 +66,9 @@ void roam(World& w) {
     uint64_t k = Mix(w.Seed ^ static_cast<uint64_t>(w.Tick), std::hash<std::string>{}(id));
     Hex next = animal.Hex.Neighbor(static_cast<int>(k % 6));
     const protocol::Tile* t = w.TileAt(next);
-    if (t && t->Terrain.Walkable() && !w.Covered.count(next)) StartWalk(w, id, {next});
+    if (t && (t->Terrain == types::TerrainForest || t->Terrain == types::TerrainMeadow) &&
+        !w.Covered.count(next))
+      StartWalk(w, id, {next});
     w.AnimalRestUntil[id] = w.Tick + 20 + static_cast<int64_t>((k >> 8) % 40);
   }
 }
@@ -126,6 +131,7 @@ void Step(World& w) {
   AdvanceConstruction(w);
   RunProduction(w);
   RunLogistics(w);
+  RunTrade(w);
   RunNature(w);
   roam(w);
   stepWalkers(w);
@@ -167,6 +173,9 @@ TickOutput TakeChanges(World& w) {
   for (const auto& id : c.Animals)
     if (auto a = w.Animals.find(id); a != w.Animals.end()) d.Animals.push_back(a->second);
   d.RemovedAnimals = std::move(c.RemovedAnimals);
+  for (const auto& id : c.Donkeys)
+    if (auto k = w.Donkeys.find(id); k != w.Donkeys.end()) d.Donkeys.push_back(k->second);
+  d.RemovedDonkeys = std::move(c.RemovedDonkeys);
   for (const auto& id : c.Territory) d.Territory[id] = w.Territory[id];
   for (const auto& id : c.Roads) d.Roads[id] = w.Roads[id];
   if (c.Bridges) d.Bridges = w.Bridges;

@@ -197,6 +197,7 @@ protocol::WorldSnapshot Snapshot(const World& w, const std::string& youId) {
   for (const auto& [id, b] : w.Buildings) s.Buildings.push_back(b);
   for (const auto& [id, st] : w.Settlers) s.Settlers.push_back(st);
   for (const auto& [id, a] : w.Animals) s.Animals.push_back(a);
+  for (const auto& [id, d] : w.Donkeys) s.Donkeys.push_back(d);
   s.Territory = w.Territory;
   s.Roads = w.Roads;
   s.Bridges = w.Bridges;
@@ -217,6 +218,7 @@ World FromSnapshot(const protocol::WorldSnapshot& s, uint64_t seed, uint64_t nex
   for (const auto& b : s.Buildings) w.Buildings[b.ID] = b;
   for (const auto& st : s.Settlers) w.Settlers[st.ID] = st;
   for (const auto& a : s.Animals) w.Animals[a.ID] = a;
+  for (const auto& d : s.Donkeys) w.Donkeys[d.ID] = d;
   w.Territory = s.Territory;
   w.Roads = s.Roads;
   w.Bridges = s.Bridges;

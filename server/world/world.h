@@ -31,6 +31,8 @@ struct Changes {
   std::vector<std::string> RemovedSettlers;
   std::set<std::string> Animals;
   std::vector<std::string> RemovedAnimals;
+  std::set<std::string> Donkeys;
+  std::vector<std::string> RemovedDonkeys;
   std::set<std::string> Territory;
   std::set<std::string> Roads;
   std::vector<Hex> Tiles;
@@ -84,6 +86,27 @@ struct Errand {
   friend bool operator==(const Errand&, const Errand&) = default;
 };
 
+// A donkey's trip for a trading post: out to the partner with its cargo,
+// then back home empty.
+struct Trip {
+  std::string Post;     // the trading post that sent it
+  std::string Partner;  // the player the cargo is for
+  bool Back = false;    // the cargo is delivered and it walks home
+
+  friend bool operator==(const Trip&, const Trip&) = default;
+};
+
+// What a player's economy has done since the server started: the goods it
+// made and traded. Not saved; the league and the bots read it.
+struct Tally {
+  types::ResourceTable Produced;
+  std::map<std::string, int32_t> SentTo;        // units by partner
+  std::map<std::string, int32_t> ReceivedFrom;  // units by partner
+};
+
+// How well the server plays a bot seat.
+enum class BotStrength : int32_t { Easy = 0, Middle = 1, Hard = 2 };
+
 struct World {
   int32_t Radius = 0;
   int64_t Tick = 0;
@@ -98,6 +121,7 @@ struct World {
   std::map<std::string, protocol::Building> Buildings;
   std::map<std::string, protocol::Settler> Settlers;
   std::map<std::string, protocol::Animal> Animals;
+  std::map<std::string, protocol::Donkey> Donkeys;
   protocol::TerritoryTable Territory;
   protocol::RoadTable Roads;
   std::vector<Hex> Bridges;
@@ -126,6 +150,12 @@ struct World {
   std::unordered_map<Hex, int64_t> Saplings;   // planted tile → tick it grows
   std::unordered_map<Hex, int32_t> FishTaken;  // water tile → fish caught
   int32_t WildlifeTarget = 0;                  // animals the map refills to
+  std::map<std::string, Trip> Trips;           // by donkey id
+
+  // Bot seats not listed play at the default strength.
+  std::map<std::string, BotStrength> BotStrengths;
+  BotStrength DefaultBotStrength = BotStrength::Middle;
+  std::map<std::string, Tally> Tallies;  // by player
 
   Changes Pending;
   // The players and buildings as the last deltas carried them, so that a
