@@ -1,5 +1,6 @@
 #include "server/bots/league.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 
@@ -20,13 +21,6 @@ constexpr std::string_view Milestones[] = {"Bread", "Ham", "Fish", "Tools", "Jew
 // letters, which tell every kind apart.
 std::string shortKind(const std::string& kind) { return kind.substr(0, 3); }
 
-// What a bot has to show at one moment, to tell progress from standing still.
-struct Progress {
-  int32_t buildings = 0;  // sites and finished ones
-  int32_t finished = 0;
-  int32_t population = 0;
-};
-
 // Free land of its own where a building could stand.
 bool hasRoom(const World& w, const std::string& playerId) {
   auto land = w.Territory.find(playerId);
@@ -38,12 +32,16 @@ bool hasRoom(const World& w, const std::string& playerId) {
   return false;
 }
 
-struct Tracker {
-  Progress best;
-  int64_t lastProgress = 0;
-};
-
 }  // namespace
+
+void StallWatch::Minute(int32_t buildings, int32_t finished, int32_t population, bool room) {
+  bool progress = buildings > buildings_ || finished > finished_ || population > population_;
+  buildings_ = std::max(buildings_, buildings);
+  finished_ = std::max(finished_, finished);
+  population_ = std::max(population_, population);
+  quiet_ = progress || !room ? 0 : quiet_ + 1;
+  longest_ = std::max(longest_, quiet_);
+}
 
 LeagueResult RunLeague(const LeagueOptions& options, std::FILE* log) {
   std::vector<Seat> seats;
@@ -60,7 +58,7 @@ LeagueResult RunLeague(const LeagueOptions& options, std::FILE* log) {
     w.BotStrengths[seats[static_cast<size_t>(i)].PlayerID] = r.Strength;
     result.Bots.push_back(std::move(r));
   }
-  std::vector<Tracker> trackers(seats.size());
+  std::vector<StallWatch> watches(seats.size());
 
   const int64_t total = int64_t{options.Minutes} * TicksPerMinute;
   auto started = std::chrono::steady_clock::now();
@@ -96,22 +94,10 @@ LeagueResult RunLeague(const LeagueOptions& options, std::FILE* log) {
         if (AmountOf(r.Produced, types::ResourceType(good)) > 0)
           r.FirstMade.try_emplace(std::string(good), minute);
 
-      // Progress is a new building or site, a finished one, or more people
-      // than ever before.
-      Progress now;
-      for (const auto& [kind, n] : r.Finished) now.finished += n;
-      now.buildings = now.finished + r.Sites;
-      now.population = r.Population;
-      Tracker& t = trackers[i];
-      if (now.buildings > t.best.buildings || now.finished > t.best.finished ||
-          now.population > t.best.population || !hasRoom(w, id)) {
-        t.best.buildings = std::max(t.best.buildings, now.buildings);
-        t.best.finished = std::max(t.best.finished, now.finished);
-        t.best.population = std::max(t.best.population, now.population);
-        t.lastProgress = tick;
-      }
-      r.LongestQuiet =
-          std::max(r.LongestQuiet, static_cast<int32_t>((tick - t.lastProgress) / TicksPerMinute));
+      int32_t finished = 0;
+      for (const auto& [kind, n] : r.Finished) finished += n;
+      watches[i].Minute(finished + r.Sites, finished, r.Population, hasRoom(w, id));
+      r.LongestQuiet = watches[i].LongestQuiet();
 
       if (!log) continue;
       int32_t made = 0;
@@ -123,7 +109,7 @@ LeagueResult RunLeague(const LeagueOptions& options, std::FILE* log) {
       std::fprintf(log,
                    "min %3d  %-7s pop %3d/%-3d built %3d sites %d made %5d traded %3d/%-3d "
                    "wood/planks/stone %d/%d/%d food %d %s\n",
-                   minute, r.Name.c_str(), r.Population, r.PopulationCap, now.finished - 1,
+                   minute, r.Name.c_str(), r.Population, r.PopulationCap, finished - 1,
                    r.Sites, made, r.Sent, r.Received, stock(types::ResourceWood),
                    stock(types::ResourcePlanks), stock(types::ResourceStone),
                    stock(types::ResourceBread) + stock(types::ResourceFish) +

@@ -26,6 +26,20 @@ struct LeagueOptions {
 // while it has room to build, before it counts as stalled.
 inline constexpr int32_t StallMinutes = 5;
 
+// Tells a bot that stands still from one that grows. Fed once per game
+// minute with what the bot has; progress is a new site, a finished
+// building, or more people than ever before. Minutes without room to build
+// count as progress: a full map is no fault of the bot's.
+class StallWatch {
+ public:
+  void Minute(int32_t buildings, int32_t finished, int32_t population, bool room);
+  int32_t LongestQuiet() const { return longest_; }
+
+ private:
+  int32_t buildings_ = -1, finished_ = -1, population_ = -1;
+  int32_t quiet_ = 0, longest_ = 0;
+};
+
 struct BotResult {
   std::string Name;
   BotStrength Strength = BotStrength::Middle;

@@ -206,6 +206,42 @@ TEST(Economy, ForestersPlantAndHuntersHunt) {
 
 // Hunger halves the pace and shows on the worker; a tool from the stock
 // speeds it up.
+// Wildlife breeds only beside its kind, never past what the map started
+// with, and wanders only over forest and meadow; an emptied map gets strays.
+TEST(Economy, WildlifeBreedsBesideItsKindAndKeepsToWildGround) {
+  World w = meadow();
+  for (auto& t : w.Tiles)
+    if (t.Hex.R == 2 || t.Hex.R == -2) t.Terrain = types::Terrain(types::TerrainWater);
+  w.GroundChanged();
+  // Ids of their own, apart from those the world hands out.
+  w.Animals["deer1"] = protocol::Animal{"deer1", Hex{3, -9}, "deer"};
+  w.Animals["deer2"] = protocol::Animal{"deer2", Hex{4, -9}, "deer"};
+  w.Animals["boar1"] = protocol::Animal{"boar1", Hex{-6, 9}, "boar"};
+  w.WildlifeTarget = 6;
+  for (int tick = 0; tick < 40 * static_cast<int>(WildlifeTicks); ++tick) {
+    Step(w);
+    ASSERT_LE(static_cast<int32_t>(w.Animals.size()), w.WildlifeTarget);
+    for (const auto& [id, a] : w.Animals)
+      ASSERT_EQ(w.TileAt(a.Hex)->Terrain, types::TerrainMeadow) << id << " at tick " << tick;
+  }
+  std::map<std::string, int> kinds;
+  for (const auto& [id, a] : w.Animals) ++kinds[a.Kind];
+  EXPECT_EQ(kinds["deer"], 5) << "the pair breeds up to the map's number";
+  EXPECT_EQ(kinds["boar"], 1) << "a lone boar has no young";
+
+  // Hunted nearly empty, the map gets strays, far from every headquarters.
+  w.Animals.clear();
+  w.Animals["hare1"] = protocol::Animal{"hare1", Hex{-6, 9}, "hare"};
+  w.WildlifeTarget = 20;
+  std::set<std::string> seen = {"hare1"};
+  for (int tick = 0; tick < 3 * StrayEvery * static_cast<int>(WildlifeTicks); ++tick) {
+    Step(w);
+    for (const auto& [id, a] : w.Animals)
+      if (seen.insert(id).second) EXPECT_GT(a.Hex.Distance({0, 0}), HomeRadius) << id;
+  }
+  EXPECT_GE(seen.size(), 3u);
+}
+
 TEST(Economy, HungerSlowsAWorkplaceAndAToolSpeedsItUp) {
   auto stoneAfter = [](types::ResourceTable stock, bool* fed) {
     World w = meadow(std::move(stock));

@@ -1,0 +1,73 @@
+// The league's judgement of a stalled bot, and a short league in which no
+// bot of any strength stalls.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "server/bots/bot.h"
+#include "server/bots/league.h"
+#include "server/world/economy.h"
+
+namespace server {
+namespace {
+
+TEST(League, AStallIsFiveQuietMinutesWithRoomToBuild) {
+  struct Minute {
+    int32_t buildings, finished, population;
+    bool room;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Minute> minutes;
+    int32_t longestQuiet;
+  };
+  const Minute same{5, 4, 20, true};
+  const Case cases[] = {
+      {"growing", {{1, 1, 8, true}, {2, 1, 9, true}, {3, 2, 9, true}, {3, 3, 9, true}}, 0},
+      {"standing still", {same, same, same, same, same, same, same}, 6},
+      {"still but the land is full", {same, same, {5, 4, 20, false}, same, same, same, same}, 4},
+      {"a site placed and lost again is progress",
+       {same, same, same, {6, 4, 20, true}, same, same}, 2},
+      {"people dying and born back to the old number are not",
+       {same, {5, 4, 18, true}, {5, 4, 20, true}, same, same, same}, 5},
+  };
+  for (const auto& c : cases) {
+    StallWatch watch;
+    for (const Minute& m : c.minutes) watch.Minute(m.buildings, m.finished, m.population, m.room);
+    EXPECT_EQ(watch.LongestQuiet(), c.longestQuiet) << c.name;
+  }
+}
+
+TEST(League, NoBotOfAnyStrengthStallsInAShortLeague) {
+  LeagueOptions options;
+  options.Bots = 3;
+  options.Minutes = 10;
+  options.Seed = 7;
+  options.Strengths = {BotStrength::Easy, BotStrength::Middle, BotStrength::Hard};
+  std::FILE* log = std::tmpfile();
+  ASSERT_NE(log, nullptr);
+  LeagueResult result = RunLeague(options, log);
+  PrintLeagueTable(result, stdout);
+
+  // One line per bot and minute.
+  std::rewind(log);
+  int lines = 0;
+  for (int c; (c = std::fgetc(log)) != EOF;) lines += c == '\n';
+  std::fclose(log);
+  EXPECT_EQ(lines, options.Bots * options.Minutes);
+
+  ASSERT_EQ(result.Bots.size(), 3u);
+  for (const auto& bot : result.Bots) {
+    EXPECT_FALSE(bot.Stalled()) << bot.Name << " was quiet for " << bot.LongestQuiet << " minutes";
+    EXPECT_GT(bot.Population, StartingSettlers) << bot.Name;
+    EXPECT_GT(AmountOf(bot.Produced, types::ResourceType(types::ResourcePlanks)), 0) << bot.Name;
+  }
+  EXPECT_EQ(result.Bots[0].Strength, BotStrength::Easy);
+  EXPECT_EQ(result.Bots[2].Strength, BotStrength::Hard);
+}
+
+}  // namespace
+}  // namespace server
