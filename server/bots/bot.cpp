@@ -29,7 +29,11 @@ Means meansFor(const View& v, const types::BuildingType& kind) {
                              : res == types::ResourceStone ? types::BuildingStonemason
                              : res == types::ResourceWood  ? types::BuildingLumberjackHut
                                                            : std::string_view{};
-    m.coming &= !maker.empty() && v.has(maker) > 0;
+    // Sawmills take every log they can get: with none in the stock, wood
+    // only comes while no sawmill stands.
+    bool sawn = res == types::ResourceWood && v.has(types::BuildingSawmill) > 0 &&
+                AmountOf(v.me->Stock, res) == 0;
+    m.coming &= !maker.empty() && v.has(maker) > 0 && !sawn;
   }
   return m;
 }
