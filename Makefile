@@ -1,4 +1,5 @@
-# The two commands a newcomer needs: `make run` and `make test`.
+# Shortcuts for those who have make: `make run` and `make test` are the
+# scripts ./run and ./test, which need nothing but a shell.
 .PHONY: deps run test build-release build-ci bench fuzz clean
 
 deps:
@@ -8,11 +9,11 @@ build-release: deps
 	cmake --preset release
 	cmake --build --preset release
 
-run: build-release
-	./scripts/run.sh
+run:
+	./run
 
-test: deps
-	./scripts/test.sh
+test:
+	./test
 
 bench: build-release
 	./build/release/bench/platform_bench

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev ccache
+  build-essential make cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev ccache
   # window, GL, input, audio device
   libsdl2-dev libepoxy-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri mesa-utils
   # text and pictures
@@ -38,7 +38,16 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    # Nothing to raise our rights with: say what to run as root, then stop.
+    echo "install-deps: ${#missing[@]} Debian packages are missing, and installing them needs root." >&2
+    echo "install-deps: run this as root, then run the command again:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
 echo "install-deps: installing ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

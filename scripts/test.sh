@@ -33,5 +33,5 @@ fi
 
 status=0
 ctest --preset ci "$@" || status=$?
-echo "make test: $((SECONDS - started)) s of wall time"
+echo "test: $((SECONDS - started)) s of wall time"
 exit "$status"

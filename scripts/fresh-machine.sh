@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs one of the two README commands the way a newcomer would: on a clean
+# Debian 12 root file system that has nothing but git, made with debootstrap
+# from the package mirror, in a chroot. The repository is cloned into it from
+# this one (its committed state), so nothing of this machine's builds or
+# caches leaks in.
+#
+#   sudo scripts/fresh-machine.sh DIR [test|run|nonroot]
+#
+# DIR is made if missing and may be reused: the clone is fresh every time.
+# "run" builds and starts the game under a private Xvfb for 30 seconds and
+# saves a screenshot as DIR/run.png; "nonroot" shows what a user without root
+# and without sudo is told.
+set -euo pipefail
+root=${1:?usage: fresh-machine.sh DIR [test|run|nonroot]}
+what=${2:-test}
+repo=$(cd "$(dirname "$0")/.." && pwd)
+mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "fresh-machine: debootstrap and chroot need root" >&2
+  exit 1
+fi
+command -v debootstrap >/dev/null || apt-get install -y -qq debootstrap
+
+if [ ! -x "$root/usr/bin/git" ]; then
+  debootstrap --variant=minbase --include=git,ca-certificates bookworm "$root" "$mirror"
+fi
+
+mounted=()
+cleanup() {
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+bind() {
+  mkdir -p "$root$2"
+  mount "${@:3}" "$1" "$root$2"
+  mounted+=("$root$2")
+}
+bind proc /proc -t proc
+bind sysfs /sys -t sysfs
+bind /dev /dev --bind
+bind devpts /dev/pts -t devpts
+bind tmpfs /dev/shm -t tmpfs
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+# The clone comes from a bare copy of the committed history only.
+rm -rf "$root/src.git"
+git clone -q --bare "$repo" "$root/src.git"
+
+case "$what" in
+  test)
+    chroot "$root" /bin/sh -c 'rm -rf /root/kolta && git clone -q /src.git /root/kolta &&
+      cd /root/kolta && ./test' ;;
+  run)
+    chroot "$root" /bin/sh -c 'rm -rf /root/kolta && git clone -q /src.git /root/kolta &&
+      cd /root/kolta && (Xvfb :55 -screen 0 1280x800x24 -nolisten tcp & sleep 1;
+      DISPLAY=:55 timeout 30 ./run; DISPLAY=:55 import -window root /root/run.png; kill %1) ||
+      true'
+    cp "$root/root/run.png" "$root/run.png" 2>/dev/null || true ;;
+  nonroot)
+    chroot "$root" /bin/sh -c 'id newcomer >/dev/null 2>&1 || useradd -m newcomer;
+      su newcomer -c "rm -rf ~/kolta && git clone -q /src.git ~/kolta && cd ~/kolta && ./test"' ;;
+  *)
+    echo "fresh-machine: unknown step $what" >&2
+    exit 2 ;;
+esac
