@@ -53,10 +53,24 @@ case "$what" in
     chroot "$root" /bin/sh -c 'rm -rf /root/kolta && git clone -q /src.git /root/kolta &&
       cd /root/kolta && ./test' ;;
   run)
-    chroot "$root" /bin/sh -c 'rm -rf /root/kolta && git clone -q /src.git /root/kolta &&
-      cd /root/kolta && (Xvfb :55 -screen 0 1280x800x24 -nolisten tcp & sleep 1;
-      DISPLAY=:55 timeout 30 ./run; DISPLAY=:55 import -window root /root/run.png; kill %1) ||
-      true'
+    # The display comes from the packages ./run installs, so they go first;
+    # then ./run builds and starts the game, and once its window is up for
+    # a while a screenshot is taken and the game closed.
+    chroot "$root" /bin/bash -c 'set -e; rm -rf /root/kolta; git clone -q /src.git /root/kolta
+      cd /root/kolta && ./scripts/install-deps.sh
+      Xvfb :55 -screen 0 1280x800x24 -nolisten tcp & xvfb=$!
+      export DISPLAY=:55 HOME=/root
+      ./run & game=$!
+      for _ in $(seq 3600); do
+        xdotool search --name "^Kolta2D$" >/dev/null 2>&1 && break
+        kill -0 $game 2>/dev/null || break
+        sleep 1
+      done
+      sleep 15
+      import -window root /root/run.png || true
+      pkill -f kolta-client || true
+      wait $game || true
+      kill $xvfb || true'
     cp "$root/root/run.png" "$root/run.png" 2>/dev/null || true ;;
   nonroot)
     chroot "$root" /bin/sh -c 'id newcomer >/dev/null 2>&1 || useradd -m newcomer;
