@@ -74,7 +74,7 @@ case "$what" in
     cp "$root/root/run.png" "$root/run.png" 2>/dev/null || true ;;
   nonroot)
     chroot "$root" /bin/sh -c 'id newcomer >/dev/null 2>&1 || useradd -m newcomer;
-      su newcomer -c "rm -rf ~/kolta && git clone -q /src.git ~/kolta && cd ~/kolta && ./test"' ;;
+      chown -R newcomer /src.git; su newcomer -c "rm -rf ~/kolta && git clone -q /src.git ~/kolta && cd ~/kolta && ./test"' ;;
   *)
     echo "fresh-machine: unknown step $what" >&2
     exit 2 ;;
