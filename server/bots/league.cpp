@@ -63,9 +63,17 @@ LeagueResult RunLeague(const LeagueOptions& options, std::FILE* log) {
   const int64_t total = int64_t{options.Minutes} * TicksPerMinute;
   auto started = std::chrono::steady_clock::now();
   for (int64_t tick = 1; tick <= total; ++tick) {
+    auto before = std::chrono::steady_clock::now();
     RunBots(w);
+    auto thought = std::chrono::steady_clock::now();
     Step(w);
     TakeChanges(w);
+    double bots = std::chrono::duration<double>(thought - before).count();
+    result.BotSeconds += bots;
+    result.LongestBotTick = std::max(result.LongestBotTick, bots);
+    result.LongestTick = std::max(
+        result.LongestTick,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
     if (tick % TicksPerMinute != 0) continue;
     const int32_t minute = static_cast<int32_t>(tick / TicksPerMinute);
     for (size_t i = 0; i < seats.size(); ++i) {
@@ -157,6 +165,8 @@ void PrintLeagueTable(const LeagueResult& result, std::FILE* out) {
   std::fprintf(out, "\n%.0f game minutes on a radius-%d map in %.1f s of wall time (%.0fx real time)\n",
                minutes, result.Radius, result.Seconds,
                result.Seconds > 0 ? minutes * 60.0 / result.Seconds : 0.0);
+  std::fprintf(out, "bots thought for %.1f s in all; longest tick %.2f ms, of which bots %.2f ms\n",
+               result.BotSeconds, result.LongestTick * 1000, result.LongestBotTick * 1000);
 }
 
 }  // namespace server
