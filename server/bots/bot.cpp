@@ -38,6 +38,9 @@ Means meansFor(const View& v, const types::BuildingType& kind) {
   return m;
 }
 
+// Planks enough in the stock that a sawmill may go when wood runs out.
+constexpr int32_t PlentyOfPlanks = 120;
+
 // Small houses a bot builds in all, most of them to claim land.
 constexpr int32_t MostExpansions = 10;
 
@@ -219,6 +222,19 @@ std::string ThinkFor(World& w, const std::string& playerId) {
   // A site nobody can reach gives its materials back.
   for (const protocol::Building* site : v.lostSites)
     if (bots::Send(w, playerId, "Demolish", protocol::Demolish{site->Hex})) return "demolish";
+  // Sawmills take every log, and a pile of planks is no use when the mines
+  // and fishers it wants cost wood: one sawmill goes, and its logs with it
+  // back into the stock.
+  if (AmountOf(p->Stock, types::ResourceType(types::ResourceWood)) == 0 &&
+      AmountOf(p->Stock, types::ResourceType(types::ResourcePlanks)) >= PlentyOfPlanks &&
+      v.built(types::BuildingSawmill) >= 2) {
+    const protocol::Building* last = nullptr;
+    for (const protocol::Building* b : v.mine)
+      if (b->Type == types::BuildingSawmill && b->Done() &&
+          (!last || b->Hex.Distance(v.hq->Hex) > last->Hex.Distance(v.hq->Hex)))
+        last = b;
+    if (last && bots::Send(w, playerId, "Demolish", protocol::Demolish{last->Hex})) return "demolish";
+  }
   // Roads and building take turns, so that neither starves the other; a
   // turn with nothing to do passes to the other, then to trade.
   bool roadTurn = style.Roads && (w.Tick / style.ThinkTicks) % 2 == 1;
