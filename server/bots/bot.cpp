@@ -47,7 +47,9 @@ constexpr int32_t MostExpansions = 10;
 std::string expandFor(World& w, const View& v, const bots::Wish& wish) {
   std::function<bool(const protocol::Tile&)> wanted;
   if (wish.kind == types::BuildingLumberjackHut && v.has(wish.kind.Name) == 0) {
-    wanted = [](const protocol::Tile& t) { return t.Terrain == types::TerrainForest && t.Trees >= 2; };
+    wanted = [](const protocol::Tile& t) {
+      return t.Terrain == types::TerrainForest && t.Trees >= 2;
+    };
   } else if (wish.kind == types::BuildingStonemason && v.has(wish.kind.Name) == 0) {
     wanted = [](const protocol::Tile& t) { return t.Terrain == types::TerrainMountains; };
   } else if (wish.kind == types::BuildingSchloss) {
@@ -233,7 +235,8 @@ std::string ThinkFor(World& w, const std::string& playerId) {
       if (b->Type == types::BuildingSawmill && b->Done() &&
           (!last || b->Hex.Distance(v.hq->Hex) > last->Hex.Distance(v.hq->Hex)))
         last = b;
-    if (last && bots::Send(w, playerId, "Demolish", protocol::Demolish{last->Hex})) return "demolish";
+    if (last && bots::Send(w, playerId, "Demolish", protocol::Demolish{last->Hex}))
+      return "demolish";
   }
   // Roads and building take turns, so that neither starves the other; a
   // turn with nothing to do passes to the other, then to trade.

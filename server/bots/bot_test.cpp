@@ -89,7 +89,8 @@ TEST(Bots, ABotPaysBackWhatAPersonSentIt) {
   ASSERT_FALSE(mine.empty());
   protocol::Building& sender = w.Buildings.at(mine);
   sender.TradeTarget = "p1";
-  sender.TradeSend[static_cast<size_t>(types::ResourceIndex(types::ResourceType(types::ResourceStone)))] = 8;
+  sender.TradeSend[static_cast<size_t>(
+      types::ResourceIndex(types::ResourceType(types::ResourceStone)))] = 8;
 
   // The bot gets 8 stone and answers with as many units of what the person
   // has least of and it can spare.

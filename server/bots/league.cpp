@@ -19,7 +19,9 @@ constexpr std::string_view Milestones[] = {"Bread", "Ham", "Fish", "Tools", "Jew
 
 // A short name per building kind for the minute lines: its first three
 // letters, which tell every kind apart.
-std::string shortKind(const std::string& kind) { return kind.substr(0, 3); }
+std::string shortKind(const std::string& kind) {
+  return kind.substr(0, 3);
+}
 
 // Free land of its own where a building could stand.
 bool hasRoom(const World& w, const std::string& playerId) {
@@ -71,9 +73,9 @@ LeagueResult RunLeague(const LeagueOptions& options, std::FILE* log) {
     double bots = std::chrono::duration<double>(thought - before).count();
     result.BotSeconds += bots;
     result.LongestBotTick = std::max(result.LongestBotTick, bots);
-    result.LongestTick = std::max(
-        result.LongestTick,
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+    result.LongestTick =
+        std::max(result.LongestTick,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
     if (tick % TicksPerMinute != 0) continue;
     const int32_t minute = static_cast<int32_t>(tick / TicksPerMinute);
     for (size_t i = 0; i < seats.size(); ++i) {
@@ -113,16 +115,17 @@ LeagueResult RunLeague(const LeagueOptions& options, std::FILE* log) {
       std::string kinds;
       for (const auto& [kind, n] : r.Finished)
         if (kind != types::BuildingHeadquarters) kinds += " " + shortKind(kind) + std::to_string(n);
-      auto stock = [&](std::string_view good) { return AmountOf(p->Stock, types::ResourceType(good)); };
+      auto stock = [&](std::string_view good) {
+        return AmountOf(p->Stock, types::ResourceType(good));
+      };
+      int32_t food = 0;
+      for (const auto& kind : FoodKinds()) food += AmountOf(p->Stock, kind);
       std::fprintf(log,
                    "min %3d  %-7s pop %3d/%-3d built %3d sites %d made %5d traded %3d/%-3d "
                    "wood/planks/stone %d/%d/%d food %d %s\n",
-                   minute, r.Name.c_str(), r.Population, r.PopulationCap, finished - 1,
-                   r.Sites, made, r.Sent, r.Received, stock(types::ResourceWood),
-                   stock(types::ResourcePlanks), stock(types::ResourceStone),
-                   stock(types::ResourceBread) + stock(types::ResourceFish) +
-                       stock(types::ResourceHam) + stock(types::ResourceMeat),
-                   kinds.c_str());
+                   minute, r.Name.c_str(), r.Population, r.PopulationCap, finished - 1, r.Sites,
+                   made, r.Sent, r.Received, stock(types::ResourceWood),
+                   stock(types::ResourcePlanks), stock(types::ResourceStone), food, kinds.c_str());
     }
     if (log) std::fflush(log);
   }
@@ -133,9 +136,9 @@ LeagueResult RunLeague(const LeagueOptions& options, std::FILE* log) {
 }
 
 void PrintLeagueTable(const LeagueResult& result, std::FILE* out) {
-  std::fprintf(out, "\n%-7s %-6s %9s %5s %5s %6s %7s %5s %5s %5s %5s %5s %7s %6s\n", "bot",
-               "level", "pop/cap", "built", "sites", "made", "traded", "bread", "ham", "fish",
-               "tools", "jewel", "schloss", "quiet");
+  std::fprintf(out, "\n%-7s %-6s %9s %5s %5s %6s %7s %5s %5s %5s %5s %5s %7s %6s\n", "bot", "level",
+               "pop/cap", "built", "sites", "made", "traded", "bread", "ham", "fish", "tools",
+               "jewel", "schloss", "quiet");
   auto when = [](const BotResult& r, const char* good) {
     auto it = r.FirstMade.find(good);
     return it == r.FirstMade.end() ? std::string("-") : std::to_string(it->second);
@@ -158,11 +161,13 @@ void PrintLeagueTable(const LeagueResult& result, std::FILE* out) {
   for (const auto& r : result.Bots) {
     std::string list;
     for (const auto& good : types::AllResources())
-      if (int32_t n = AmountOf(r.Produced, good); n > 0) list += " " + good.Name + " " + std::to_string(n);
+      if (int32_t n = AmountOf(r.Produced, good); n > 0)
+        list += " " + good.Name + " " + std::to_string(n);
     std::fprintf(out, "%-7s%s\n", r.Name.c_str(), list.c_str());
   }
   double minutes = static_cast<double>(result.Ticks) / (60.0 * TickHz);
-  std::fprintf(out, "\n%.0f game minutes on a radius-%d map in %.1f s of wall time (%.0fx real time)\n",
+  std::fprintf(out,
+               "\n%.0f game minutes on a radius-%d map in %.1f s of wall time (%.0fx real time)\n",
                minutes, result.Radius, result.Seconds,
                result.Seconds > 0 ? minutes * 60.0 / result.Seconds : 0.0);
   std::fprintf(out, "bots thought for %.1f s in all; longest tick %.2f ms, of which bots %.2f ms\n",

@@ -61,10 +61,10 @@ struct BotResult {
 struct LeagueResult {
   int32_t Radius = 0;
   int64_t Ticks = 0;
-  double Seconds = 0;  // wall time the simulation took
-  double BotSeconds = 0;       // of which the bots' thinking
-  double LongestBotTick = 0;   // seconds: the tick whose bots thought longest
-  double LongestTick = 0;      // seconds: the longest tick, bots and simulation
+  double Seconds = 0;         // wall time the simulation took
+  double BotSeconds = 0;      // of which the bots' thinking
+  double LongestBotTick = 0;  // seconds: the tick whose bots thought longest
+  double LongestTick = 0;     // seconds: the longest tick, bots and simulation
   std::vector<BotResult> Bots;
 };
 

@@ -30,9 +30,11 @@ TEST(League, AStallIsFiveQuietMinutesWithRoomToBuild) {
       {"standing still", {same, same, same, same, same, same, same}, 6},
       {"still but the land is full", {same, same, {5, 4, 20, false}, same, same, same, same}, 4},
       {"a site placed and lost again is progress",
-       {same, same, same, {6, 4, 20, true}, same, same}, 2},
+       {same, same, same, {6, 4, 20, true}, same, same},
+       2},
       {"people dying and born back to the old number are not",
-       {same, {5, 4, 18, true}, {5, 4, 20, true}, same, same, same}, 5},
+       {same, {5, 4, 18, true}, {5, 4, 20, true}, same, same, same},
+       5},
   };
   for (const auto& c : cases) {
     StallWatch watch;

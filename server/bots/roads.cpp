@@ -66,9 +66,8 @@ struct Planner {
   bool connected(const protocol::Building& b) const {
     if (b.Type == t::BuildingHeadquarters || b.Type == t::BuildingBridge) return true;
     // Beside the headquarters, or one free step from it, is close enough.
-    return touchesAny(b, [&](Hex h) {
-      return myRoad(h) || v.hq->Covers(h) || (open(h) && nextToHome(h));
-    });
+    return touchesAny(
+        b, [&](Hex h) { return myRoad(h) || v.hq->Covers(h) || (open(h) && nextToHome(h)); });
   }
 
   // The cheapest road from beside `b` to the network, start first.
@@ -191,7 +190,8 @@ std::string ConnectOne(World& w, const View& v) {
       const protocol::Tile* tile = w.TileAt(h);
       if (tile->Terrain != t::TerrainWater || w.IsBridge(h) || plan.myBridgeSite(h)) continue;
       // The bridge first; the road follows once its site is there.
-      if (Send(w, v.id, "PlaceBuilding", protocol::PlaceBuilding{t::BuildingType(t::BuildingBridge), h}))
+      if (Send(w, v.id, "PlaceBuilding",
+               protocol::PlaceBuilding{t::BuildingType(t::BuildingBridge), h}))
         return "bridge";
       path.reset();
       break;

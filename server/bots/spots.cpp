@@ -84,14 +84,15 @@ std::optional<double> weigh(const World& w, const View& v, const Wish& wish, Hex
     if (!nearJack && v.has(t::BuildingLumberjackHut) > 0) return std::nullopt;
     int32_t room = 0;
     around(w, at, HarvestRadius, [&](const protocol::Tile& tile) {
-      room += freeMeadow(w, tile) ||
-              (tile.Terrain == t::TerrainForest && tile.Trees < GrownTrees / 2);
+      room +=
+          freeMeadow(w, tile) || (tile.Terrain == t::TerrainForest && tile.Trees < GrownTrees / 2);
     });
     return room - home;
   }
   if (kind == t::BuildingStonemason) {
     int32_t rock = 0;
-    around(w, at, 3, [&](const protocol::Tile& tile) { rock += tile.Terrain == t::TerrainMountains; });
+    around(w, at, 3,
+           [&](const protocol::Tile& tile) { rock += tile.Terrain == t::TerrainMountains; });
     return 2.0 * rock - home + edge();
   }
   if (kind == t::BuildingFisher) {
@@ -145,8 +146,7 @@ std::optional<Hex> ExpansionSpot(const World& w, const View& v,
   return best;
 }
 
-std::optional<Hex> SpotFor(const World& w, const View& v, const Wish& wish,
-                           const BotStyle& style) {
+std::optional<Hex> SpotFor(const World& w, const View& v, const Wish& wish, const BotStyle& style) {
   std::optional<Hex> best;
   double bestScore = 0;
   auto land = w.Territory.find(v.id);
@@ -158,8 +158,8 @@ std::optional<Hex> SpotFor(const World& w, const View& v, const Wish& wish,
     if (!v.reachable(w, h) || CheckSite(w, v.id, wish.kind, h)) continue;
     if (!v.reserved.empty() && wish.kind != t::BuildingSchloss && onReserved(v, wish.kind, h))
       continue;
-    std::optional<double> score = style.WeighSpots ? weigh(w, v, wish, h)
-                                                   : std::optional<double>(-h.Distance(v.hq->Hex));
+    std::optional<double> score =
+        style.WeighSpots ? weigh(w, v, wish, h) : std::optional<double>(-h.Distance(v.hq->Hex));
     if (wish.kind == t::BuildingMine && !style.WeighSpots) score = weigh(w, v, wish, h);
     if (!score) continue;
     if (!best || *score > bestScore) {

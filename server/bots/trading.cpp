@@ -22,7 +22,8 @@ constexpr int32_t Lacking = 10;
 // building (wood, planks, stone) or for eating.
 int32_t spare(const View& v, const t::ResourceType& good) {
   int32_t reserve = 10;
-  if (good == t::ResourceWood || good == t::ResourcePlanks || good == t::ResourceStone) reserve = 40;
+  if (good == t::ResourceWood || good == t::ResourcePlanks || good == t::ResourceStone)
+    reserve = 40;
   return AmountOf(v.me->Avail, good) - reserve;
 }
 

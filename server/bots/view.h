@@ -7,8 +7,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/protocol/codec.h"
@@ -25,9 +25,9 @@ struct View {
   std::map<std::string, int32_t> done;  // finished ones
   std::vector<const protocol::Building*> mine;
   int32_t openSites = 0;
-  int32_t finished = 0;       // finished buildings besides the headquarters
-  int32_t hungry = 0;         // workers whose meal is due with nothing to eat
-  std::set<std::string> starved;  // kinds of workshops waiting for their input
+  int32_t finished = 0;                     // finished buildings besides the headquarters
+  int32_t hungry = 0;                       // workers whose meal is due with nothing to eat
+  std::set<std::string> starved;            // kinds of workshops waiting for their input
   std::map<std::string, int32_t> oreMines;  // mines and mine sites by ore
   std::vector<const protocol::Building*> lostSites;  // sites nobody can walk to
   int32_t freeLand = 0;  // free building ground of its own that it can walk to
@@ -70,8 +70,7 @@ std::vector<Wish> Wishes(const World& w, const View& v, const BotStyle& style);
 
 // Where `wish` should stand on the bot's land, or nothing when no tile
 // suits it.
-std::optional<Hex> SpotFor(const World& w, const View& v, const Wish& wish,
-                           const BotStyle& style);
+std::optional<Hex> SpotFor(const World& w, const View& v, const Wish& wish, const BotStyle& style);
 
 // A free tile of the bot's land, for `kind`, nearest the closest `wanted`
 // tile that is not its land yet: building there claims land towards it.

@@ -70,10 +70,8 @@ std::vector<Wish> Wishes(const World& w, const View& v, const BotStyle& style) {
   l.want(t::BuildingLumberjackHut, 2);
   // Hungry workers work at half speed, and births need food: one more
   // source of food at a time while the stock runs low.
-  const int32_t food = AmountOf(v.me->Stock, t::ResourceType(t::ResourceBread)) +
-                       AmountOf(v.me->Stock, t::ResourceType(t::ResourceFish)) +
-                       AmountOf(v.me->Stock, t::ResourceType(t::ResourceHam)) +
-                       AmountOf(v.me->Stock, t::ResourceType(t::ResourceMeat));
+  int32_t food = 0;
+  for (const auto& kind : FoodKinds()) food += AmountOf(v.me->Stock, kind);
   // (With food in the stock, the carriers are the trouble, not the makers.)
   if ((v.hungry > 0 && food < 20) || food < v.me->Population / 4) {
     l.want(t::BuildingFisher, v.built(t::BuildingFisher) + 1);
@@ -90,8 +88,7 @@ std::vector<Wish> Wishes(const World& w, const View& v, const BotStyle& style) {
   // two suppliers for each of it.
   for (const auto& kind : v.starved) {
     std::string_view supplier = supplierOf(kind);
-    if (!supplier.empty())
-      l.want(supplier, std::min(v.has(supplier) + 1, 2 * v.has(kind) + 1));
+    if (!supplier.empty()) l.want(supplier, std::min(v.has(supplier) + 1, 2 * v.has(kind) + 1));
   }
   l.want(t::BuildingStonemason, 2);
   l.want(t::BuildingFisher, 2);

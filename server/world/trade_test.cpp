@@ -65,7 +65,8 @@ std::string tradingPost(World& w, types::ResourceTable send) {
   protocol::Building& post = w.Buildings.at(id);
   post.Construction = 100;
   post.TradeTarget = "p1";
-  for (const auto& [good, n] : send) post.TradeSend[static_cast<size_t>(types::ResourceIndex(good))] = n;
+  for (const auto& [good, n] : send)
+    post.TradeSend[static_cast<size_t>(types::ResourceIndex(good))] = n;
   return id;
 }
 
@@ -110,7 +111,9 @@ TEST(Trade, NothingLeavesThatASiteClaimedOrThatCannotArrive) {
   };
   const Case cases[] = {
       {"the planks are claimed by a site",
-       [](World& w) { PlaceSite(w, "p0", types::BuildingType(types::BuildingSmallHouse), {-5, 3}); }},
+       [](World& w) {
+         PlaceSite(w, "p0", types::BuildingType(types::BuildingSmallHouse), {-5, 3});
+       }},
       {"water cuts the partner off",
        [](World& w) {
          for (auto& t : w.Tiles)
