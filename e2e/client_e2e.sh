@@ -416,7 +416,7 @@ case $scenario in
     ;;
   trade)
     # A trading post is built, clicked once finished, and its panel sends a
-    # trade that the server keeps.
+    # trade that the server carries out.
     start_server
     start_client
     play_new_game Tia
@@ -442,7 +442,9 @@ case $scenario in
     # The partner row keeps the first partner; two units of the first good;
     # up past the partner row wraps to "apply".
     keys Down Right Right Up Up Return
-    await '^trade [^ ]+ [^ ]+ 2$' "the trade was not configured on the server"
+    # A donkey leaves with the two units (the configuration itself may be
+    # loaded and counted down within the tick it arrives).
+    await '^donkey [^ ]+ 2$' "no donkey left with the trade"
     ;;
   *) fail "unknown scenario $scenario" ;;
 esac

@@ -6,7 +6,9 @@
 //
 //   building <id> <kind> <q> <r> <construction> <priority 0|1>
 //   trade <id> <partner> <units sent>   (after the building line of a trading
-//                          post whose trade is configured)
+//                          post whose trade is configured; the units count
+//                          down as donkeys load them)
+//   donkey <id> <units>    (a donkey of the watched player set out with a load)
 //   removed <id>
 //   road <hexes>           (a road of the watched player appeared or changed)
 //   paused <0|1>
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +48,7 @@ struct Watcher {
   state::Game world;
   std::string player;  // id of the watched player
   std::map<std::string, protocol::Building> seen;
+  std::set<std::string> donkeys;
   std::vector<std::vector<Hex>> roads;
 
   bool ownFree(Hex h, bool buildable) const {
@@ -148,6 +152,9 @@ struct Watcher {
       std::printf("removed %s\n", it->first.c_str());
       it = seen.erase(it);
     }
+    for (const auto& [id, d] : world.Donkeys)
+      if (d.OwnerID == player && !d.Cargo.empty() && donkeys.insert(id).second)
+        std::printf("donkey %s %zu\n", id.c_str(), d.Cargo.size());
     auto r = world.Roads.find(player);
     const std::vector<std::vector<Hex>> now =
         r == world.Roads.end() ? std::vector<std::vector<Hex>>{} : r->second;
