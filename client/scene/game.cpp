@@ -128,6 +128,7 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
     if (cfg.Fullscreen) rt.SetFullscreen(true);
   }
   input.SetCursorBounds(screenW, screenH);
+  input.SetEdgeScroll(cfg.Fullscreen || cfg.EdgeScroll);
   const input::Actions& polled = input.Poll(*raw);
   curX = std::clamp(polled.CursorX, 0, std::max(screenW, 0));
   curY = std::clamp(polled.CursorY, 0, std::max(screenH, 0));

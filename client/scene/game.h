@@ -46,6 +46,8 @@ struct Config {
   bool Fullscreen = false;
   // Where F12 puts its pictures; empty: screenshots are refused.
   std::string PicturesDir;
+  // The pointer at the edge pans in a window too, not only in fullscreen.
+  bool EdgeScroll = false;
 };
 
 enum Phase : int {
@@ -94,6 +96,7 @@ class Game final : public platform::Game {
   void SetWeatherPersister(std::function<void(bool)> f) { onWeatherChanged = std::move(f); }
   void SetDetailPersister(std::function<void(bool)> f) { onDetailChanged = std::move(f); }
   void SetFullscreenPersister(std::function<void(bool)> f) { onFullscreenChanged = std::move(f); }
+  void SetEdgeScrollPersister(std::function<void(bool)> f) { onEdgeScrollChanged = std::move(f); }
 
   // The audio manager, once it exists, plugs its operations in here.
   SoundHooks sounds;
@@ -226,6 +229,9 @@ class Game final : public platform::Game {
   std::pair<int, int> pickExtraRows() const;
   void updateRoadMode(const input::Actions& a);
   void placeBuilding(const types::BuildingType& bt, hexmap::Hex h);
+  // Centres the view on the map point under the screen point when that lies
+  // on the minimap; false elsewhere.
+  bool centerOnMinimap(int x, int y);
   // The overlays the in-game menu, its settings and the trading post open.
   void openInGameMenu();
   struct ListChoice {
@@ -289,6 +295,7 @@ class Game final : public platform::Game {
   std::function<void(const std::string&)> onNameConfirmed, onLangChanged;
   std::function<void(int)> onColorChanged;
   std::function<void(bool)> onMusicChanged, onWeatherChanged, onDetailChanged, onFullscreenChanged;
+  std::function<void(bool)> onEdgeScrollChanged;
   // The runtime of the current update, for the window's fullscreen switch.
   platform::Runtime* runtime = nullptr;
   bool fullscreenApplied = false;

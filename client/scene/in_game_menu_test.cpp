@@ -86,6 +86,7 @@ TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
   EXPECT_EQ(saved, want);
   // Without an audio manager the music row has nothing to switch.
   press(SDL_SCANCODE_DOWN);  // fullscreen
+  press(SDL_SCANCODE_DOWN);  // edge scrolling
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_DOWN);
   EXPECT_EQ(game->SettingsSelection(), 0);  // wrapped past "back"
@@ -146,8 +147,8 @@ TEST_F(MenuScene, MusicRowIsTheMKeysToggle) {
   openMenu();
   click(640, rowY(2));  // settings
   ASSERT_TRUE(game->SettingsMenuOpen());
-  click(640, rowY(0));    // music off
-  press(SDL_SCANCODE_M);  // and on again with the key
+  click(640, menuTop(720, int(kSettingsOptions.size())) + 17);  // music off
+  press(SDL_SCANCODE_M);                                        // and on again with the key
   EXPECT_EQ(saved, (std::vector<bool>{true, false}));
   EXPECT_FALSE(game->Settings().MusicOff);
 }

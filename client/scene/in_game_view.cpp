@@ -22,7 +22,10 @@ platform::Image* Game::worldBuffer() {
 
 void Game::drawInGame(platform::Image& screen) {
   const hexmap::Hex hover = hexAt(curX, curY);
-  const bool hasHover = world.Tiles.count(hover) > 0;
+  // Over the minimap the pointer points at the map it shows, not at the
+  // hidden world below it.
+  const bool hasHover =
+      world.Tiles.count(hover) > 0 && !hud.Map().RawAt(curX, curY, screenW, screenH);
   platform::Image* buf = worldBuffer();
   // Without a screen size there is nothing to draw into; the frame is skipped.
   if (!buf) return;

@@ -23,6 +23,9 @@ struct LocalConfig {
   // clients load unchanged and files of this one stay as they were until the
   // player chooses fullscreen.
   bool Fullscreen = false;
+  // Panning by the pointer at the window's edge while not in fullscreen (in
+  // fullscreen it is always on); written only when on, as above.
+  bool EdgeScroll = false;
   bool operator==(const LocalConfig&) const = default;
 };
 

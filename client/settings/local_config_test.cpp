@@ -90,6 +90,22 @@ TEST_F(LocalConfigTest, FullscreenIsAnOptionalKeyWrittenOnlyWhenOn) {
   EXPECT_FALSE(DecodeLocalConfig(R"({"fullscreen": "yes"})").Fullscreen);
 }
 
+TEST_F(LocalConfigTest, EdgeScrollIsAnOptionalKeyWrittenOnlyWhenOn) {
+  // A file of an older client has no such key: edge scrolling stays off in a
+  // window.
+  write(R"({"clientId":"x","name":"Bo","language":"de","color":1,"fullscreen":true})");
+  LocalConfig c = LoadLocalConfig(path_);
+  EXPECT_FALSE(c.EdgeScroll);
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  EXPECT_EQ(read().find("edgeScroll"), std::string::npos) << read();
+  c.EdgeScroll = true;
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  EXPECT_TRUE(read().ends_with("\"fullscreen\": true,\n  \"edgeScroll\": true\n}")) << read();
+  EXPECT_EQ(LoadLocalConfig(path_), c);
+  // Of the wrong type it is skipped like any other switch.
+  EXPECT_FALSE(DecodeLocalConfig(R"({"edgeScroll": 1})").EdgeScroll);
+}
+
 TEST(DecodeLocalConfig, BrokenAndMistypedInput) {
   struct Case {
     const char* json;
