@@ -60,6 +60,7 @@ struct Actions {
   bool Help = false;       // the overlay of every binding
   bool Screenshot = false;
   bool Fullscreen = false;
+  bool BuildHelp = false;  // marks where the chosen kind can go, on or off
   // The right mouse button went down or up: the hex menu opens on a click,
   // while a drag pans.
   bool HexMenuDown = false;

@@ -70,6 +70,7 @@ constexpr Binding kBindings[] = {
     key(Key::S, {&A::StartGame}, "bind.start"),
     key(Key::P, {&A::Pause}, "bind.pause"),
     key(Key::G, {&A::Grid}, "bind.grid"),
+    key(Key::B, {&A::BuildHelp}, "bind.buildhelp"),
     key(Key::M, {&A::Music}, "bind.music"),
     key(Key::Tab, {&A::Language}, "bind.language"),
     key(Key::Backspace, {&A::Backspace}, "bind.backspace"),

@@ -128,6 +128,7 @@ TEST(KeyboardMouse, PressedKeysGiveTheirActionsForOneUpdate) {
       {Key::M, "Music"},
       {Key::P, "Pause"},
       {Key::G, "Grid"},
+      {Key::B, "BuildHelp"},
       {Key::R, "Road Refresh"},
       {Key::F1, "Help"},
       {Key::F11, "Fullscreen"},

@@ -64,6 +64,11 @@ void Game::toggleFullscreen() {
   if (onFullscreenChanged) onFullscreenChanged(cfg.Fullscreen);
 }
 
+void Game::toggleBuildHelp() {
+  cfg.BuildHelpOff = !cfg.BuildHelpOff;
+  if (onBuildHelpChanged) onBuildHelpChanged(cfg.BuildHelpOff);
+}
+
 void Game::ensureAssets() {
   if (assetsReady) return;
   // This runs in the first update, after the window exists, so that the

@@ -19,6 +19,10 @@ void Game::updateInGame(const input::Actions& a, double dt) {
     togglePause();
   }
   if (a.Grid) showGrid = !showGrid;
+  if (a.BuildHelp) {
+    playSound("click");
+    toggleBuildHelp();
+  }
   if (a.Demolish) askDemolish(hexAt(curX, curY));
   if (a.Priority) togglePriority(hexAt(curX, curY));
 

@@ -129,6 +129,8 @@ void Game::toggleSetting(int sel) {
   } else if (key == "set.edgescroll") {
     cfg.EdgeScroll = !cfg.EdgeScroll;
     if (onEdgeScrollChanged) onEdgeScrollChanged(cfg.EdgeScroll);
+  } else if (key == "set.buildhelp") {
+    toggleBuildHelp();
   } else if (key == "set.back") {
     settingsMenu = false;
     inGameMenu = true;
@@ -146,6 +148,7 @@ std::string Game::settingValue(std::string_view key) const {
   if (key == "set.grid") return i18n::T(showGrid ? "on" : "off");
   if (key == "set.fullscreen") return i18n::T(cfg.Fullscreen ? "on" : "off");
   if (key == "set.edgescroll") return i18n::T(cfg.EdgeScroll ? "on" : "off");
+  if (key == "set.buildhelp") return i18n::T(cfg.BuildHelpOff ? "off" : "on");
   return "";
 }
 

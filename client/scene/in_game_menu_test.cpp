@@ -87,6 +87,7 @@ TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
   // Without an audio manager the music row has nothing to switch.
   press(SDL_SCANCODE_DOWN);  // fullscreen
   press(SDL_SCANCODE_DOWN);  // edge scrolling
+  press(SDL_SCANCODE_DOWN);  // build help
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_DOWN);
   EXPECT_EQ(game->SettingsSelection(), 0);  // wrapped past "back"
@@ -135,6 +136,26 @@ TEST_F(MenuScene, FullscreenFollowsF11AltEnterAndItsRowAndAltEnterNeverSubmits) 
   EXPECT_FALSE(game->Settings().Fullscreen);
   EXPECT_EQ(saved, (std::vector<bool>{false, true, false}));
   EXPECT_EQ(rt.fullscreen, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(MenuScene, BuildHelpFollowsBAndItsRowAndIsSaved) {
+  startInGame(testing::SmallWorld());
+  std::vector<bool> saved;
+  game->SetBuildHelpPersister([&](bool off) { saved.push_back(off); });
+  EXPECT_FALSE(game->Settings().BuildHelpOff);
+  press(SDL_SCANCODE_B);
+  EXPECT_TRUE(game->Settings().BuildHelpOff);
+  openMenu();
+  press(SDL_SCANCODE_B);  // the open menu holds the key
+  EXPECT_TRUE(game->Settings().BuildHelpOff);
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_RETURN);  // settings
+  ASSERT_TRUE(game->SettingsMenuOpen());
+  for (int i = 0; i < 6; ++i) press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_RETURN);  // the build help row
+  EXPECT_FALSE(game->Settings().BuildHelpOff);
+  EXPECT_EQ(saved, (std::vector<bool>{true, false}));
 }
 
 TEST_F(MenuScene, MusicRowIsTheMKeysToggle) {
