@@ -69,7 +69,8 @@ class Minimap {
   // minimap.
   std::optional<hexmap::Point> RawAt(double x, double y, int screenW, int screenH) const;
 
-  // The terrain picture's geometry; none while no picture exists.
+  // The terrain picture's geometry as of the last Sync or Draw; none for a
+  // map without extent.
   const std::optional<MinimapGeometry>& Geometry() const { return geo_; }
   // How often the terrain picture has been made.
   int Rebuilds() const { return rebuilds_; }
