@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
   scene::Config cfg{url,         local.Name,       local.ClientID,         local.Language,
                     local.Color, local.MusicOff,   local.WeatherOff,       local.ReducedFx,
                     maxFPS,      local.Fullscreen, settings::PicturesDir()};
+  cfg.EdgeScroll = local.EdgeScroll;
+  cfg.BuildHelpOff = local.BuildHelpOff;
   scene::Game game(cfg, &assets);
   using settings::LocalConfig;
   game.SetNamePersister(
@@ -110,6 +112,10 @@ int main(int argc, char** argv) {
       [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.ReducedFx = v; }); });
   game.SetFullscreenPersister(
       [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.Fullscreen = v; }); });
+  game.SetEdgeScrollPersister(
+      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.EdgeScroll = v; }); });
+  game.SetBuildHelpPersister(
+      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.BuildHelpOff = v; }); });
 
   auto result = platform::RunGame(game, run);
   if (!result) {

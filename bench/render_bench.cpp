@@ -10,7 +10,11 @@
 // minimap's terrain picture made once beforehand.
 //
 // Then the busy world (bench/busy_world.h) at night in a storm, at hex size
-// 28 and at the widest zoom, with the same figures.
+// 28 and at the widest zoom, with the same figures; and the build help over
+// it, with the own territory grown to the middle of the map: the CPU time of
+// working out and recording the marks of a farm per frame, once with the
+// world changing every frame (every mark worked out again) and once with it
+// standing still (the kept marks drawn).
 //
 //   render_bench [--frames N] [--shots DIR] [--busy]
 //
@@ -32,9 +36,11 @@
 #include <string>
 
 #include "client/render/atmosphere.h"
+#include "client/render/ground_overlays.h"
 #include "client/render/primitives.h"
 #include "client/render/sprites.h"
 #include "client/render/world.h"
+#include "client/scene/build_help.h"
 #include "client/scene/hud.h"
 #include "platform/asset_store.h"
 #include "platform/gl_device.h"
@@ -399,6 +405,51 @@ class Bench {
   }
   const state::Game& Busy() const { return busy_.g; }
 
+  struct HelpFigures {
+    double cpuMs = 0, calls = 0, marks = 0;
+    int updates = 0;
+  };
+  // The build help of a farm over the busy world, whose own territory is
+  // every hex within 20 of the middle and whose stock pays for anything.
+  HelpFigures MeasureBuildHelp(double hexSize, int frames, bool worldChanges) {
+    auto& dev = platform::detail::Dev();
+    busy_.SetGameTime(kNoon);
+    state::Game g = busy_.g;
+    std::vector<hexmap::Hex>& own = g.Territory[g.YouID];
+    own.clear();
+    for (const auto& [h, t] : g.Tiles)
+      if (h.Distance(busy_.centre) <= 20) own.push_back(h);
+    for (const types::ResourceType& r : types::AllResources()) g.Players[g.YouID].Avail[r] = 999;
+    const types::BuildingType farm("Farm");
+    const hexmap::Point p = hexmap::Layout{hexSize, 0, 0}.ToPixel(busy_.centre);
+    cam_.HexSize = hexSize;
+    cam_.OffsetX = -p.X;
+    cam_.OffsetY = -p.Y;
+    scene::BuildHelp help;
+    render::DrawBuildHelp(buf_, cam_, help.Marks(g, cam_, farm));  // warm the scratch
+    dev.Flush();
+    glFinish();
+    HelpFigures fig;
+    for (int i = 0; i < frames; ++i) {
+      protocol::StateDelta tick;
+      tick.Tick = g.Tick + 1;
+      if (worldChanges) g.ApplyDelta(tick);
+      cam_.OffsetX = -p.X - 2.0 * i;  // the slow pan of the other figures
+      const int c0 = dev.Stats().drawCalls;
+      const auto t0 = Clock::now();
+      const std::vector<hexmap::Hex>& marks = help.Marks(g, cam_, farm);
+      render::DrawBuildHelp(buf_, cam_, marks);
+      const auto t1 = Clock::now();
+      dev.Flush();
+      fig.cpuMs += ms(t1 - t0);
+      fig.calls += dev.Stats().drawCalls - c0;
+      fig.marks += double(marks.size());
+    }
+    for (double* v : {&fig.cpuMs, &fig.calls, &fig.marks}) *v /= frames;
+    fig.updates = help.Updates() - 1;
+    return fig;
+  }
+
   // The gallery at time t; its clock only runs forward.
   bool GalleryShot(const std::string& path, double t) {
     gallery_.AnimTime = t;
@@ -526,6 +577,16 @@ int busyRun(Bench& bench, int frames, const std::string& shots) {
   render::SetWeatherEnabled(false);
   printFigures("  without weather", bench.MeasureBusyWithout(28, frames, [](state::Game&) {}));
   render::SetWeatherEnabled(true);
+  for (double hs : {28.0, double(render::kMinHexSize)}) {
+    for (bool changes : {true, false}) {
+      const Bench::HelpFigures f = bench.MeasureBuildHelp(hs, frames, changes);
+      std::printf(
+          "Build help at HexSize %.0f, %s: %.3f ms CPU in our code, %.0f GL draw calls, %.0f "
+          "marks per frame; marks worked out %d time(s) in %d frames\n",
+          hs, changes ? "world changing every frame" : "world standing still", f.cpuMs, f.calls,
+          f.marks, f.updates, frames);
+    }
+  }
   if (shots.empty()) return 0;
   struct Light {
     const char* name;

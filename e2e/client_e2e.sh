@@ -145,11 +145,13 @@ in_game() {
   [ -n "$seen" ] && [ "$seen" -gt 900 ]
 }
 
-# row_selected <i>: row i of the in-game menu or the settings is selected.
-# The rows are 320 × 34 pixels from (480, 300) on a 40-pixel pitch; at their
-# left edge, clear of text, a selected row is blue and the others are dark.
+# row_selected <i> [n]: row i of a list of n rows (5, the in-game menu, unless
+# told) is selected. The rows are 320 × 34 pixels on a 40-pixel pitch, the
+# list centred on the screen's height: the menu's from (480, 300), the
+# settings' eight from (480, 240). At their left edge, clear of text, a
+# selected row is blue and the others are dark.
 row_selected() {
-  seen=$(pixel "$(shot rows)" 490 $((303 + 40 * $1)))
+  seen=$(pixel "$(shot rows)" 490 $((400 - ${2:-5} * 20 + 3 + 40 * $1)))
   [ -n "$seen" ] || return 1
   read -r _ _ b <<<"$seen"
   [ "$b" -gt 100 ]
@@ -372,14 +374,14 @@ case $scenario in
     keys Down
     wait_until 10 "not shown: the menu's settings row" row_selected 2
     keys Return
-    wait_until 10 "not shown: the settings" row_selected 0
+    wait_until 10 "not shown: the settings" row_selected 0 8
     shot settings_before >/dev/null
     keys Down
-    wait_until 10 "not shown: the weather row" row_selected 1
+    wait_until 10 "not shown: the weather row" row_selected 1 8
     keys Return
     wait_until 10 "not saved: weather off in the settings file" settings_has '"weatherOff": true'
     keys Down
-    wait_until 10 "not shown: the detail row" row_selected 2
+    wait_until 10 "not shown: the detail row" row_selected 2 8
     keys Return
     wait_until 10 "not saved: reduced detail in the settings file" settings_has '"reducedFx": true'
     shot settings_after >/dev/null
@@ -388,7 +390,7 @@ case $scenario in
     # The grid is not saved: switching it on writes nothing.
     before=$(cat "$cfg")
     keys Down
-    wait_until 10 "not shown: the grid row" row_selected 3
+    wait_until 10 "not shown: the grid row" row_selected 3 8
     keys Return
     # Escape goes back to the menu, on its settings row, after the grid's Return.
     keys Escape

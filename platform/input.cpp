@@ -114,6 +114,11 @@ void InputState::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
       mouseX_ = int(e.motion.x * scaleX_);
       mouseY_ = int(e.motion.y * scaleY_);
+      mouseInside_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_ENTER) mouseInside_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -121,6 +126,7 @@ void InputState::HandleEvent(const SDL_Event& e) {
       if (b < 0) break;
       mouseX_ = int(e.button.x * scaleX_);
       mouseY_ = int(e.button.y * scaleY_);
+      mouseInside_ = true;
       (e.type == SDL_MOUSEBUTTONDOWN ? pendingPressed_ : pendingReleased_)[size_t(b)] = true;
       mouseDown_[size_t(b)] = e.type == SDL_MOUSEBUTTONDOWN;
       break;

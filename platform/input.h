@@ -164,6 +164,9 @@ class InputState {
 
   int MouseX() const { return mouseX_; }
   int MouseY() const { return mouseY_; }
+  // The pointer is over the window: it has moved or clicked there and not
+  // left since. Before that its position is only where it was last seen.
+  bool MouseInside() const { return mouseInside_; }
   bool MouseHeld(MouseButton b) const { return mouseHeld_[int(b)]; }
   bool MousePressed(MouseButton b) const { return mousePressed_[int(b)]; }
   bool MouseReleased(MouseButton b) const { return mouseReleased_[int(b)]; }
@@ -198,6 +201,7 @@ class InputState {
   std::array<bool, kKeyCount> keys_{}, keysPressed_{}, pendingKeys_{}, down_{};
   std::string typed_, pendingTyped_;
   int mouseX_ = 0, mouseY_ = 0;
+  bool mouseInside_ = false;
   float scaleX_ = 1, scaleY_ = 1;
   std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mousePressed_{}, mouseReleased_{},
       pendingPressed_{}, pendingReleased_{};

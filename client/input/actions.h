@@ -30,9 +30,16 @@ struct Actions {
   bool Priority = false;  // toggle construction priority under the cursor
 
   // Camera pan of this update, added to the camera offset: positive x moves
-  // the world to the right on screen.
+  // the world to the right on screen. These are distances the pointer was
+  // dragged, which the same drag makes at any rate of updates.
   double PanDX = 0;
   double PanDY = 0;
+  // Camera pan as a speed in pixels per second, in the same directions: held
+  // keys, the right stick and the pointer at the screen's edge. The scene
+  // moves the camera by it times the time the update covers, so that the view
+  // pans as far per second however many updates that second holds.
+  double ScrollX = 0;
+  double ScrollY = 0;
   double ZoomDelta = 0;  // zoom steps; positive zooms in
 
   std::u32string TypedRunes;  // text typed since the previous update, in order
@@ -53,6 +60,7 @@ struct Actions {
   bool Help = false;       // the overlay of every binding
   bool Screenshot = false;
   bool Fullscreen = false;
+  bool BuildHelp = false;  // marks where the chosen kind can go, on or off
   // The right mouse button went down or up: the hex menu opens on a click,
   // while a drag pans.
   bool HexMenuDown = false;

@@ -8,9 +8,6 @@ using platform::Key;
 using platform::MouseButton;
 using A = Actions;
 
-// Pixels the camera pans per update while a pan key is held.
-constexpr double kKeyPan = 8;
-
 constexpr Binding key(Key k, std::array<bool Actions::*, 3> flags, const char* what) {
   return {Device::Keyboard, int(k), Trigger::Pressed, flags, 0, 0, 0, false, what};
 }
@@ -36,14 +33,14 @@ constexpr Binding analog(Device d, Analog a, const char* what) {
 
 // The order is the overlay's order within each device.
 constexpr Binding kBindings[] = {
-    pan(Key::Left, kKeyPan, 0),
-    pan(Key::A, kKeyPan, 0),
-    pan(Key::Right, -kKeyPan, 0),
-    pan(Key::D, -kKeyPan, 0),
-    pan(Key::Up, 0, kKeyPan),
-    pan(Key::W, 0, kKeyPan),
-    pan(Key::Down, 0, -kKeyPan),
-    pan(Key::S, 0, -kKeyPan),
+    pan(Key::Left, kPanSpeed, 0),
+    pan(Key::A, kPanSpeed, 0),
+    pan(Key::Right, -kPanSpeed, 0),
+    pan(Key::D, -kPanSpeed, 0),
+    pan(Key::Up, 0, kPanSpeed),
+    pan(Key::W, 0, kPanSpeed),
+    pan(Key::Down, 0, -kPanSpeed),
+    pan(Key::S, 0, -kPanSpeed),
     key(Key::Up, {&A::NavUp}, "bind.nav"),
     key(Key::Down, {&A::NavDown}, "bind.nav"),
     key(Key::Left, {&A::NavLeft}, "bind.nav"),
@@ -73,6 +70,7 @@ constexpr Binding kBindings[] = {
     key(Key::S, {&A::StartGame}, "bind.start"),
     key(Key::P, {&A::Pause}, "bind.pause"),
     key(Key::G, {&A::Grid}, "bind.grid"),
+    key(Key::B, {&A::BuildHelp}, "bind.buildhelp"),
     key(Key::M, {&A::Music}, "bind.music"),
     key(Key::Tab, {&A::Language}, "bind.language"),
     key(Key::Backspace, {&A::Backspace}, "bind.backspace"),
@@ -85,6 +83,8 @@ constexpr Binding kBindings[] = {
     mouse(MouseButton::Right, Trigger::Pressed, {&A::HexMenuDown}, "bind.hexmenu"),
     mouse(MouseButton::Right, Trigger::Released, {&A::HexMenuUp}, "bind.hexmenu"),
     analog(Device::Mouse, Analog::RightDrag, "bind.pan"),
+    analog(Device::Mouse, Analog::MiddleDrag, "bind.pan"),
+    analog(Device::Mouse, Analog::EdgeScroll, "bind.pan"),
     analog(Device::Mouse, Analog::MouseWheel, "bind.zoom"),
 
     analog(Device::Gamepad, Analog::LeftStick, "bind.cursor"),
@@ -199,8 +199,18 @@ Label ControlName(const Binding& b, PadKind pad) {
       return {b.alt ? "Alt+" + name : name};
     }
     case Device::Mouse:
-      if (b.trigger == Trigger::Analog)
-        return {Analog(b.code) == Analog::MouseWheel ? "ctl.wheel" : "ctl.rightdrag", true};
+      if (b.trigger == Trigger::Analog) {
+        switch (Analog(b.code)) {
+          case Analog::MouseWheel:
+            return {"ctl.wheel", true};
+          case Analog::MiddleDrag:
+            return {"ctl.middledrag", true};
+          case Analog::EdgeScroll:
+            return {"ctl.edge", true};
+          default:
+            return {"ctl.rightdrag", true};
+        }
+      }
       return {b.code == int(MouseButton::Left) ? "ctl.leftclick" : "ctl.rightclick", true};
     case Device::Gamepad:
       break;

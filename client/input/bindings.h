@@ -29,6 +29,8 @@ enum class Trigger {
 enum class Analog {
   MouseWheel,  // zooms
   RightDrag,   // the world follows the mouse
+  MiddleDrag,  // the same with the middle button, which opens no menu
+  EdgeScroll,  // the pointer at the screen's edge pans, where switched on
   LeftStick,   // virtual cursor and menu steps
   RightStick,  // pans
   Triggers,    // zoom
@@ -42,7 +44,7 @@ struct Binding {
   Trigger trigger;
   // The flags a press or release sets.
   std::array<bool Actions::*, 3> flags{};
-  // Held: the camera pan per update.
+  // Held: the camera pan speed in pixels per second.
   double panDX = 0, panDY = 0;
   // Pressed: the build slot it selects (0: none).
   int slot = 0;
@@ -54,6 +56,13 @@ struct Binding {
 };
 
 std::span<const Binding> Bindings();
+
+// Pixels per second the view pans at while a pan key is held, the pointer
+// rests at the edge or the right stick leans all the way.
+inline constexpr double kPanSpeed = 240;
+// The pointer pans the view when it lies within this many pixels of the
+// screen's edge.
+inline constexpr int kEdgeBand = 4;
 
 enum class PadKind { Xbox, PlayStation, Nintendo };
 PadKind KindOf(platform::PadMaker maker);

@@ -105,8 +105,8 @@ TEST(Bindings, EveryKeyboardAndMouseRowIsWhatTheInputGives) {
     const Actions& got = state.Poll(raw);
     EXPECT_EQ(ActionsText(got), ActionsText(want));
     if (row.trigger == Trigger::Held) {
-      EXPECT_EQ(got.PanDX, row.panDX);
-      EXPECT_EQ(got.PanDY, row.panDY);
+      EXPECT_EQ(got.ScrollX, row.panDX);
+      EXPECT_EQ(got.ScrollY, row.panDY);
     }
   }
 }

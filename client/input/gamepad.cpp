@@ -17,7 +17,8 @@ using platform::GamepadButton;
 
 // Sticks rarely rest at exactly zero; deflections up to this are noise.
 constexpr double kStickDeadZone = 0.2;
-// Pixels per update at full deflection, for the cursor and for panning alike.
+// Pixels per update the virtual cursor moves at full deflection. Panning
+// goes by kPanSpeed per second instead.
 constexpr double kStickSpeed = 8;
 // Stick navigation has hysteresis: a step needs a clear push past kNavFire,
 // and the next step needs the stick back inside kNavArm first, so holding the
@@ -70,8 +71,8 @@ void State::pollGamepad(const platform::Gamepad& pad, int mouseX, int mouseY) {
         case Analog::RightStick: {
           const double rx = axis(GamepadAxis::RightX);
           const double ry = axis(GamepadAxis::RightY);
-          if (std::fabs(rx) > kStickDeadZone) a.PanDX -= kStickSpeed * rx, padInUse = true;
-          if (std::fabs(ry) > kStickDeadZone) a.PanDY -= kStickSpeed * ry, padInUse = true;
+          if (std::fabs(rx) > kStickDeadZone) a.ScrollX -= kPanSpeed * rx, padInUse = true;
+          if (std::fabs(ry) > kStickDeadZone) a.ScrollY -= kPanSpeed * ry, padInUse = true;
           break;
         }
         case Analog::Triggers: {

@@ -232,7 +232,7 @@ TEST_F(GamepadTest, RightStickPansAndTriggersZoom) {
     double panDX, panDY, zoom;
   };
   const Case cases[] = {
-      {0.5, 0, 0, 0, -4, 0, 0},     {0, -1, 0, 0, 0, 8, 0},
+      {0.5, 0, 0, 0, -120, 0, 0},   {0, -1, 0, 0, 0, 240, 0},
       {0.15, -0.15, 0, 0, 0, 0, 0},  // dead zone
       {0, 0, 0, 1, 0, 0, 0.15},     {0, 0, 1, 0, 0, 0, -0.15},
       {0, 0, 1, 1, 0, 0, 0},        {0, 0, 0.5, 1, 0, 0, 0.075},
@@ -244,8 +244,10 @@ TEST_F(GamepadTest, RightStickPansAndTriggersZoom) {
     axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, c.left);
     axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, c.right);
     const Actions& a = poll();
-    EXPECT_NEAR(a.PanDX, c.panDX, 1e-3);
-    EXPECT_NEAR(a.PanDY, c.panDY, 1e-3);
+    // A stick reads in steps of 1/32767, which the pan speed multiplies.
+    EXPECT_NEAR(a.ScrollX, c.panDX, 0.03);
+    EXPECT_NEAR(a.ScrollY, c.panDY, 0.03);
+    EXPECT_EQ(a.PanDX, 0);
     EXPECT_NEAR(a.ZoomDelta, c.zoom, 1e-3);
   }
 }

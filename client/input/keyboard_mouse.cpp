@@ -1,5 +1,6 @@
 // Keyboard and mouse: the rows of the binding table for these two devices.
 
+#include <algorithm>
 #include <string_view>
 
 #include "client/input/bindings.h"
@@ -42,8 +43,8 @@ void State::pollKeyboardMouse(const platform::InputState& in, int mouseX, int mo
         pans[panned][0] = b.panDX;
         pans[panned][1] = b.panDY;
         ++panned;
-        a.PanDX += b.panDX;
-        a.PanDY += b.panDY;
+        a.ScrollX += b.panDX;
+        a.ScrollY += b.panDY;
         continue;
       }
       if (!in.KeyPressed(k)) continue;
@@ -78,23 +79,46 @@ void State::pollMouseAnalog(const platform::InputState& in, Analog what, int mou
       a.ZoomDelta += in.WheelY();
       break;
     case Analog::RightDrag:
-      // The world follows the mouse. The first held poll only records where
-      // the drag starts, so pressing the button never jumps.
-      if (in.MouseHeld(platform::MouseButton::Right)) {
-        if (rDragging) {
-          a.PanDX += mouseX - rLastX;
-          a.PanDY += mouseY - rLastY;
-        }
-        rLastX = mouseX;
-        rLastY = mouseY;
-        rDragging = true;
-      } else {
-        rDragging = false;
-      }
+      drag(rightDrag, in.MouseHeld(platform::MouseButton::Right), mouseX, mouseY);
       break;
+    case Analog::MiddleDrag:
+      // With the right button dragging as well, the world follows once.
+      drag(middleDrag,
+           in.MouseHeld(platform::MouseButton::Middle) &&
+               !in.MouseHeld(platform::MouseButton::Right),
+           mouseX, mouseY);
+      break;
+    case Analog::EdgeScroll: {
+      // Only the mouse's own pointer, inside the window: a position the
+      // pointer left the window at, or the pad's cursor, would pan forever.
+      if (!edgeScroll || padCursor || !in.MouseInside() || boundsW <= 0 || boundsH <= 0) break;
+      if (mouseX < 0 || mouseY < 0 || mouseX >= boundsW || mouseY >= boundsH) break;
+      const auto edge = [](int p, int size) {
+        return p < kEdgeBand ? kPanSpeed : p >= size - kEdgeBand ? -kPanSpeed : 0.0;
+      };
+      // A pan key held toward the same edge does not make it faster.
+      a.ScrollX = std::clamp(a.ScrollX + edge(mouseX, boundsW), -kPanSpeed, kPanSpeed);
+      a.ScrollY = std::clamp(a.ScrollY + edge(mouseY, boundsH), -kPanSpeed, kPanSpeed);
+      break;
+    }
     default:
       break;
   }
+}
+
+// The world follows the pointer while the button is held. The first held
+// poll only records where the drag starts, so pressing the button never
+// jumps, and a drag after a release starts afresh where it is pressed.
+void State::drag(Drag& d, bool held, int mouseX, int mouseY) {
+  if (!held) {
+    d.on = false;
+    return;
+  }
+  if (d.on) {
+    actions.PanDX += mouseX - d.lastX;
+    actions.PanDY += mouseY - d.lastY;
+  }
+  d = {true, mouseX, mouseY};
 }
 
 }  // namespace input

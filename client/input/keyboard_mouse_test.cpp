@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "client/input/actions_text.h"
+#include "client/input/bindings.h"
 #include "client/input/state.h"
 #include "platform/input.h"
 
@@ -60,17 +61,17 @@ struct Rig {
   }
 };
 
-TEST(KeyboardMouse, HeldPanKeysPanEveryUpdateWhileArrowsStepOnce) {
+TEST(KeyboardMouse, HeldPanKeysPanAtTheirSpeedWhileArrowsStepOnce) {
   struct Case {
     Key key;
     double dx, dy;
     const char* firstUpdate;  // actions besides panning on the update of the press
   };
   const Case cases[] = {
-      {Key::Left, 8, 0, "NavLeft"}, {Key::Right, -8, 0, "NavRight"},
-      {Key::Up, 0, 8, "NavUp"},     {Key::Down, 0, -8, "NavDown"},
-      {Key::A, 8, 0, ""},           {Key::D, -8, 0, "Delete"},
-      {Key::W, 0, 8, ""},           {Key::S, 0, -8, "StartGame"},
+      {Key::Left, 240, 0, "NavLeft"}, {Key::Right, -240, 0, "NavRight"},
+      {Key::Up, 0, 240, "NavUp"},     {Key::Down, 0, -240, "NavDown"},
+      {Key::A, 240, 0, ""},           {Key::D, -240, 0, "Delete"},
+      {Key::W, 0, 240, ""},           {Key::S, 0, -240, "StartGame"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.key));
@@ -78,14 +79,15 @@ TEST(KeyboardMouse, HeldPanKeysPanEveryUpdateWhileArrowsStepOnce) {
     r.key(c.key, true);
     for (int update = 0; update < 3; ++update) {
       const Actions& a = r.poll();
-      EXPECT_EQ(a.PanDX, c.dx);
-      EXPECT_EQ(a.PanDY, c.dy);
+      EXPECT_EQ(a.ScrollX, c.dx);
+      EXPECT_EQ(a.ScrollY, c.dy);
+      EXPECT_EQ(a.PanDX, 0) << "a key gives a speed, not a distance";
       EXPECT_EQ(ActionsText(a), update == 0 ? c.firstUpdate : "");
     }
     r.key(c.key, false);
     const Actions& a = r.poll();
-    EXPECT_EQ(a.PanDX, 0);
-    EXPECT_EQ(a.PanDY, 0);
+    EXPECT_EQ(a.ScrollX, 0);
+    EXPECT_EQ(a.ScrollY, 0);
   }
 
   // An arrow and its letter together pan at the same speed as either alone,
@@ -96,8 +98,8 @@ TEST(KeyboardMouse, HeldPanKeysPanEveryUpdateWhileArrowsStepOnce) {
   r.key(Key::Up, true);
   r.key(Key::S, true);
   const Actions& a = r.poll();
-  EXPECT_EQ(a.PanDX, 8);
-  EXPECT_EQ(a.PanDY, 0);
+  EXPECT_EQ(a.ScrollX, 240);
+  EXPECT_EQ(a.ScrollY, 0);
 }
 
 TEST(KeyboardMouse, PressedKeysGiveTheirActionsForOneUpdate) {
@@ -126,6 +128,7 @@ TEST(KeyboardMouse, PressedKeysGiveTheirActionsForOneUpdate) {
       {Key::M, "Music"},
       {Key::P, "Pause"},
       {Key::G, "Grid"},
+      {Key::B, "BuildHelp"},
       {Key::R, "Road Refresh"},
       {Key::F1, "Help"},
       {Key::F11, "Fullscreen"},
@@ -206,10 +209,13 @@ TEST(KeyboardMouse, RightDragMovesTheWorldWithTheMouse) {
   EXPECT_EQ(a.PanDY, -5);
   EXPECT_EQ(a.CursorX, 112);
   EXPECT_EQ(r.poll().PanDX, 0) << "no movement, no pan";
-  // Dragging and a held pan key add up.
+  // Dragging and a held pan key both pan: the drag by its distance, the key
+  // by its speed.
   r.moveMouse(110, 95);
   r.key(Key::Left, true);
-  EXPECT_EQ(r.poll().PanDX, -2 + 8);
+  const Actions& both = r.poll();
+  EXPECT_EQ(both.PanDX, -2);
+  EXPECT_EQ(both.ScrollX, 240);
   r.key(Key::Left, false);
 
   // After the release, moving the mouse pans nothing, and a new drag starts
@@ -226,6 +232,95 @@ TEST(KeyboardMouse, RightDragMovesTheWorldWithTheMouse) {
   const Actions& c = r.poll();
   EXPECT_EQ(c.PanDX, 5);
   EXPECT_EQ(c.PanDY, 1);
+}
+
+TEST(KeyboardMouse, MiddleDragPansLikeTheRightButtonWithoutTheHexMenu) {
+  Rig r;
+  r.moveMouse(100, 100);
+  r.poll();
+  r.mouseButton(SDL_BUTTON_MIDDLE, true, 100, 100);
+  const Actions& press = r.poll();
+  EXPECT_EQ(ActionsText(press), "");
+  EXPECT_EQ(press.PanDX, 0);
+  r.moveMouse(90, 107);
+  const Actions& a = r.poll();
+  EXPECT_EQ(a.PanDX, -10);
+  EXPECT_EQ(a.PanDY, 7);
+  // Both buttons dragged at once move the world once, not twice as far.
+  r.mouseButton(SDL_BUTTON_RIGHT, true, 90, 107);
+  r.poll();
+  r.moveMouse(95, 107);
+  EXPECT_EQ(r.poll().PanDX, 5);
+  r.mouseButton(SDL_BUTTON_RIGHT, false, 95, 107);
+  r.mouseButton(SDL_BUTTON_MIDDLE, false, 95, 107);
+  EXPECT_EQ(ActionsText(r.poll()), "HexMenuUp");
+  r.moveMouse(120, 120);
+  EXPECT_EQ(r.poll().PanDX, 0) << "released";
+}
+
+TEST(KeyboardMouse, ThePointerAtTheEdgePansWhereSwitchedOnAndInsideTheWindow) {
+  struct Case {
+    int x, y;
+    bool on;
+    double scrollX, scrollY;
+  };
+  constexpr double v = kPanSpeed;
+  const Case cases[] = {
+      {0, 400, true, v, 0},
+      {3, 400, true, v, 0},
+      {4, 400, true, 0, 0},
+      {1275, 400, true, 0, 0},
+      {1276, 400, true, -v, 0},
+      {1279, 400, true, -v, 0},
+      {640, 0, true, 0, v},
+      {640, 796, true, 0, -v},
+      {640, 795, true, 0, 0},
+      {0, 799, true, v, -v},
+      {640, 400, true, 0, 0},
+      // Switched off, the edge is a place like any other.
+      {0, 400, false, 0, 0},
+      {1279, 799, false, 0, 0},
+      // A position past the screen is where the pointer left it, not an edge.
+      {-5, 400, true, 0, 0},
+      {1300, 400, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << (c.on ? " on" : " off"));
+    Rig r;
+    r.state.SetCursorBounds(1280, 800);
+    r.state.SetEdgeScroll(c.on);
+    r.moveMouse(c.x, c.y);
+    const Actions& a = r.poll();
+    EXPECT_EQ(a.ScrollX, c.scrollX);
+    EXPECT_EQ(a.ScrollY, c.scrollY);
+    EXPECT_EQ(a.PanDX, 0);
+  }
+
+  Rig r;
+  r.state.SetCursorBounds(1280, 800);
+  r.state.SetEdgeScroll(true);
+  r.moveMouse(0, 400);
+  EXPECT_EQ(r.poll().ScrollX, v);
+  // A key held toward the same edge pans no faster; one held away stops it.
+  r.key(Key::Left, true);
+  EXPECT_EQ(r.poll().ScrollX, v);
+  r.key(Key::Left, false);
+  r.key(Key::Right, true);
+  EXPECT_EQ(r.poll().ScrollX, 0);
+  r.key(Key::Right, false);
+  EXPECT_EQ(r.poll().ScrollX, v);
+  // The pointer left the window over that edge: the view stops.
+  SDL_Event leave{};
+  leave.type = SDL_WINDOWEVENT;
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  r.raw.HandleEvent(leave);
+  EXPECT_EQ(r.poll().ScrollX, 0);
+  // Coming back in at the edge pans again.
+  r.moveMouse(1, 400);
+  EXPECT_EQ(r.poll().ScrollX, v);
+  // Without a known screen size there is no edge.
+  r.state.SetCursorBounds(0, 0);
+  EXPECT_EQ(r.poll().ScrollX, 0);
 }
 
 TEST(KeyboardMouse, WheelZoomsAndTypedTextArrivesAsCharacters) {

@@ -30,6 +30,12 @@ class State {
     boundsH = h;
   }
 
+  // SetEdgeScroll switches panning by the pointer at the screen's edge. The
+  // scene decides: a pointer in a window leaves it easily and would be left
+  // resting at an edge, so it is on in fullscreen and, in a window, only if
+  // the player asked for it.
+  void SetEdgeScroll(bool on) { edgeScroll = on; }
+
   // Poll reads one update's raw input. The record belongs to the state and is
   // rebuilt by the next poll; reusing it keeps the typed-text buffer from being
   // allocated anew every update.
@@ -55,8 +61,15 @@ class State {
   int boundsW = 0, boundsH = 0;
   int lastMouseX = 0, lastMouseY = 0;
   bool mouseInit = false;
-  bool rDragging = false;  // the right button was held at the previous poll
-  int rLastX = 0, rLastY = 0;
+  // A button drag that pans: the button was held at the previous poll, where
+  // the pointer was then.
+  struct Drag {
+    bool on = false;
+    int lastX = 0, lastY = 0;
+  };
+  void drag(Drag& d, bool held, int mouseX, int mouseY);
+  Drag rightDrag, middleDrag;
+  bool edgeScroll = false;
   // Whether the left stick has come back near the centre on that axis since
   // its last navigation step; the state starts disarmed so that a stick that
   // already leans when the game starts does not step.

@@ -22,6 +22,12 @@ struct Camera {
   hexmap::Layout Layout() const {
     return {HexSize, ScreenW * 0.5 + OffsetX, ScreenH * 0.5 + OffsetY};
   }
+  // CenterOn puts the world point (x, y), given for a hex of size 1 with
+  // hex (0, 0) at the origin, at the centre of the screen.
+  void CenterOn(double x, double y) {
+    OffsetX = -x * HexSize;
+    OffsetY = -y * HexSize;
+  }
   void Pan(double dx, double dy) {
     OffsetX += dx;
     OffsetY += dy;

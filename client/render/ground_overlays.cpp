@@ -1,6 +1,7 @@
 #include "client/render/ground_overlays.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "client/render/palette.h"
@@ -227,6 +228,23 @@ void DrawGhost(platform::Image& dst, const Camera& cam, hexmap::Hex h, bool vali
   for (size_t i = 0; i < 6; ++i) hex[i] = {float(cs[i].X), float(cs[i].Y - lift)};
   fillPoly(dst, hex, valid ? Color{80, 220, 80, 120} : Color{220, 70, 70, 120});
   strokeHex(dst, l, h, valid ? Color{80, 220, 80, 220} : Color{220, 70, 70, 220}, 2, lift);
+}
+
+void DrawBuildHelp(platform::Image& dst, const Camera& cam, const std::vector<hexmap::Hex>& hexes) {
+  const hexmap::Layout l = cam.Layout();
+  // Every mark has the same shape: the corners' offsets are worked out once.
+  const auto cs = l.Corners({0, 0});
+  const double lift = 0.2 * cam.HexSize;
+  constexpr double kScale = 0.55;
+  std::array<Point, 6> offset;
+  for (size_t i = 0; i < 6; ++i)
+    offset[i] = {(cs[i].X - l.OriginX) * kScale, (cs[i].Y - l.OriginY) * kScale - lift};
+  thread_local std::vector<platform::tess::Point> mark(6);
+  for (const hexmap::Hex& h : hexes) {
+    const Point c = l.ToPixel(h);
+    for (size_t i = 0; i < 6; ++i) mark[i] = {float(c.X + offset[i].X), float(c.Y + offset[i].Y)};
+    fillPoly(dst, mark, Color{80, 220, 80, 110});
+  }
 }
 
 void DrawRoadGhost(platform::Image& dst, const Camera& cam, const std::vector<hexmap::Hex>& path,

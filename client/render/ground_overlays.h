@@ -70,5 +70,8 @@ void drawDeck(platform::Image& dst, double cx, double cy, double hexSize, double
 void DrawGhost(platform::Image& dst, const Camera& cam, hexmap::Hex h, bool valid);
 void DrawRoadGhost(platform::Image& dst, const Camera& cam, const std::vector<hexmap::Hex>& path,
                    bool valid);
+// The build help: a small green hexagon on each of the hexes, at the height
+// the ghost is drawn at, so that the ghost covers the mark it stands on.
+void DrawBuildHelp(platform::Image& dst, const Camera& cam, const std::vector<hexmap::Hex>& hexes);
 
 }  // namespace render

@@ -7,6 +7,7 @@
 
 #include "client/render/palette.h"
 #include "client/render/testing/test_world.h"
+#include "platform/gl_device.h"
 #include "platform/testing/headless_fixture.h"
 
 namespace render {
@@ -175,6 +176,35 @@ TEST_F(OverlayPixels, GhostsShowWhetherThePlaceIsValid) {
   platform::Image img = platform::Image::New(50, 50);
   DrawRoadGhost(img, cam, {}, true);
   for (uint8_t b : img.ReadPixels()) ASSERT_EQ(b, 0);
+}
+
+TEST_F(OverlayPixels, BuildHelpMarksTheListedHexesAtTheGhostsHeightInOneDrawCall) {
+  const Camera cam = CameraAt(40, 300, 200);
+  platform::Image img = platform::Image::New(300, 200);
+  std::vector<hexmap::Hex> hexes = {{0, 0}, {1, 0}};
+  DrawBuildHelp(img, cam, hexes);
+  const auto px = img.ReadPixels();
+  const auto rgba = [&](int x, int y) {
+    const auto p = At(px, 300, x, y);
+    return std::tuple(p.r, p.g, p.b, p.a);
+  };
+  // Lifted by 8 px like the ghost, and a little over half a hex across, so
+  // that a ghost on a marked hex covers its mark.
+  const auto green = std::tuple(80, 220, 80, 110), none = std::tuple(0, 0, 0, 0);
+  EXPECT_EQ(rgba(150, 92), green);
+  EXPECT_EQ(rgba(219, 92), green);
+  EXPECT_EQ(rgba(150, 75), green) << "the mark reaches 0.55 of the way to the top corner";
+  EXPECT_EQ(rgba(150, 64), none) << "the rest of the hex is left as it is";
+  EXPECT_EQ(rgba(81, 92), none) << "(-1, 0) is not listed";
+
+  // However many marks, one batch.
+  for (int q = -3; q <= 3; ++q)
+    for (int r = -2; r <= 2; ++r) hexes.push_back({q, r});
+  platform::detail::Dev().Flush();
+  const auto before = platform::detail::Dev().Stats();
+  DrawBuildHelp(img, cam, hexes);
+  platform::detail::Dev().Flush();
+  EXPECT_EQ(platform::detail::Dev().Stats().drawCalls - before.drawCalls, 1);
 }
 
 }  // namespace

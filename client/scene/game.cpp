@@ -64,6 +64,11 @@ void Game::toggleFullscreen() {
   if (onFullscreenChanged) onFullscreenChanged(cfg.Fullscreen);
 }
 
+void Game::toggleBuildHelp() {
+  cfg.BuildHelpOff = !cfg.BuildHelpOff;
+  if (onBuildHelpChanged) onBuildHelpChanged(cfg.BuildHelpOff);
+}
+
 void Game::ensureAssets() {
   if (assetsReady) return;
   // This runs in the first update, after the window exists, so that the
@@ -128,6 +133,7 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
     if (cfg.Fullscreen) rt.SetFullscreen(true);
   }
   input.SetCursorBounds(screenW, screenH);
+  input.SetEdgeScroll(cfg.Fullscreen || cfg.EdgeScroll);
   const input::Actions& polled = input.Poll(*raw);
   curX = std::clamp(polled.CursorX, 0, std::max(screenW, 0));
   curY = std::clamp(polled.CursorY, 0, std::max(screenH, 0));

@@ -22,6 +22,7 @@
 #include "client/render/atmosphere.h"
 #include "client/render/camera.h"
 #include "client/render/sprites.h"
+#include "client/scene/build_help.h"
 #include "client/scene/fonts.h"
 #include "client/scene/hud.h"
 #include "client/state/game.h"
@@ -46,6 +47,10 @@ struct Config {
   bool Fullscreen = false;
   // Where F12 puts its pictures; empty: screenshots are refused.
   std::string PicturesDir;
+  // The pointer at the edge pans in a window too, not only in fullscreen.
+  bool EdgeScroll = false;
+  // The marks of where the chosen kind can go are switched off.
+  bool BuildHelpOff = false;
 };
 
 enum Phase : int {
@@ -94,6 +99,9 @@ class Game final : public platform::Game {
   void SetWeatherPersister(std::function<void(bool)> f) { onWeatherChanged = std::move(f); }
   void SetDetailPersister(std::function<void(bool)> f) { onDetailChanged = std::move(f); }
   void SetFullscreenPersister(std::function<void(bool)> f) { onFullscreenChanged = std::move(f); }
+  void SetEdgeScrollPersister(std::function<void(bool)> f) { onEdgeScrollChanged = std::move(f); }
+  // Told whether the build help is now off, like the weather's persister.
+  void SetBuildHelpPersister(std::function<void(bool)> f) { onBuildHelpChanged = std::move(f); }
 
   // The audio manager, once it exists, plugs its operations in here.
   SoundHooks sounds;
@@ -169,6 +177,7 @@ class Game final : public platform::Game {
   bool padHints() const;
   input::PadKind padKind() const;
   void toggleFullscreen();
+  void toggleBuildHelp();
   void takeScreenshot(platform::Image& screen);
   void drawHelp(platform::Image& screen);
   void drawScreenshotNote(platform::Image& screen);
@@ -226,6 +235,9 @@ class Game final : public platform::Game {
   std::pair<int, int> pickExtraRows() const;
   void updateRoadMode(const input::Actions& a);
   void placeBuilding(const types::BuildingType& bt, hexmap::Hex h);
+  // Centres the view on the map point under the screen point when that lies
+  // on the minimap; false elsewhere.
+  bool centerOnMinimap(int x, int y);
   // The overlays the in-game menu, its settings and the trading post open.
   void openInGameMenu();
   struct ListChoice {
@@ -289,6 +301,7 @@ class Game final : public platform::Game {
   std::function<void(const std::string&)> onNameConfirmed, onLangChanged;
   std::function<void(int)> onColorChanged;
   std::function<void(bool)> onMusicChanged, onWeatherChanged, onDetailChanged, onFullscreenChanged;
+  std::function<void(bool)> onEdgeScrollChanged, onBuildHelpChanged;
   // The runtime of the current update, for the window's fullscreen switch.
   platform::Runtime* runtime = nullptr;
   bool fullscreenApplied = false;
@@ -352,6 +365,7 @@ class Game final : public platform::Game {
   int rDownX = 0, rDownY = 0;
   bool rButtonDown = false;
   platform::Image worldBuf;
+  BuildHelp buildHelp;
   render::Atmosphere atmosphere;
   Hud hud{&fonts};
 };

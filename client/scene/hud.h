@@ -66,6 +66,7 @@ class Hud {
   void Draw(platform::Image& screen, const HudFrame& f);
 
   const Minimap& Map() const { return minimap_; }
+  Minimap& Map() { return minimap_; }
 
  private:
   void drawResourceBar(platform::Image& screen, const HudFrame& f);

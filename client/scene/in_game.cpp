@@ -19,12 +19,23 @@ void Game::updateInGame(const input::Actions& a, double dt) {
     togglePause();
   }
   if (a.Grid) showGrid = !showGrid;
+  if (a.BuildHelp) {
+    playSound("click");
+    toggleBuildHelp();
+  }
   if (a.Demolish) askDemolish(hexAt(curX, curY));
   if (a.Priority) togglePriority(hexAt(curX, curY));
 
-  cam.Pan(a.PanDX, a.PanDY);
+  // Drags move the view by the distance the pointer went; keys, the stick
+  // and the screen's edge by their speed over the time this update covers.
+  cam.Pan(a.PanDX + a.ScrollX * dt, a.PanDY + a.ScrollY * dt);
   if (a.ZoomDelta != 0) cam.Zoom(a.ZoomDelta, curX, curY);
+  // A click on the minimap shows that part of the map and goes no further:
+  // the world under the minimap is hidden, so nothing is built or drawn
+  // there. Enter keeps finishing roads wherever the pointer rests.
+  const bool onMinimap = a.Confirm && !a.Finish && centerOnMinimap(curX, curY);
   cam.ClampToMap(world.MapRadius);
+  if (onMinimap) return;
 
   if (a.Road) {
     roadMode = !roadMode;
@@ -163,6 +174,16 @@ void Game::updateRoadMode(const input::Actions& a) {
     // A click away from the end starts a new road there.
     roadPath.assign(1, h);
   }
+}
+
+bool Game::centerOnMinimap(int x, int y) {
+  Minimap& map = hud.Map();
+  map.Sync(world);
+  const std::optional<hexmap::Point> p = map.RawAt(x, y, screenW, screenH);
+  if (!p) return false;
+  playSound("click");
+  cam.CenterOn(p->X, p->Y);
+  return true;
 }
 
 hexmap::Hex Game::hexAt(int x, int y) const {

@@ -126,6 +126,11 @@ void Game::toggleSetting(int sel) {
     showGrid = !showGrid;
   } else if (key == "set.fullscreen") {
     toggleFullscreen();
+  } else if (key == "set.edgescroll") {
+    cfg.EdgeScroll = !cfg.EdgeScroll;
+    if (onEdgeScrollChanged) onEdgeScrollChanged(cfg.EdgeScroll);
+  } else if (key == "set.buildhelp") {
+    toggleBuildHelp();
   } else if (key == "set.back") {
     settingsMenu = false;
     inGameMenu = true;
@@ -142,6 +147,8 @@ std::string Game::settingValue(std::string_view key) const {
   if (key == "set.detail") return i18n::T(cfg.ReducedFx ? "set.detail.reduced" : "set.detail.full");
   if (key == "set.grid") return i18n::T(showGrid ? "on" : "off");
   if (key == "set.fullscreen") return i18n::T(cfg.Fullscreen ? "on" : "off");
+  if (key == "set.edgescroll") return i18n::T(cfg.EdgeScroll ? "on" : "off");
+  if (key == "set.buildhelp") return i18n::T(cfg.BuildHelpOff ? "off" : "on");
   return "";
 }
 

@@ -86,6 +86,8 @@ TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
   EXPECT_EQ(saved, want);
   // Without an audio manager the music row has nothing to switch.
   press(SDL_SCANCODE_DOWN);  // fullscreen
+  press(SDL_SCANCODE_DOWN);  // edge scrolling
+  press(SDL_SCANCODE_DOWN);  // build help
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_DOWN);
   EXPECT_EQ(game->SettingsSelection(), 0);  // wrapped past "back"
@@ -136,6 +138,26 @@ TEST_F(MenuScene, FullscreenFollowsF11AltEnterAndItsRowAndAltEnterNeverSubmits) 
   EXPECT_EQ(rt.fullscreen, (std::vector<bool>{true, false, true, false}));
 }
 
+TEST_F(MenuScene, BuildHelpFollowsBAndItsRowAndIsSaved) {
+  startInGame(testing::SmallWorld());
+  std::vector<bool> saved;
+  game->SetBuildHelpPersister([&](bool off) { saved.push_back(off); });
+  EXPECT_FALSE(game->Settings().BuildHelpOff);
+  press(SDL_SCANCODE_B);
+  EXPECT_TRUE(game->Settings().BuildHelpOff);
+  openMenu();
+  press(SDL_SCANCODE_B);  // the open menu holds the key
+  EXPECT_TRUE(game->Settings().BuildHelpOff);
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_RETURN);  // settings
+  ASSERT_TRUE(game->SettingsMenuOpen());
+  for (int i = 0; i < 6; ++i) press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_RETURN);  // the build help row
+  EXPECT_FALSE(game->Settings().BuildHelpOff);
+  EXPECT_EQ(saved, (std::vector<bool>{true, false}));
+}
+
 TEST_F(MenuScene, MusicRowIsTheMKeysToggle) {
   startInGame(testing::SmallWorld());
   bool music = true;
@@ -146,8 +168,8 @@ TEST_F(MenuScene, MusicRowIsTheMKeysToggle) {
   openMenu();
   click(640, rowY(2));  // settings
   ASSERT_TRUE(game->SettingsMenuOpen());
-  click(640, rowY(0));    // music off
-  press(SDL_SCANCODE_M);  // and on again with the key
+  click(640, menuTop(720, int(kSettingsOptions.size())) + 17);  // music off
+  press(SDL_SCANCODE_M);                                        // and on again with the key
   EXPECT_EQ(saved, (std::vector<bool>{true, false}));
   EXPECT_FALSE(game->Settings().MusicOff);
 }

@@ -34,11 +34,21 @@ int availableLocal(const state::Game& world, const types::ResourceType& res) {
   return it == you->Avail.end() ? 0 : it->second;
 }
 
-bool canPlaceLocally(const state::Game& world, const types::BuildingType& bt, hexmap::Hex h) {
+PlacementIndex placementIndex(const state::Game& world) {
+  PlacementIndex index;
+  for (const auto& [id, b] : world.Buildings)
+    for (const hexmap::Hex& h : b.Footprint()) index.covered.insert(h);
+  if (auto it = world.Territory.find(world.YouID); it != world.Territory.end())
+    index.owned.insert(it->second.begin(), it->second.end());
+  return index;
+}
+
+bool canPlaceLocally(const state::Game& world, const types::BuildingType& bt, hexmap::Hex h,
+                     const PlacementIndex* index) {
   auto tile = world.Tiles.find(h);
   if (tile == world.Tiles.end() || !tile->second.Buildable()) return false;
-  if (buildingAt(world, h)) return false;
-  if (!ownsHex(world, h)) return false;
+  if (index ? index->covered.count(h) > 0 : buildingAt(world, h) != nullptr) return false;
+  if (!(index ? index->owned.count(h) > 0 : ownsHex(world, h))) return false;
   const types::BuildingProps& p = bt.Props();
   if (p.RequiresAdjacentForest && !hasAdjacentTerrain(world, h, "Forest")) return false;
   if (p.RequiresAdjacentMountain && !hasAdjacentTerrain(world, h, "Mountains")) return false;

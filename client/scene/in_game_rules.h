@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "client/state/game.h"
@@ -26,11 +27,22 @@ bool hasAdjacentTerrain(const state::Game& world, hexmap::Hex h, std::string_vie
 // The own player's available amount of a resource; 0 without a record.
 int availableLocal(const state::Game& world, const types::ResourceType& res);
 
+// Every hex a building covers and every hex of the own territory, as sets:
+// the two questions of the placement check that otherwise walk the building
+// and territory lists, answered at once for checks of many hexes.
+struct PlacementIndex {
+  std::unordered_set<hexmap::Hex> covered;
+  std::unordered_set<hexmap::Hex> owned;
+};
+PlacementIndex placementIndex(const state::Game& world);
+
 // Whether the placement ghost shows kind bt on h as valid: a known buildable
 // tile, free, own, with the neighbours the kind needs and affordable. The
 // further hexes of a large footprint, water, deposits, the castle rule and
-// the population are left to the server.
-bool canPlaceLocally(const state::Game& world, const types::BuildingType& bt, hexmap::Hex h);
+// the population are left to the server. An index of the same world answers
+// the same, faster.
+bool canPlaceLocally(const state::Game& world, const types::BuildingType& bt, hexmap::Hex h,
+                     const PlacementIndex* index = nullptr);
 // Whether the road ghost shows the path as valid: every hex known, and every
 // land hex walkable, own and free. Water passes for bridges.
 bool roadPathValid(const state::Game& world, const std::vector<hexmap::Hex>& path);

@@ -22,7 +22,10 @@ platform::Image* Game::worldBuffer() {
 
 void Game::drawInGame(platform::Image& screen) {
   const hexmap::Hex hover = hexAt(curX, curY);
-  const bool hasHover = world.Tiles.count(hover) > 0;
+  // Over the minimap the pointer points at the map it shows, not at the
+  // hidden world below it.
+  const bool hasHover =
+      world.Tiles.count(hover) > 0 && !hud.Map().RawAt(curX, curY, screenW, screenH);
   platform::Image* buf = worldBuffer();
   // Without a screen size there is nothing to draw into; the frame is skipped.
   if (!buf) return;
@@ -33,9 +36,10 @@ void Game::drawInGame(platform::Image& screen) {
     std::vector<hexmap::Hex> preview = roadPath;
     if (hasHover) preview.push_back(hover);
     render::DrawRoadGhost(*buf, cam, preview, roadPathValid(world, preview));
-  } else if (selectedBuild >= 0 && hasHover) {
+  } else if (selectedBuild >= 0) {
     const types::BuildingType& bt = types::PlaceableBuildings()[size_t(selectedBuild)];
-    render::DrawGhost(*buf, cam, hover, canPlaceLocally(world, bt, hover));
+    if (!cfg.BuildHelpOff) render::DrawBuildHelp(*buf, cam, buildHelp.Marks(world, cam, bt));
+    if (hasHover) render::DrawGhost(*buf, cam, hover, canPlaceLocally(world, bt, hover));
   }
   const double t = world.GameTime();
   render::DrawRain(*buf, t);

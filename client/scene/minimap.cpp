@@ -38,29 +38,43 @@ MiniRect minimapViewFrame(const MinimapGeometry& g, const render::Camera& cam, i
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void Minimap::rebuild(const state::Game& world) {
+void Minimap::Sync(const state::Game& world) {
+  if (attempted_ && world.Tiles.size() == tiles_ && world.Snapshots == snapshots_) return;
   attempted_ = true;
   tiles_ = world.Tiles.size();
   snapshots_ = world.Snapshots;
   geo_ = minimapGeometry(world.Tiles);
-  if (!geo_) {
-    img_ = {};
-    return;
-  }
-  ++rebuilds_;
-  img_ = platform::Image::New(geo_->w, geo_->h);
-  img_.Fill({20, 26, 32, 255});
-  const float d = float(geo_->dot);
-  for (const auto& [h, t] : world.Tiles) {
-    const float x = float(geo_->X(miniRawX(h))), y = float(geo_->Y(miniRawY(h)));
-    platform::FillRect(img_, x - d / 2, y - d / 2, d, d, render::TerrainColor(t.Name), false);
-  }
+  pictureStale_ = true;
+}
+
+std::optional<hexmap::Point> Minimap::RawAt(double x, double y, int screenW, int screenH) const {
+  if (!geo_) return std::nullopt;
+  const MinimapGeometry& g = *geo_;
+  const double ox = screenW - g.w - 10, oy = screenH - g.h - 10;
+  if (x < ox - 4 || x > ox + g.w + 4 || y < oy - 4 || y > oy + g.h + 4) return std::nullopt;
+  // The dots span the picture less its 3-pixel margins.
+  const double px = std::clamp(x - ox, 3.0, g.w - 3.0), py = std::clamp(y - oy, 3.0, g.h - 3.0);
+  return hexmap::Point{(px - 3) / g.scale + g.minX, (py - 3) / g.scale + g.minY};
 }
 
 void Minimap::Draw(platform::Image& screen, const state::Game& world, const render::Camera& cam,
                    int screenW, int screenH) {
-  if (!attempted_ || world.Tiles.size() != tiles_ || world.Snapshots != snapshots_) rebuild(world);
-  if (!geo_) return;
+  Sync(world);
+  if (!geo_) {
+    img_ = {};
+    return;
+  }
+  if (pictureStale_) {
+    pictureStale_ = false;
+    ++rebuilds_;
+    img_ = platform::Image::New(geo_->w, geo_->h);
+    img_.Fill({20, 26, 32, 255});
+    const float d = float(geo_->dot);
+    for (const auto& [h, t] : world.Tiles) {
+      const float x = float(geo_->X(miniRawX(h))), y = float(geo_->Y(miniRawY(h)));
+      platform::FillRect(img_, x - d / 2, y - d / 2, d, d, render::TerrainColor(t.Name), false);
+    }
+  }
   const MinimapGeometry& g = *geo_;
   const double ox = screenW - g.w - 10, oy = screenH - g.h - 10;
   platform::FillRect(screen, float(ox - 4), float(oy - 4), float(g.w + 8), float(g.h + 8),

@@ -1,8 +1,8 @@
 #pragma once
 // The minimap in the bottom-right corner of the game: the whole known map as
 // terrain dots on a picture made once per map, the buildings as dots in their
-// owners' colours and a white frame around what the main view shows. It takes
-// no input. Game thread only.
+// owners' colours and a white frame around what the main view shows. A click
+// on it tells the scene which point of the map to show. Game thread only.
 
 #include <cstdint>
 #include <optional>
@@ -55,20 +55,29 @@ inline double miniRawY(hexmap::Hex h) {
 
 class Minimap {
  public:
-  // drawMinimap draws the minimap into the bottom-right corner, making its
-  // terrain picture first when the map has changed.
+  // Sync brings the geometry up to date with the map; a changed map has its
+  // picture remade at the next Draw. Input needs no picture, only where it
+  // would lie.
+  void Sync(const state::Game& world);
+  // Draw draws the minimap into the bottom-right corner, making its terrain
+  // picture first when the map has changed.
   void Draw(platform::Image& screen, const state::Game& world, const render::Camera& cam,
             int screenW, int screenH);
+  // The raw point of the map shown at screen point (x, y) when that lies on
+  // the minimap or its dark border, as placed on a screen of that size; on
+  // the border, the nearest point of the map. None elsewhere or without a
+  // minimap.
+  std::optional<hexmap::Point> RawAt(double x, double y, int screenW, int screenH) const;
 
-  // The terrain picture's geometry; none while no picture exists.
+  // The terrain picture's geometry as of the last Sync or Draw; none for a
+  // map without extent.
   const std::optional<MinimapGeometry>& Geometry() const { return geo_; }
   // How often the terrain picture has been made.
   int Rebuilds() const { return rebuilds_; }
 
  private:
-  void rebuild(const state::Game& world);
-
   platform::Image img_;
+  bool pictureStale_ = true;
   std::optional<MinimapGeometry> geo_;
   // The picture was made from this many tiles of this snapshot. Only tiles
   // added or removed, or a new snapshot, remake it: a tile whose terrain

@@ -76,6 +76,9 @@ bool Game::updatePickMenu(const input::Actions& a) {
     return true;
   }
   if (!rightClick || roadMode) return false;
+  // The hex under the minimap is hidden; a right click there offers nothing.
+  hud.Map().Sync(world);
+  if (hud.Map().RawAt(mx, my, screenW, screenH)) return false;
   const hexmap::Hex h = hexAt(mx, my);
   if (!world.Tiles.count(h)) return false;
   openPickMenu(h, mx, my);

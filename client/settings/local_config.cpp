@@ -66,6 +66,8 @@ LocalConfig DecodeLocalConfig(std::string_view json) {
     if (key == "weatherOff" && v.get_bool().get(b) == simdjson::SUCCESS) c.WeatherOff = b;
     if (key == "reducedFx" && v.get_bool().get(b) == simdjson::SUCCESS) c.ReducedFx = b;
     if (key == "fullscreen" && v.get_bool().get(b) == simdjson::SUCCESS) c.Fullscreen = b;
+    if (key == "edgeScroll" && v.get_bool().get(b) == simdjson::SUCCESS) c.EdgeScroll = b;
+    if (key == "buildHelpOff" && v.get_bool().get(b) == simdjson::SUCCESS) c.BuildHelpOff = b;
   }
   return c;
 }
@@ -97,6 +99,14 @@ std::string EncodeLocalConfig(const LocalConfig& c) {
   }
   if (c.Fullscreen) {
     w.Key("fullscreen");
+    w.Bool(true);
+  }
+  if (c.EdgeScroll) {
+    w.Key("edgeScroll");
+    w.Bool(true);
+  }
+  if (c.BuildHelpOff) {
+    w.Key("buildHelpOff");
     w.Bool(true);
   }
   w.EndObject();

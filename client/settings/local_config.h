@@ -23,6 +23,11 @@ struct LocalConfig {
   // clients load unchanged and files of this one stay as they were until the
   // player chooses fullscreen.
   bool Fullscreen = false;
+  // Panning by the pointer at the window's edge while not in fullscreen
+  // (in fullscreen it is always on), and the build help switched off. Both
+  // are written only when they differ from the default, as above.
+  bool EdgeScroll = false;
+  bool BuildHelpOff = false;
   bool operator==(const LocalConfig&) const = default;
 };
 

@@ -90,6 +90,42 @@ TEST_F(LocalConfigTest, FullscreenIsAnOptionalKeyWrittenOnlyWhenOn) {
   EXPECT_FALSE(DecodeLocalConfig(R"({"fullscreen": "yes"})").Fullscreen);
 }
 
+TEST_F(LocalConfigTest, EdgeScrollAndBuildHelpAreOptionalKeysWrittenAwayFromTheirDefaults) {
+  // A file of an older client has neither key: edge scrolling stays off in a
+  // window and the build help on.
+  write(R"({"clientId":"x","name":"Bo","language":"de","color":1,"fullscreen":true})");
+  LocalConfig c = LoadLocalConfig(path_);
+  EXPECT_FALSE(c.EdgeScroll);
+  EXPECT_FALSE(c.BuildHelpOff);
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  EXPECT_EQ(read().find("edgeScroll"), std::string::npos) << read();
+  EXPECT_EQ(read().find("buildHelp"), std::string::npos) << read();
+
+  struct Case {
+    bool edge, helpOff;
+    const char* tail;  // how the file ends
+  };
+  const Case cases[] = {
+      {true, false, "\"fullscreen\": true,\n  \"edgeScroll\": true\n}"},
+      {false, true, "\"fullscreen\": true,\n  \"buildHelpOff\": true\n}"},
+      {true, true, "\"edgeScroll\": true,\n  \"buildHelpOff\": true\n}"},
+      {false, false, "\"fullscreen\": true\n}"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.edge << k.helpOff);
+    c.EdgeScroll = k.edge;
+    c.BuildHelpOff = k.helpOff;
+    ASSERT_TRUE(SaveLocalConfig(path_, c));
+    const std::string s = read();
+    EXPECT_TRUE(s.ends_with(k.tail)) << s;
+    EXPECT_EQ(LoadLocalConfig(path_), c);
+  }
+  // Of the wrong type they are skipped like any other switch.
+  const LocalConfig odd = DecodeLocalConfig(R"({"edgeScroll": 1, "buildHelpOff": "yes"})");
+  EXPECT_FALSE(odd.EdgeScroll);
+  EXPECT_FALSE(odd.BuildHelpOff);
+}
+
 TEST(DecodeLocalConfig, BrokenAndMistypedInput) {
   struct Case {
     const char* json;

@@ -38,6 +38,7 @@ void Game::ApplySnapshot(const protocol::WorldSnapshot& s) {
   YouID = s.YouID;
   Paused = s.Paused;
   ++Snapshots;
+  ++Revision;
 
   Tiles.clear();
   Trees.clear();
@@ -66,6 +67,7 @@ void Game::ApplySnapshot(const protocol::WorldSnapshot& s) {
 }
 
 void Game::ApplyDelta(const protocol::StateDelta& d) {
+  ++Revision;
   // Deltas may arrive out of order; the estimate never runs backwards so that
   // figures do not jump back.
   Tick = d.Tick;

@@ -50,6 +50,9 @@ class Game {
   // How many snapshots have replaced the world. Caches built from the whole
   // map key on it: a new map may have exactly as many tiles as the old one.
   uint64_t Snapshots = 0;
+  // Counts every snapshot and delta applied. Caches of what follows from the
+  // world's records, such as where a building could go, key on it.
+  uint64_t Revision = 0;
 
   std::unordered_map<hexmap::Hex, types::Terrain> Tiles;
   // Only tiles with at least one tree have an entry.
