@@ -86,7 +86,7 @@ void Game::connectionLost(const std::string& message) {
     // The new connection went too, before the game came back: wait a little
     // longer and try again.
     net.reset();
-    reconnect.Failed(clock, message);
+    reconnect.Failed(redialClock(), message);
     return;
   }
   // Told by the server that this installation connected again elsewhere:

@@ -262,6 +262,10 @@ class Game final : public platform::Game {
   void sendTrade();
 
   // In game while the connection is away.
+  // The time the reconnect schedule runs on, in seconds: the scene's clock
+  // source without the cap on a long update, so that redials keep to their
+  // schedule even while frames are slow.
+  double redialClock() const;
   void startReconnect(const std::string& reason);
   void updateReconnecting(const input::Actions& a);
   void giveUpReconnect();

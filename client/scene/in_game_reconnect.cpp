@@ -28,6 +28,10 @@ constexpr float kBannerY = 96;
 
 }  // namespace
 
+double Game::redialClock() const {
+  return std::chrono::duration<double>(now().time_since_epoch()).count();
+}
+
 void Game::startReconnect(const std::string& reason) {
   common::LogLine("scene: connection to game " + playingGame + " lost (" + reason +
                   "), reconnecting");
@@ -42,7 +46,7 @@ void Game::startReconnect(const std::string& reason) {
   tradeOpen = false;
   settingsMenu = false;
   inGameMenu = false;
-  reconnect.Start(clock, playingGame, reason);
+  reconnect.Start(redialClock(), playingGame, reason);
 }
 
 void Game::giveUpReconnect() {
@@ -80,7 +84,9 @@ void Game::updateReconnecting(const input::Actions& a) {
     auto result = takeDial();
     if (!result) return;
     if (!*result) {
-      reconnect.Failed(clock, result->error().message);
+      common::LogLine("scene: reconnect attempt " + std::to_string(reconnect.Attempts()) +
+                      " failed: " + result->error().message);
+      reconnect.Failed(redialClock(), result->error().message);
       return;
     }
     net = std::move(**result);
@@ -89,12 +95,12 @@ void Game::updateReconnecting(const input::Actions& a) {
     send("Hello", protocol::NewHello(cfg.Name, cfg.ClientID, cfg.Color));
     return;
   }
-  if (reconnect.DialDue(clock)) startDial(kRedialTimeout);
+  if (reconnect.DialDue(redialClock())) startDial(kRedialTimeout);
 }
 
 void Game::drawReconnectBanner(platform::Image& screen) {
   platform::FillRect(screen, 0, 0, float(screenW), float(screenH), {0, 0, 0, 110}, false);
-  std::vector<std::string> lines = BannerLines(reconnect, clock);
+  std::vector<std::string> lines = BannerLines(reconnect, redialClock());
   const float x = std::max(0.0f, float(screenW) * 0.5f - kBannerW * 0.5f);
   const float h = 56 + 22 * float(lines.size());
   panel(screen, x, kBannerY, kBannerW, h);
