@@ -39,8 +39,8 @@ void Game::startReconnect(const std::string& reason) {
     net->Close();
     net.reset();
   }
-  // The open menus and dialogs would send what the player chose in them;
-  // they close, the chosen kind and a road being drawn stay.
+  // Menus, dialogs and panels close, as most of what they offer needs the
+  // server; the chosen building kind and a road being drawn stay.
   pickMenu = false;
   confirmDemolish = false;
   tradeOpen = false;
