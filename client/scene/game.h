@@ -198,9 +198,10 @@ class Game final : public platform::Game {
   // A connection that ended on its own: in game the way back starts (or
   // goes on), anywhere else it fails.
   void connectionLost(const std::string& message);
-  // Back from the way back: the game's snapshot has arrived, or the server
-  // no longer has the game or the seat and the browser says so.
+  // Connected again and introduced: the game's snapshot is awaited.
   bool rejoining() const { return reconnect.Current() == Reconnect::Step::Rejoining; }
+  // The server no longer has the game or the seat: to the browser, which
+  // shows the note.
   void rejoinRefused(const std::string& note);
   // Sending never waits for an answer; a failed send ends the connection,
   // which drainNet reports on the next update.
