@@ -254,7 +254,18 @@ case $scenario in
     }
     wait_until 10 "the client did not log the game it entered" entered
     seat=${seen#scene: in game }
-    stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=""; }
+    # The server ends on SIGTERM after saving; one that hangs on the way out
+    # fails the run here rather than in the time limit of the whole test.
+    server_gone() {
+      seen=$(ps -o stat= -p "$server_pid" 2>/dev/null || true)
+      [ -z "$seen" ] || [[ $seen == Z* ]]
+    }
+    stop_server() {
+      kill "$server_pid"
+      wait_until 30 "the server did not end on SIGTERM" server_gone
+      wait "$server_pid" 2>/dev/null || true
+      server_pid=""
+    }
     # The banner's stripe, in the interface's accent colour, 6 px wide at the
     # left of a 600 px banner centred at y = 96 and below; the world is
     # still drawn around it (dimmed, but not the menu background).
