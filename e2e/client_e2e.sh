@@ -242,17 +242,65 @@ case $scenario in
     grep -q '"language": "en"' "$cfg" || fail "settings file lacks the language: $(cat "$cfg")"
     ;;
   reconnect)
+    # The server goes away in the middle of a game and comes back on the same
+    # save folder: the client keeps the world on screen under its banner,
+    # dials again on its own and is back in the same game and seat without a
+    # key pressed. Gone a second time, Escape gives up and leads to the
+    # error screen and from there to the start, as a lost connection did.
     start_server
     start_client
     play_new_game Bo
-    kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=""
+    entered() {
+      seen=$(grep -o 'scene: in game [^ ]* as player [^ ]*' "$work/client.log" | tail -1)
+      [ -n "$seen" ]
+    }
+    wait_until 10 "the client did not log the game it entered" entered
+    seat=${seen#scene: in game }
+    # The server ends on SIGTERM after saving; one that hangs on the way out
+    # fails the run here rather than in the time limit of the whole test.
+    server_gone() {
+      seen=$(ps -o stat= -p "$server_pid" 2>/dev/null || true)
+      [ -z "$seen" ] || [[ $seen == Z* ]]
+    }
+    stop_server() {
+      kill "$server_pid"
+      wait_until 30 "the server did not end on SIGTERM" server_gone
+      wait "$server_pid" 2>/dev/null || true
+      server_pid=""
+    }
+    # The banner's stripe, in the interface's accent colour, 6 px wide at the
+    # left of a 600 px banner centred at y = 96 and below; the world is
+    # still drawn around it (dimmed, but not the menu background).
+    banner_shown() {
+      local png
+      png=$(shot "$1")
+      seen="$(pixel "$png" 342 120) / $(fraction_not_menu "$png")"
+      read -r r g b <<<"${seen% /*}"
+      [ "$r" -ge 240 ] && [ "$g" -ge 205 ] && [ "$g" -le 235 ] && [ "$b" -le 110 ] &&
+        [ "${seen#*/ }" -gt 900 ]
+    }
+    stop_server
+    wait_until 30 "no reconnect banner over the world" banner_shown away
+    start_server
+    back() {
+      seen=$(grep -o 'scene: back in game [^ ]* as player [^ ]*' "$work/client.log" | tail -1)
+      [ -n "$seen" ]
+    }
+    wait_until 60 "the client did not come back into a game" back
+    [ "${seen#scene: back in game }" = "$seat" ] || fail "came back as ${seen#scene: back in game }, not $seat"
+    banner_gone() { ! banner_shown back && in_game; }
+    wait_until 30 "the banner stayed up after coming back" banner_gone
+
+    stop_server
+    wait_until 30 "no reconnect banner the second time" banner_shown away_again
+    keys Escape
     # The centred message's three lines start at y = 400 − 24; its widest line
     # is at least "Enter drücken, um zum Startbildschirm zurückzukehren.".
     error_screen_shown() {
       seen=$(longest_dark_run "$(shot lost)" 373)
       [ -n "$seen" ] && [ "$seen" -ge $((53 * 6 + 12)) ]
     }
-    wait_until 30 "error screen: backing too narrow" error_screen_shown
+    wait_until 30 "Escape did not give up to the error screen" error_screen_shown
     keys Return
     wait_until 30 "the name screen was not shown again" name_screen_shown
     start_server

@@ -6,6 +6,7 @@
 
 #include "client/i18n/i18n.h"
 #include "client/scene/game.h"
+#include "common/log.h"
 
 namespace scene {
 
@@ -20,28 +21,42 @@ void Game::fail(const std::string& message) {
 
 void Game::startConnect() {
   phase = PhaseConnecting;
+  replaced = false;
+  startDial(net::DialOptions{}.Timeout);
+}
+
+void Game::startDial(std::chrono::milliseconds timeout) {
   dialCh = std::make_shared<DialResult>();
   // The dial blocks, so it runs on a task of its own; its one result crosses
-  // over through dialCh. Stopping the task (the scene ending) abandons it.
-  dialTask = std::jthread([ch = dialCh, url = cfg.ServerURL](std::stop_token stop) {
+  // over through dialCh. Stopping the task (the scene ending, or the player
+  // giving up a reconnect) abandons it. Moving a new task in waits for the
+  // previous one, which has already handed over its result or been stopped.
+  dialTask = std::jthread([ch = dialCh, url = cfg.ServerURL, timeout](std::stop_token stop) {
     net::DialOptions opts;
     opts.Cancel = stop;
+    opts.Timeout = timeout;
     auto result = net::Client::Dial(url, opts);
     std::lock_guard<std::mutex> lock(ch->mu);
     ch->value = std::move(result);
   });
 }
 
-void Game::updateConnecting() {
-  if (!dialCh) return;
+std::optional<common::Result<std::unique_ptr<net::Client>>> Game::takeDial() {
+  if (!dialCh) return std::nullopt;
   std::optional<common::Result<std::unique_ptr<net::Client>>> result;
   {
     std::lock_guard<std::mutex> lock(dialCh->mu);
-    if (!dialCh->value) return;
+    if (!dialCh->value) return std::nullopt;
     result = std::move(dialCh->value);
     dialCh->value.reset();
   }
   dialCh.reset();
+  return result;
+}
+
+void Game::updateConnecting() {
+  auto result = takeDial();
+  if (!result) return;
   if (!*result) {
     fail("connection failed: " + result->error().message);
     return;
@@ -56,14 +71,48 @@ void Game::drainNet() {
     const net::Take t = net->TryTake(e);
     if (t == net::Take::Empty) break;
     if (t == net::Take::Closed) {
-      fail("disconnected from server");
+      connectionLost("disconnected from server");
       return;
     }
     handleEnvelope(e);
   }
   if (net && net->Closed() && phase != PhaseError) {
-    if (auto err = net->Err()) fail("disconnected: " + err->message);
+    if (auto err = net->Err()) connectionLost("disconnected: " + err->message);
   }
+}
+
+void Game::connectionLost(const std::string& message) {
+  if (reconnect.Active()) {
+    // The new connection went too, before the game came back: wait a little
+    // longer and try again.
+    net.reset();
+    reconnect.Failed(redialClock(), message);
+    return;
+  }
+  // Told by the server that this installation connected again elsewhere:
+  // dialling back would only end that other connection in turn.
+  if (replaced) {
+    fail(errMsg);
+    return;
+  }
+  if (phase == PhaseInGame && !playingGame.empty()) {
+    startReconnect(message);
+    return;
+  }
+  fail(message);
+}
+
+void Game::rejoinRefused(const std::string& note) {
+  common::LogLine("scene: cannot return to game " + reconnect.GameID() + ": " + note);
+  reconnect.Stop();
+  leaveInGameState();
+  inGameMenu = false;
+  playingGame.clear();
+  lobby.reset();
+  errMsg = note;
+  phase = PhaseBrowser;
+  lastLobbyRefresh = clock;
+  send("ListGames");
 }
 
 void Game::handleEnvelope(const protocol::Envelope& e) {
@@ -84,12 +133,26 @@ void Game::handleEnvelope(const protocol::Envelope& e) {
     (void)protocol::Decode(e, m);
     playSound("error");
     errMsg = i18n::ErrorText(m.Code, m.Message);
+    if (m.Code == "session_replaced") replaced = true;
+    if (rejoining()) {
+      // The server would not give the seat back; its answer says why.
+      rejoinRefused(m.Code == "game_not_found" ? i18n::T("reconnect.gone") : errMsg);
+      return;
+    }
     if (m.Code == "game_not_found" && phase == PhaseWaiting) {
       lobby.reset();
       phase = PhaseBrowser;
     }
     if (phase == PhaseTakeover) phase = PhaseBrowser;
   } else if (type == "Welcome") {
+    if (rejoining()) {
+      // Straight back to the game; the server recognises the installation
+      // and seats it where it sat, or answers that it cannot.
+      protocol::JoinGame j;
+      j.GameID = reconnect.GameID();
+      send("JoinGame", j);
+      return;
+    }
     send("ListGames");
     phase = PhaseBrowser;
   } else if (type == "LobbyList") {
@@ -110,6 +173,7 @@ void Game::handleEnvelope(const protocol::Envelope& e) {
     protocol::LobbyState m;
     (void)protocol::Decode(e, m);
     lobby = std::move(m);
+    if (!lobby->GameID.empty()) joiningGame = lobby->GameID;
     if (phase == PhaseBrowser) phase = PhaseWaiting;
   } else if (type == "PauseState") {
     protocol::PauseState m;
@@ -132,11 +196,28 @@ void Game::handleEnvelope(const protocol::Envelope& e) {
     protocol::WorldSnapshot s;
     (void)protocol::Decode(e, s);
     world.ApplySnapshot(s);
-    centerOnHQ();
+    if (rejoining()) {
+      // The player comes back to the view they left, not to the castle.
+      reconnect.Stop();
+      common::LogLine("scene: back in game " + playingGame + " as player " + world.YouID);
+    } else {
+      playingGame = joiningGame;
+      centerOnHQ();
+      common::LogLine("scene: in game " + playingGame + " as player " + world.YouID);
+    }
     phase = PhaseInGame;
   } else if (type == "TakeoverOptions") {
     protocol::TakeoverOptions m;
     (void)protocol::Decode(e, m);
+    if (rejoining()) {
+      // Offered bots instead of the own seat: that seat is gone (the game
+      // came back from a save older than the player's place in it). Taking
+      // another is the player's choice, made in the browser.
+      send("LeaveGame");
+      rejoinRefused(i18n::T("reconnect.noseat"));
+      return;
+    }
+    joiningGame = m.GameID;
     takeoverBots = std::move(m.Bots);
     takeoverGame = m.GameID;
     takeoverSel = 0;

@@ -174,9 +174,16 @@ TEST_F(SceneAgainstPeer, TakeoverOffersAndTheGameItself) {
   // the game, which goes on until the server closes after the next command.
   ASSERT_TRUE(until([&] { return game->World().Buildings.size() == 3u; }));
   EXPECT_EQ(game->CurrentPhase(), PhaseInGame);
+  EXPECT_EQ(game->PlayingGame(), "g1");
   press(SDL_SCANCODE_P);
   step();
-  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseError; }));
+  // In game a drop starts the way back; giving it up shows why it began.
+  ASSERT_TRUE(until([&] { return game->Reconnecting().Active(); }));
+  EXPECT_EQ(game->CurrentPhase(), PhaseInGame);
+  press(SDL_SCANCODE_ESCAPE);
+  step();
+  EXPECT_EQ(game->CurrentPhase(), PhaseError);
+  EXPECT_FALSE(game->Reconnecting().Active());
   EXPECT_TRUE(game->ErrorMessage() == "disconnected from server" ||
               game->ErrorMessage().rfind("disconnected: ", 0) == 0)
       << game->ErrorMessage();

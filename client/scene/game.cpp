@@ -197,7 +197,10 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
       updateTakeover(a);
       break;
     case PhaseInGame:
-      updateInGame(a, dt);
+      if (reconnect.Active())
+        updateReconnecting(a);
+      else
+        updateInGame(a, dt);
       break;
     case PhaseError:
       if (a.Submit) phase = PhaseName;

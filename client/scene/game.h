@@ -25,6 +25,7 @@
 #include "client/scene/build_help.h"
 #include "client/scene/fonts.h"
 #include "client/scene/hud.h"
+#include "client/scene/reconnect.h"
 #include "client/state/game.h"
 #include "common/catalog/buildings.h"
 #include "common/hex/hex.h"
@@ -148,6 +149,12 @@ class Game final : public platform::Game {
   bool InGameMenuOpen() const { return inGameMenu; }
   bool SettingsMenuOpen() const { return settingsMenu; }
   bool TradePanelOpen() const { return tradeOpen; }
+  // The way back after the game's connection dropped; idle while connected.
+  const Reconnect& Reconnecting() const { return reconnect; }
+  // The game the world on screen belongs to; empty outside a game.
+  const std::string& PlayingGame() const { return playingGame; }
+  // A command was refused for want of a connection and the note says so.
+  bool RefusalShown() const { return clock < refusedUntil; }
   // The in-game menu's and the settings list's selected rows.
   int MenuSelection() const { return menuSel; }
   int SettingsSelection() const { return settingsSel; }
@@ -189,12 +196,22 @@ class Game final : public platform::Game {
 
   // Connection and messages.
   void startConnect();
+  void startDial(std::chrono::milliseconds timeout);
+  std::optional<common::Result<std::unique_ptr<net::Client>>> takeDial();
   void updateConnecting();
   void drainNet();
   void handleEnvelope(const protocol::Envelope& e);
   void deltaAudio(const protocol::StateDelta& d);
   void centerOnHQ();
   void fail(const std::string& message);
+  // A connection that ended on its own: in game the way back starts (or
+  // goes on), anywhere else it fails.
+  void connectionLost(const std::string& message);
+  // Connected again and introduced: the game's snapshot is awaited.
+  bool rejoining() const { return reconnect.Current() == Reconnect::Step::Rejoining; }
+  // The server no longer has the game or the seat: to the browser, which
+  // shows the note.
+  void rejoinRefused(const std::string& note);
   // Sending never waits for an answer; a failed send ends the connection,
   // which drainNet reports on the next update.
   template <typename T>
@@ -257,6 +274,16 @@ class Game final : public platform::Game {
   void tradeClick(int mx, int my);
   void sendTrade();
 
+  // In game while the connection is away.
+  // The time the reconnect schedule runs on, in seconds: the scene's clock
+  // source without the cap on a long update, so that redials keep to their
+  // schedule even while frames are slow.
+  double redialClock() const;
+  void startReconnect(const std::string& reason);
+  void updateReconnecting(const input::Actions& a);
+  void giveUpReconnect();
+  void drawReconnectBanner(platform::Image& screen);
+
   // In game: the view.
   void drawInGame(platform::Image& screen);
   void drawHoverInfo(platform::Image& screen, hexmap::Hex hover);
@@ -318,6 +345,15 @@ class Game final : public platform::Game {
   int64_t latencyMS = 0;
   bool gotPong = false;
   double lastPingSec = 0;
+  // The game the browser, the waiting room or a takeover offer last named,
+  // and the one whose snapshot the world holds: the one to go back to.
+  std::string joiningGame, playingGame;
+  Reconnect reconnect;
+  // Scene-clock time until which the note about a refused command shows.
+  double refusedUntil = 0;
+  // The server ended this connection for a newer one of this installation:
+  // dialling again would only end that one in turn.
+  bool replaced = false;
 
   // Name entry.
   std::u32string nameBuf;

@@ -48,7 +48,8 @@ void Game::drawInGame(platform::Image& screen) {
   drawHUD(screen);
   // A menu, dialog or panel takes the player's attention off the world: the
   // hover box under it would only show through its translucent rows.
-  const bool modal = inGameMenu || settingsMenu || confirmDemolish || tradeOpen;
+  const bool modal =
+      inGameMenu || settingsMenu || confirmDemolish || tradeOpen || reconnect.Active();
   if (hasHover && !pickMenu && !modal) drawHoverInfo(screen, hover);
   if (pickMenu) drawPickMenu(screen);
   if (world.Paused && !inGameMenu) centerBlock(screen, {i18n::T("game.paused")}, screenW, screenH);
@@ -56,6 +57,7 @@ void Game::drawInGame(platform::Image& screen) {
   if (settingsMenu) drawSettingsMenu(screen);
   if (confirmDemolish) drawConfirmDemolish(screen);
   if (tradeOpen) drawTradePanel(screen);
+  if (reconnect.Active()) drawReconnectBanner(screen);
   if (controllerActive() && !inGameMenu && !settingsMenu) drawCursor(screen, curX, curY);
 }
 

@@ -50,6 +50,7 @@ void Game::updateBrowser(const input::Actions& a) {
     protocol::JoinGame m;
     m.GameID = id;
     send("JoinGame", m);
+    joiningGame = id;
   }
   if (a.Delete) {
     playSound("click");

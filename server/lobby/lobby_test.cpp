@@ -178,5 +178,42 @@ TEST(Lobby, ASecondConnectionWithTheSameIdEndsTheFirst) {
   EXPECT_EQ(f.ended, std::vector<SessionId>{1});
 }
 
+// A restart on the same saves, as a client that lost its connection finds
+// it: each returning installation is seated where it sat, with a fresh
+// snapshot, and a stranger is offered only the bots, never a player's seat.
+TEST(Lobby, AfterARestartEachInstallationGetsOnlyItsOwnSeatBack) {
+  auto store = SaveStore::Open(":memory:");
+  ASSERT_TRUE(store) << store.error().message;
+  std::string game, ann, bob;
+  {
+    LobbyFixture f({}, store->get());
+    f.connect(1, "id-ann");
+    f.connect(2, "id-bob");
+    game = f.create(1, 3);
+    f.send(2, "JoinGame", protocol::JoinGame{game});
+    f.send(1, "StartGame");
+    ann = f.last<protocol::WorldSnapshot>(1, "StateSnapshot").YouID;
+    bob = f.last<protocol::WorldSnapshot>(2, "StateSnapshot").YouID;
+    f.lobby.Stop();
+  }
+  ASSERT_NE(ann, bob);
+  LobbyFixture f({}, store->get());
+  ASSERT_TRUE(f.lobby.Load());
+  // Bob comes back first, on a connection numbered as Ann's was.
+  f.connect(1, "id-bob");
+  f.connect(2, "id-ann");
+  f.connect(3, "id-cid");
+  for (SessionId id : {1, 2, 3}) f.send(id, "JoinGame", protocol::JoinGame{game});
+  EXPECT_EQ(f.last<protocol::WorldSnapshot>(1, "StateSnapshot").YouID, bob);
+  EXPECT_EQ(f.last<protocol::WorldSnapshot>(2, "StateSnapshot").YouID, ann);
+  const auto offer = f.last<protocol::TakeoverOptions>(3, "TakeoverOptions");
+  ASSERT_EQ(offer.Bots.size(), 1u);
+  EXPECT_NE(offer.Bots[0].PlayerID, ann);
+  EXPECT_NE(offer.Bots[0].PlayerID, bob);
+  // Nor can the stranger name a player's seat to take it.
+  f.send(3, "TakeOver", protocol::TakeOver{ann});
+  EXPECT_EQ(f.last<protocol::Error>(3, "Error").Code, "bad_request");
+}
+
 }  // namespace
 }  // namespace server

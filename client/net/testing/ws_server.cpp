@@ -26,7 +26,14 @@ void WsServer::listen() {
 
 WsServer::WsServer(PeerOptions options, std::function<void(PlainStream&)> session) {
   listen();
-  acceptor_.async_accept([this, options, session](beast::error_code ec, tcp::socket socket) {
+  acceptPlain(options, std::move(session), options.Sessions);
+  thread_ = std::thread([this] { ioc_.run(); });
+}
+
+void WsServer::acceptPlain(PeerOptions options, std::function<void(PlainStream&)> session,
+                           int left) {
+  if (left <= 0) return;
+  acceptor_.async_accept([this, options, session, left](beast::error_code ec, tcp::socket socket) {
     if (ec) return;
     try {
       PlainStream ws(std::move(socket));
@@ -40,8 +47,9 @@ WsServer::WsServer(PeerOptions options, std::function<void(PlainStream&)> sessio
     } catch (const std::exception&) {
       // The client went away or refused us; the session is over.
     }
+    // The next connection waits in the listen queue until this one ended.
+    acceptPlain(options, session, left - 1);
   });
-  thread_ = std::thread([this] { ioc_.run(); });
 }
 
 WsServer::WsServer(const Identity& identity, std::function<void(TlsStream&)> session) {

@@ -32,6 +32,9 @@ using TlsStream =
 struct PeerOptions {
   // Accept permessage-deflate when the client offers it.
   bool Deflate = false;
+  // Connections served one after another, each by its own call of the
+  // session function, for clients that come back after a drop.
+  int Sessions = 1;
 };
 
 class WsServer {
@@ -51,6 +54,7 @@ class WsServer {
 
  private:
   void listen();
+  void acceptPlain(PeerOptions options, std::function<void(PlainStream&)> session, int left);
 
   boost::asio::io_context ioc_;
   boost::asio::ip::tcp::acceptor acceptor_{ioc_};

@@ -52,7 +52,11 @@ class PeerScene : public ::testing::Test {
   // Starts the scene on the name screen with the name "Ada" and confirms it,
   // which dials the peer.
   void start(std::vector<Step> script, int w = 1280, int h = 720) {
-    peer = std::make_unique<ScriptedPeer>(std::move(script));
+    startTalks({{std::move(script)}}, w, h);
+  }
+  // The same with one conversation per connection the scene opens.
+  void startTalks(std::vector<Conversation> talks, int w = 1280, int h = 720) {
+    peer = std::make_unique<ScriptedPeer>(std::move(talks));
     Config c;
     c.Name = "Ada";
     c.ClientID = "client-1";

@@ -35,41 +35,30 @@ inline Step send(const char* type) {
   return {"", *protocol::Encode(type, 0)};
 }
 
+// One connection's side of the talk: its steps, and whether the peer then
+// closes the connection itself (a server going away) or reads on until the
+// client leaves.
+struct Conversation {
+  std::vector<Step> script;
+  bool closeAtEnd = false;
+};
+
 class ScriptedPeer {
  public:
-  // After the script the peer keeps reading until the client leaves, or
-  // closes the connection itself when closeAtEnd is set.
   explicit ScriptedPeer(std::vector<Step> script, bool closeAtEnd = false)
-      : server_([this, script = std::move(script), closeAtEnd](net::testing::PlainStream& ws) {
-          for (const Step& s : script) {
-            if (!s.send.empty()) {
-              net::testing::SendText(ws, s.send);
-              continue;
-            }
-            while (true) {
-              boost::beast::flat_buffer buf;
-              ws.read(buf);
-              auto e = protocol::DecodeEnvelope(boost::beast::buffers_to_string(buf.data()));
-              if (!e) continue;
-              record(e->Type, e->Payload);
-              if (e->Type == s.expect) break;
-            }
-          }
-          done_ = true;
-          if (closeAtEnd) {
-            ws.close(boost::beast::websocket::close_code::going_away);
-            return;
-          }
-          while (true) {
-            boost::beast::flat_buffer buf;
-            ws.read(buf);
-            auto e = protocol::DecodeEnvelope(boost::beast::buffers_to_string(buf.data()));
-            if (e) record(e->Type, e->Payload);
-          }
-        }) {}
+      : ScriptedPeer(std::vector<Conversation>{{std::move(script), closeAtEnd}}) {}
+  // One conversation per connection, in order: a client that comes back
+  // after the peer closed is served by the next one.
+  explicit ScriptedPeer(std::vector<Conversation> talks)
+      : talks_(std::move(talks)),
+        server_(net::testing::PeerOptions{false, int(talks_.size())},
+                [this](net::testing::PlainStream& ws) { serve(ws); }) {}
 
   std::string URL() const { return server_.URL(); }
+  // The last conversation has played its script.
   bool Done() const { return done_; }
+  // Connections accepted so far.
+  int Connections() const { return connections_; }
   std::vector<std::pair<std::string, std::string>> Received() {
     std::lock_guard<std::mutex> lock(mu_);
     return got_;
@@ -86,9 +75,42 @@ class ScriptedPeer {
     std::lock_guard<std::mutex> lock(mu_);
     got_.emplace_back(type, payload);
   }
+  void serve(net::testing::PlainStream& ws) {
+    const size_t index = size_t(connections_++);
+    const Conversation& talk = talks_[index];
+    for (const Step& s : talk.script) {
+      if (!s.send.empty()) {
+        net::testing::SendText(ws, s.send);
+        continue;
+      }
+      while (true) {
+        boost::beast::flat_buffer buf;
+        ws.read(buf);
+        auto e = protocol::DecodeEnvelope(boost::beast::buffers_to_string(buf.data()));
+        if (!e) continue;
+        record(e->Type, e->Payload);
+        if (e->Type == s.expect) break;
+      }
+    }
+    if (index + 1 == talks_.size()) done_ = true;
+    if (talk.closeAtEnd) {
+      ws.close(boost::beast::websocket::close_code::going_away);
+      return;
+    }
+    while (true) {
+      boost::beast::flat_buffer buf;
+      ws.read(buf);
+      auto e = protocol::DecodeEnvelope(boost::beast::buffers_to_string(buf.data()));
+      if (e) record(e->Type, e->Payload);
+    }
+  }
+
   std::mutex mu_;
   std::vector<std::pair<std::string, std::string>> got_;
   std::atomic<bool> done_{false};
+  std::atomic<int> connections_{0};
+  // Before the server: its sessions read the conversations.
+  const std::vector<Conversation> talks_;
   net::testing::WsServer server_;
 };
 
