@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   const settings::LocalConfig& local = settingsFile.Config();
   scene::Config cfg{url,         local.Name,       local.ClientID,         local.Language,
                     local.Color, local.MusicOff,   local.WeatherOff,       local.ReducedFx,
-                    maxFPS,      local.Fullscreen, settings::PicturesDir()};
+                    maxFPS,      local.Fullscreen, local.UiScale,          settings::PicturesDir()};
   scene::Game game(cfg, &assets);
   using settings::LocalConfig;
   game.SetNamePersister(
@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
       [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.ReducedFx = v; }); });
   game.SetFullscreenPersister(
       [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.Fullscreen = v; }); });
+  game.SetUiScalePersister(
+      [&](int v) { settingsFile.Change([&](LocalConfig& c) { c.UiScale = v; }); });
 
   auto result = platform::RunGame(game, run);
   if (!result) {

@@ -66,6 +66,9 @@ LocalConfig DecodeLocalConfig(std::string_view json) {
     if (key == "weatherOff" && v.get_bool().get(b) == simdjson::SUCCESS) c.WeatherOff = b;
     if (key == "reducedFx" && v.get_bool().get(b) == simdjson::SUCCESS) c.ReducedFx = b;
     if (key == "fullscreen" && v.get_bool().get(b) == simdjson::SUCCESS) c.Fullscreen = b;
+    // A scale out of range is not the player's choice: automatic again.
+    if (key == "uiScale" && v.get_int64().get(n) == simdjson::SUCCESS)
+      c.UiScale = n >= 100 && n <= 200 ? int(n) : 0;
   }
   return c;
 }
@@ -98,6 +101,10 @@ std::string EncodeLocalConfig(const LocalConfig& c) {
   if (c.Fullscreen) {
     w.Key("fullscreen");
     w.Bool(true);
+  }
+  if (c.UiScale != 0) {
+    w.Key("uiScale");
+    w.Int(c.UiScale);
   }
   w.EndObject();
   return std::string(buf.GetString(), buf.GetSize());

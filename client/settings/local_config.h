@@ -23,6 +23,9 @@ struct LocalConfig {
   // clients load unchanged and files of this one stay as they were until the
   // player chooses fullscreen.
   bool Fullscreen = false;
+  // Interface scale in per cent, 100 to 200; 0 (not written) lets the client
+  // choose from the display's density.
+  int UiScale = 0;
   bool operator==(const LocalConfig&) const = default;
 };
 
