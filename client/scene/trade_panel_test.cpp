@@ -191,6 +191,10 @@ class TradeSceneAt150 : public TradeScene {
 };
 
 TEST_F(TradeSceneAt150, ClicksHitTheScaledPanel) {
+  // The world is in the window's pixels: the headquarters in its middle.
+  const auto hq = game->Cam().Layout().ToPixel({0, 0});
+  EXPECT_NEAR(hq.X, 960, 1);
+  EXPECT_NEAR(hq.Y, 540, 1);
   clickHex({-2, 1});
   ASSERT_TRUE(game->TradePanelOpen());
   clickUnits(kPlusX, rowY(3));  // the stone row's plus box
