@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   const settings::LocalConfig& local = settingsFile.Config();
   scene::Config cfg{url,         local.Name,       local.ClientID,         local.Language,
                     local.Color, local.MusicOff,   local.WeatherOff,       local.ReducedFx,
-                    maxFPS,      local.Fullscreen, settings::PicturesDir()};
+                    maxFPS,      local.Fullscreen, local.UiScale,          settings::PicturesDir()};
   cfg.EdgeScroll = local.EdgeScroll;
   cfg.BuildHelpOff = local.BuildHelpOff;
   scene::Game game(cfg, &assets);
@@ -116,6 +116,8 @@ int main(int argc, char** argv) {
       [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.EdgeScroll = v; }); });
   game.SetBuildHelpPersister(
       [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.BuildHelpOff = v; }); });
+  game.SetUiScalePersister(
+      [&](int v) { settingsFile.Change([&](LocalConfig& c) { c.UiScale = v; }); });
 
   auto result = platform::RunGame(game, run);
   if (!result) {

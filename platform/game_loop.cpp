@@ -50,6 +50,13 @@ class Loop final : public Runtime {
       common::LogLine(std::string("platform: fullscreen: ") + SDL_GetError());
   }
 
+  double DisplayDPI() const override {
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    float diagonal = 0;
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0;
+    return diagonal;
+  }
+
   SDL_Window* window = nullptr;
   InputState input;
   Rate fps, tps;

@@ -31,6 +31,9 @@ class Runtime {
   // Fills the screen with the window (keeping the desktop's mode) or gives
   // the window back. Runtimes without a window ignore it.
   virtual void SetFullscreen(bool) {}
+  // Dots per inch of the display the window is on; 0 when it is not known
+  // (or there is no window).
+  virtual double DisplayDPI() const { return 0; }
 };
 
 class Game {

@@ -320,6 +320,7 @@ Device::Span Device::Begin(const Region& target, DrawState&& state, size_t nv, s
     Command& last = commands_.back();
     if (!last.clear && last.target.tex == target.tex && last.target.x == target.x &&
         last.target.y == target.y && last.target.w == target.w && last.target.h == target.h &&
+        last.target.scale == target.scale &&
         last.state.program == state.program && last.state.src0 == state.src0 &&
         last.state.src1 == state.src1 && last.state.linear == state.linear &&
         last.state.uniforms == state.uniforms) {
@@ -400,7 +401,8 @@ void Device::Flush() {
       glUseProgram(p->id);
       current = p;
     }
-    glUniform3f(p->targetLoc, float(c.target.w), float(c.target.h), c.target.tex->screen ? 1 : 0);
+    glUniform3f(p->targetLoc, float(c.target.w) / c.target.scale,
+                float(c.target.h) / c.target.scale, c.target.tex->screen ? 1 : 0);
     if (c.state.program) applyUniforms(c);
     const GLuint sampler = samplers_[c.state.linear ? 1 : 0];
     glActiveTexture(GL_TEXTURE1);

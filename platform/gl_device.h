@@ -44,6 +44,9 @@ struct Texture {
 struct Region {
   std::shared_ptr<Texture> tex;
   int x = 0, y = 0, w = 0, h = 0;
+  // Drawing into the region is in units of this many pixels (an interface
+  // drawn at 150 % is drawn in units of 1.5 pixels).
+  float scale = 1;
 };
 
 struct Program {

@@ -59,6 +59,17 @@ Image Image::SubImage(Rect r) const {
       Region{region_->tex, region_->x + x0, region_->y + y0, x1 - x0, y1 - y0}));
 }
 
+Image Image::Scaled(double scale) const {
+  assert(region_ && scale > 0);
+  Region r = *region_;
+  r.scale = float(scale);
+  return Image(std::make_shared<Region>(std::move(r)));
+}
+
+double Image::Scale() const {
+  return region_ ? region_->scale : 1;
+}
+
 void Image::Fill(Color c) {
   assert(region_);
   Dev().Clear(*region_, c);

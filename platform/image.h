@@ -63,6 +63,13 @@ class Image {
 
   Image SubImage(Rect r) const;
 
+  // The same pixels as a target drawn into in units of `scale` pixels: a
+  // rectangle of 10 × 10 drawn into Scaled(2) covers 20 × 20 pixels. Width
+  // and Height stay in pixels. For an interface drawn larger on a screen of
+  // many pixels.
+  Image Scaled(double scale) const;
+  double Scale() const;
+
   void Fill(Color c);
   void Clear() { Fill(Color{}); }
   // ReadPixels returns premultiplied RGBA, top row first. It waits for the GPU.

@@ -54,6 +54,28 @@ TEST_F(ImageTest, DrawImageTransformsAndTints) {
   EXPECT_EQ(At(rp, 20, 9, 1).b, 255);  // source (1,0) blue one row further down
 }
 
+TEST_F(ImageTest, AScaledViewDrawsInUnitsOfItsScaleIntoTheSamePixels) {
+  // A 2×2 picture drawn at (3, 3) into a view at 1.5 covers pixels 4.5 to
+  // 7.5; a plain draw afterwards into the image itself is not scaled.
+  const uint8_t red[] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  Image pic = Image::FromPixels(2, 2, red);
+  Image dst = Image::New(20, 20);
+  Image ui = dst.Scaled(1.5);
+  EXPECT_EQ(ui.Scale(), 1.5);
+  EXPECT_EQ(ui.Width(), 20);
+  DrawImageOptions o;
+  o.geom.Translate(3, 3);
+  ui.DrawImage(pic, o);
+  dst.DrawImage(pic, {});
+  auto px = dst.ReadPixels();
+  EXPECT_EQ(At(px, 20, 5, 5).r, 255);
+  EXPECT_EQ(At(px, 20, 6, 6).r, 255);
+  EXPECT_EQ(At(px, 20, 8, 8).a, 0);
+  EXPECT_EQ(At(px, 20, 3, 3).a, 0);
+  EXPECT_EQ(At(px, 20, 1, 1).r, 255);  // the unscaled draw at the origin
+  EXPECT_EQ(At(px, 20, 2, 2).a, 0);
+}
+
 TEST_F(ImageTest, LinearFilteringBlendsNeighboursNearestDoesNot) {
   const uint8_t src[] = {0, 0, 0, 255, 255, 255, 255, 255};
   Image pic = Image::FromPixels(2, 1, src);

@@ -264,9 +264,9 @@ void Game::centerOnHQ() {
     if (b.OwnerID != world.YouID || b.Type.Name != "Headquarters") continue;
     const double s = cam.HexSize;
     const double q = double(b.Hex.Q), r = double(b.Hex.R);
-    cam.OffsetX += screenW * 0.5 - (cam.ScreenW * 0.5 + cam.OffsetX +
+    cam.OffsetX += cam.ScreenW * 0.5 - (cam.ScreenW * 0.5 + cam.OffsetX +
                                     s * (1.7320508075688772 * q + 0.8660254037844386 * r));
-    cam.OffsetY += screenH * 0.5 - (cam.ScreenH * 0.5 + cam.OffsetY + s * 1.5 * r);
+    cam.OffsetY += cam.ScreenH * 0.5 - (cam.ScreenH * 0.5 + cam.OffsetY + s * 1.5 * r);
     return;
   }
 }

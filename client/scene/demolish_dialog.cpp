@@ -31,7 +31,7 @@ void Game::updateConfirmDemolish(const input::Actions& a) {
   // With a gamepad the mouse pointer may rest anywhere: only the buttons of
   // the pad answer then.
   if (!controllerActive() && raw && raw->MouseReleased(platform::MouseButton::Left)) {
-    switch (confirmButtonAt(screenW, screenH, raw->MouseX(), raw->MouseY())) {
+    switch (confirmButtonAt(screenW, screenH, uiMouseX(), uiMouseY())) {
       case 0:
         confirmDemolish = false;
         return;
@@ -64,7 +64,7 @@ void Game::drawConfirmDemolish(platform::Image& screen) {
   uiTextCentered(fonts, screen, i18n::T("confirm.demolish"), true, hudText, cx, screenH / 2 - 50,
                  22);
   const int hov = !controllerActive() && raw
-                      ? confirmButtonAt(screenW, screenH, raw->MouseX(), raw->MouseY())
+                      ? confirmButtonAt(screenW, screenH, uiMouseX(), uiMouseY())
                       : -1;
   struct Button {
     int x, id;

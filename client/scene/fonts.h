@@ -23,10 +23,16 @@ class UiFonts {
   // use; null only when the font data is missing from the program.
   std::shared_ptr<platform::Face> Face(bool bold, double size);
 
+  // Interface units per pixel: text is rasterised at its size times this, so
+  // that a larger interface keeps sharp letters.
+  void SetScale(double s) { scale_ = s; }
+  double Scale() const { return scale_; }
+
  private:
   void ensureFonts();
 
   const platform::AssetStore* assets_;
+  double scale_ = 1;
   std::once_flag fontOnce_;
   std::optional<platform::FontData> regSource_, boldSource_;
   std::mutex faceMu_;

@@ -8,6 +8,7 @@
 #include "client/render/palette.h"
 #include "client/render/primitives.h"
 #include "client/scene/ui.h"
+#include "client/scene/ui_scale.h"
 #include "platform/utf8.h"
 
 namespace scene {
@@ -30,10 +31,22 @@ Game::~Game() {
 }
 
 platform::ScreenSize Game::Layout(int w, int h) {
-  screenW = w;
-  screenH = h;
+  physW = w;
+  physH = h;
+  uiScale = UiScaleFor(cfg.UiScale, displayDPI, w, h);
+  screenW = int(w / uiScale);
+  screenH = int(h / uiScale);
+  fonts.SetScale(uiScale);
   cam.SetScreen(w, h);
   return {w, h};
+}
+
+int Game::uiMouseX() const {
+  return int((raw ? raw->MouseX() : curX) / uiScale);
+}
+
+int Game::uiMouseY() const {
+  return int((raw ? raw->MouseY() : curY) / uiScale);
 }
 
 void Game::playSound(const std::string& name) {
@@ -132,11 +145,13 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
     fullscreenApplied = true;
     if (cfg.Fullscreen) rt.SetFullscreen(true);
   }
-  input.SetCursorBounds(screenW, screenH);
+  // The display's density picks the interface scale from the next layout.
+  displayDPI = rt.DisplayDPI();
+  input.SetCursorBounds(physW, physH);
   input.SetEdgeScroll(cfg.Fullscreen || cfg.EdgeScroll);
   const input::Actions& polled = input.Poll(*raw);
-  curX = std::clamp(polled.CursorX, 0, std::max(screenW, 0));
-  curY = std::clamp(polled.CursorY, 0, std::max(screenH, 0));
+  curX = std::clamp(polled.CursorX, 0, std::max(physW, 0));
+  curY = std::clamp(polled.CursorY, 0, std::max(physH, 0));
   measuredFPS = rt.ActualFPS();
   // Music, language, fullscreen and screenshots work in every phase.
   if (polled.Music) toggleMusic();
@@ -212,33 +227,36 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
 
 void Game::Draw(platform::Image& screen) {
   capFrameRate();
+  // Every screen is drawn in interface units; only the world below the
+  // in-game interface is drawn in the window's pixels.
+  platform::Image ui = uiScale == 1 ? screen : screen.Scaled(uiScale);
   switch (phase) {
     case PhaseName:
-      drawName(screen);
+      drawName(ui);
       break;
     case PhaseConnecting:
-      drawCentered(screen, i18n::T("conn.connecting", cfg.ServerURL), screenW, screenH);
+      drawCentered(ui, i18n::T("conn.connecting", cfg.ServerURL), screenW, screenH);
       break;
     case PhaseBrowser:
-      drawBrowser(screen);
+      drawBrowser(ui);
       break;
     case PhaseWaiting:
-      drawWaiting(screen);
+      drawWaiting(ui);
       break;
     case PhaseTakeover:
-      drawTakeover(screen);
+      drawTakeover(ui);
       break;
     case PhaseInGame:
-      drawInGame(screen);
+      drawInGame(screen, ui);
       break;
     case PhaseError:
-      drawCentered(screen, i18n::T("conn.disconnected", errMsg), screenW, screenH);
+      drawCentered(ui, i18n::T("conn.disconnected", errMsg), screenW, screenH);
       break;
   }
-  if (helpOpen) drawHelp(screen);
+  if (helpOpen) drawHelp(ui);
   // The picture is taken before the note about it is drawn.
   if (shotPending) takeScreenshot(screen);
-  drawScreenshotNote(screen);
+  drawScreenshotNote(ui);
 }
 
 }  // namespace scene

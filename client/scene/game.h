@@ -46,6 +46,8 @@ struct Config {
   bool ReducedFx = false;
   int MaxFPS = 30;
   bool Fullscreen = false;
+  // Interface scale in per cent; 0 chooses from the display.
+  int UiScale = 0;
   // Where F12 puts its pictures; empty: screenshots are refused.
   std::string PicturesDir;
   // The pointer at the edge pans in a window too, not only in fullscreen.
@@ -103,6 +105,7 @@ class Game final : public platform::Game {
   void SetEdgeScrollPersister(std::function<void(bool)> f) { onEdgeScrollChanged = std::move(f); }
   // Told whether the build help is now off, like the weather's persister.
   void SetBuildHelpPersister(std::function<void(bool)> f) { onBuildHelpChanged = std::move(f); }
+  void SetUiScalePersister(std::function<void(int)> f) { onUiScaleChanged = std::move(f); }
 
   // The audio manager, once it exists, plugs its operations in here.
   SoundHooks sounds;
@@ -254,6 +257,7 @@ class Game final : public platform::Game {
   void placeBuilding(const types::BuildingType& bt, hexmap::Hex h);
   // Centres the view on the map point under the screen point when that lies
   // on the minimap; false elsewhere.
+  // (x, y) in interface units.
   bool centerOnMinimap(int x, int y);
   // The overlays the in-game menu, its settings and the trading post open.
   void openInGameMenu();
@@ -285,7 +289,8 @@ class Game final : public platform::Game {
   void drawReconnectBanner(platform::Image& screen);
 
   // In game: the view.
-  void drawInGame(platform::Image& screen);
+  // The world into `screen` in the window's pixels, the interface into `ui`.
+  void drawInGame(platform::Image& screen, platform::Image& ui);
   void drawHoverInfo(platform::Image& screen, hexmap::Hex hover);
   void drawPickMenu(platform::Image& screen);
   void drawConfirmDemolish(platform::Image& screen);
@@ -315,8 +320,18 @@ class Game final : public platform::Game {
   bool quit = false;
   double clock = 0;
   std::chrono::steady_clock::time_point lastFrame;
+  // The window in pixels; the world is drawn in these.
+  int physW = 0, physH = 0;
+  // The interface is drawn and hit-tested in units of uiScale pixels:
+  // screenW × screenH units fill the window.
+  double uiScale = 1;
+  double displayDPI = 0;  // of the window's display, once a runtime told it
   int screenW = 0, screenH = 0;
+  // The pointer in the window's pixels, for the world; uiMouseX/Y give it
+  // in interface units.
   int curX = 0, curY = 0;
+  int uiMouseX() const;
+  int uiMouseY() const;
   int maxFPS = 0;
   double measuredFPS = 0;  // the framework's, as of the last update
   std::optional<std::chrono::steady_clock::time_point> lastDraw;
@@ -326,7 +341,7 @@ class Game final : public platform::Game {
   state::Game world;
   render::Camera cam;
   std::function<void(const std::string&)> onNameConfirmed, onLangChanged;
-  std::function<void(int)> onColorChanged;
+  std::function<void(int)> onColorChanged, onUiScaleChanged;
   std::function<void(bool)> onMusicChanged, onWeatherChanged, onDetailChanged, onFullscreenChanged;
   std::function<void(bool)> onEdgeScrollChanged, onBuildHelpChanged;
   // The runtime of the current update, for the window's fullscreen switch.

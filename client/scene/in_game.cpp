@@ -33,7 +33,7 @@ void Game::updateInGame(const input::Actions& a, double dt) {
   // A click on the minimap shows that part of the map and goes no further:
   // the world under the minimap is hidden, so nothing is built or drawn
   // there. Enter keeps finishing roads wherever the pointer rests.
-  const bool onMinimap = a.Confirm && !a.Finish && centerOnMinimap(curX, curY);
+  const bool onMinimap = a.Confirm && !a.Finish && centerOnMinimap(int(curX / uiScale), int(curY / uiScale));
   cam.ClampToMap(world.MapRadius);
   if (onMinimap) return;
 

@@ -4,11 +4,14 @@
 
 #include "client/scene/in_game_menu.h"
 
+#include <cmath>
+
 #include "client/i18n/i18n.h"
 #include "client/render/atmosphere.h"
 #include "client/render/primitives.h"
 #include "client/scene/game.h"
 #include "client/scene/ui.h"
+#include "client/scene/ui_scale.h"
 #include "platform/vector.h"
 
 namespace scene {
@@ -25,7 +28,7 @@ int menuRowAtN(int screenW, int screenH, int mx, int my, int n) {
 void Game::openInGameMenu() {
   inGameMenu = true;
   menuSel = 0;
-  if (raw) menuMouseX = raw->MouseX(), menuMouseY = raw->MouseY();
+  if (raw) menuMouseX = uiMouseX(), menuMouseY = uiMouseY();
 }
 
 Game::ListChoice Game::updateMenuList(const input::Actions& a, int& sel, int n) {
@@ -36,7 +39,7 @@ Game::ListChoice Game::updateMenuList(const input::Actions& a, int& sel, int n) 
   // selection. Without one, the pointer selects when it moves, not while it
   // rests: a menu opened with the pointer over a row still answers the keys.
   if (!controllerActive() && raw) {
-    const int mx = raw->MouseX(), my = raw->MouseY();
+    const int mx = uiMouseX(), my = uiMouseY();
     const bool moved = mx != menuMouseX || my != menuMouseY;
     menuMouseX = mx, menuMouseY = my;
     const int row = menuRowAtN(screenW, screenH, mx, my, n);
@@ -131,6 +134,10 @@ void Game::toggleSetting(int sel) {
     if (onEdgeScrollChanged) onEdgeScrollChanged(cfg.EdgeScroll);
   } else if (key == "set.buildhelp") {
     toggleBuildHelp();
+  } else if (key == "set.uiScale") {
+    cfg.UiScale = NextUiScale(cfg.UiScale);
+    Layout(physW, physH);
+    if (onUiScaleChanged) onUiScaleChanged(cfg.UiScale);
   } else if (key == "set.back") {
     settingsMenu = false;
     inGameMenu = true;
@@ -149,6 +156,14 @@ std::string Game::settingValue(std::string_view key) const {
   if (key == "set.fullscreen") return i18n::T(cfg.Fullscreen ? "on" : "off");
   if (key == "set.edgescroll") return i18n::T(cfg.EdgeScroll ? "on" : "off");
   if (key == "set.buildhelp") return i18n::T(cfg.BuildHelpOff ? "off" : "on");
+  if (key == "set.uiScale") {
+    // What is in effect, and what was chosen when the window caps it.
+    const int now = int(std::lround(uiScale * 100));
+    const std::string shown = std::to_string(now) + " %";
+    if (cfg.UiScale == 0) return i18n::T("set.uiScale.auto", shown);
+    if (cfg.UiScale == now) return shown;
+    return std::to_string(cfg.UiScale) + " % (" + shown + ")";
+  }
   return "";
 }
 

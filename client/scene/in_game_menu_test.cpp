@@ -47,6 +47,10 @@ class MenuScene : public testing::PeerScene {
     ASSERT_TRUE(game->InGameMenuOpen());
   }
   int rowY(int i) const { return 260 + 40 * i + 17; }
+  // The settings list has more rows and so starts higher.
+  int settingsRowY(int i) const {
+    return menuTop(720, int(kSettingsOptions.size())) + kMenuRowPitch * i + 17;
+  }
 };
 
 TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
@@ -88,6 +92,12 @@ TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
   press(SDL_SCANCODE_DOWN);  // fullscreen
   press(SDL_SCANCODE_DOWN);  // edge scrolling
   press(SDL_SCANCODE_DOWN);  // build help
+  press(SDL_SCANCODE_DOWN);  // interface scale: from automatic to 100 %
+  std::vector<int> scales;
+  game->SetUiScalePersister([&](int v) { scales.push_back(v); });
+  press(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(game->Settings().UiScale, 100);
+  EXPECT_EQ(scales, std::vector<int>{100});
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_DOWN);
   EXPECT_EQ(game->SettingsSelection(), 0);  // wrapped past "back"
@@ -102,7 +112,7 @@ TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
   press(SDL_SCANCODE_ESCAPE);
   EXPECT_FALSE(game->InGameMenuOpen());
   // One for the settings row and one for each row switched.
-  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "click") - clicksBefore, 6);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "click") - clicksBefore, 7);
 }
 
 TEST_F(MenuScene, FullscreenFollowsF11AltEnterAndItsRowAndAltEnterNeverSubmits) {
@@ -168,8 +178,8 @@ TEST_F(MenuScene, MusicRowIsTheMKeysToggle) {
   openMenu();
   click(640, rowY(2));  // settings
   ASSERT_TRUE(game->SettingsMenuOpen());
-  click(640, menuTop(720, int(kSettingsOptions.size())) + 17);  // music off
-  press(SDL_SCANCODE_M);                                        // and on again with the key
+  click(640, settingsRowY(0));  // music off
+  press(SDL_SCANCODE_M);        // and on again with the key
   EXPECT_EQ(saved, (std::vector<bool>{true, false}));
   EXPECT_FALSE(game->Settings().MusicOff);
 }

@@ -14,18 +14,19 @@
 namespace scene {
 
 platform::Image* Game::worldBuffer() {
-  if (screenW <= 0 || screenH <= 0) return nullptr;
-  if (!worldBuf.Valid() || worldBuf.Width() != screenW || worldBuf.Height() != screenH)
-    worldBuf = platform::Image::New(screenW, screenH);
+  if (physW <= 0 || physH <= 0) return nullptr;
+  if (!worldBuf.Valid() || worldBuf.Width() != physW || worldBuf.Height() != physH)
+    worldBuf = platform::Image::New(physW, physH);
   return &worldBuf;
 }
 
-void Game::drawInGame(platform::Image& screen) {
+void Game::drawInGame(platform::Image& screen, platform::Image& ui) {
   const hexmap::Hex hover = hexAt(curX, curY);
   // Over the minimap the pointer points at the map it shows, not at the
   // hidden world below it.
   const bool hasHover =
-      world.Tiles.count(hover) > 0 && !hud.Map().RawAt(curX, curY, screenW, screenH);
+      world.Tiles.count(hover) > 0 &&
+      !hud.Map().RawAt(int(curX / uiScale), int(curY / uiScale), screenW, screenH);
   platform::Image* buf = worldBuffer();
   // Without a screen size there is nothing to draw into; the frame is skipped.
   if (!buf) return;
@@ -45,19 +46,19 @@ void Game::drawInGame(platform::Image& screen) {
   render::DrawRain(*buf, t);
   atmosphere.Draw(screen, *buf, t);
 
-  drawHUD(screen);
+  drawHUD(ui);
   // A menu, dialog or panel takes the player's attention off the world: the
   // hover box under it would only show through its translucent rows.
   const bool modal =
       inGameMenu || settingsMenu || confirmDemolish || tradeOpen || reconnect.Active();
-  if (hasHover && !pickMenu && !modal) drawHoverInfo(screen, hover);
-  if (pickMenu) drawPickMenu(screen);
-  if (world.Paused && !inGameMenu) centerBlock(screen, {i18n::T("game.paused")}, screenW, screenH);
-  if (inGameMenu) drawInGameMenu(screen);
-  if (settingsMenu) drawSettingsMenu(screen);
-  if (confirmDemolish) drawConfirmDemolish(screen);
-  if (tradeOpen) drawTradePanel(screen);
-  if (reconnect.Active()) drawReconnectBanner(screen);
+  if (hasHover && !pickMenu && !modal) drawHoverInfo(ui, hover);
+  if (pickMenu) drawPickMenu(ui);
+  if (world.Paused && !inGameMenu) centerBlock(ui, {i18n::T("game.paused")}, screenW, screenH);
+  if (inGameMenu) drawInGameMenu(ui);
+  if (settingsMenu) drawSettingsMenu(ui);
+  if (confirmDemolish) drawConfirmDemolish(ui);
+  if (tradeOpen) drawTradePanel(ui);
+  if (reconnect.Active()) drawReconnectBanner(ui);
   if (controllerActive() && !inGameMenu && !settingsMenu) drawCursor(screen, curX, curY);
 }
 
@@ -76,7 +77,7 @@ void Game::drawHoverInfo(platform::Image& screen, hexmap::Hex hover) {
   } else {
     lines.push_back(label);
   }
-  textBlock(screen, curX + 14, curY + 14, lines);
+  textBlock(screen, uiMouseX() + 14, uiMouseY() + 14, lines);
 }
 
 // A crosshair with an open centre, so that the hex under it stays visible.

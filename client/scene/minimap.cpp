@@ -89,7 +89,8 @@ void Minimap::Draw(platform::Image& screen, const state::Game& world, const rend
                          float(r), ownerColorFor(world, b.OwnerID));
   }
 
-  const MiniRect v = minimapViewFrame(g, cam, screenW, screenH);
+  // The view frame is what the camera shows, in the window's pixels.
+  const MiniRect v = minimapViewFrame(g, cam, cam.ScreenW, cam.ScreenH);
   platform::StrokeRect(screen, float(ox + v.x), float(oy + v.y), float(v.w), float(v.h), 1.5f,
                        {255, 255, 255, 220}, false);
 }

@@ -116,7 +116,7 @@ void Game::updateName(const input::Actions& a) {
     nameCol = std::min(nameCol, lastCol(nameRow));
   }
   if (!controllerActive() && raw) {
-    const double mx = raw->MouseX(), my = raw->MouseY();
+    const double mx = uiMouseX(), my = uiMouseY();
     for (const NameCell& c : nameCells()) {
       if (mx >= c.x && mx <= c.x + c.w && my >= c.y && my <= c.y + c.h) {
         nameRow = c.row;

@@ -43,7 +43,7 @@ bool Game::updatePickMenu(const input::Actions& a) {
   if (!raw) return false;
   // The real mouse, not the input record's cursor: the menu belongs to the
   // right button, which only the mouse has.
-  const int mx = raw->MouseX(), my = raw->MouseY();
+  const int mx = uiMouseX(), my = uiMouseY();
   if (a.HexMenuDown) {
     rDownX = mx;
     rDownY = my;
@@ -98,7 +98,7 @@ void Game::openPickMenu(hexmap::Hex h, int mx, int my) {
 }
 
 void Game::drawPickMenu(platform::Image& screen) {
-  const int mx = raw ? raw->MouseX() : curX, my = raw ? raw->MouseY() : curY;
+  const int mx = uiMouseX(), my = uiMouseY();
   const int hovered = pickRowAt(pickX, pickY, mx, my);
   const auto [demolishRow, priorityRow] = pickExtraRows();
   const double px = pickX, py = pickY;

@@ -70,7 +70,7 @@ void Game::updateTradePanel(const input::Actions& a) {
     if (raw->MousePressed(platform::MouseButton::Left)) tradePressed = true;
     if (raw->MouseReleased(platform::MouseButton::Left) && tradePressed) {
       tradePressed = false;
-      tradeClick(raw->MouseX(), raw->MouseY());
+      tradeClick(uiMouseX(), uiMouseY());
       return;
     }
   }

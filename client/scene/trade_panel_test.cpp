@@ -66,8 +66,9 @@ class TradeScene : public testing::PeerScene {
     w.Buildings.push_back(own);
     w.Buildings.push_back(post("t2", "a", {-1, -1}, 100));
     w.Buildings.push_back(post("t3", "me", {1, -2}, 60));
-    startInGame(w);
+    startInGame(w, width, height);
   }
+  int width = 1280, height = 720;
   // The screen point whose hex is h: the scene looks a fifth of a hex lower.
   std::pair<int, int> screenOf(hexmap::Hex h) {
     const auto p = game->Cam().Layout().ToPixel(h);
@@ -174,6 +175,39 @@ TEST_F(TradeScene, ClicksMoveTheFocusChangeAmountsAndOnlyApplyOrCloseEndIt) {
   for (const auto& m : peer->Received()) sent += m.first == "ConfigureTrade";
   EXPECT_EQ(sent, 1);
   EXPECT_NE(peer->LastPayloadOf("ConfigureTrade").find(R"("target":"a")"), std::string::npos);
+}
+
+// The same panel with the interface at 150 % in a window of 1920 × 1080: it
+// is laid out on 1280 × 720 units, and a click lands where the panel is
+// drawn, at one and a half times the units.
+class TradeSceneAt150 : public TradeScene {
+ protected:
+  TradeSceneAt150() {
+    width = 1920;
+    height = 1080;
+    configure = [](Config& c) { c.UiScale = 150; };
+  }
+  void clickUnits(int x, int y) { click(x * 3 / 2, y * 3 / 2); }
+};
+
+TEST_F(TradeSceneAt150, ClicksHitTheScaledPanel) {
+  // The world is in the window's pixels: the headquarters in its middle.
+  const auto hq = game->Cam().Layout().ToPixel({0, 0});
+  EXPECT_NEAR(hq.X, 960, 1);
+  EXPECT_NEAR(hq.Y, 540, 1);
+  clickHex({-2, 1});
+  ASSERT_TRUE(game->TradePanelOpen());
+  clickUnits(kPlusX, rowY(3));  // the stone row's plus box
+  EXPECT_EQ(amount(2), 6);
+  EXPECT_EQ(game->TradeRow(), 3);
+  // Where the plus box would be without the scale is the partner row's
+  // empty part: nothing changes.
+  click(kPlusX, rowY(3));
+  EXPECT_EQ(amount(2), 6);
+  EXPECT_TRUE(game->TradePanelOpen());
+  clickUnits(570, 82 + 512 + 17);  // the apply button
+  EXPECT_FALSE(game->TradePanelOpen());
+  EXPECT_TRUE(received("ConfigureTrade"));
 }
 
 }  // namespace

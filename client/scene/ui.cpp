@@ -10,17 +10,26 @@ namespace scene {
 
 void uiText(UiFonts& fonts, platform::Image& dst, std::string_view s, bool bold, platform::Color c,
             double x, double y, double size) {
-  auto face = fonts.Face(bold, size);
+  // In a scaled interface the letters are rasterised at their size on
+  // screen and drawn in pixels, not enlarged from the small ones.
+  const double k = dst.Scale();
+  auto face = fonts.Face(bold, size * k);
   if (!face || s.empty()) return;
   platform::TextOptions o;
-  o.geom.Translate(x, y);
+  o.geom.Translate(x * k, y * k);
   o.colorScale = platform::ColorScale::FromColor(c);
-  face->Draw(dst, s, o);
+  if (k == 1) {
+    face->Draw(dst, s, o);
+  } else {
+    platform::Image pixels = dst.Scaled(1);
+    face->Draw(pixels, s, o);
+  }
 }
 
 double uiTextW(UiFonts& fonts, std::string_view s, bool bold, double size) {
-  auto face = fonts.Face(bold, size);
-  return face ? face->Advance(s) : 0;
+  const double k = fonts.Scale();
+  auto face = fonts.Face(bold, size * k);
+  return face ? face->Advance(s) / k : 0;
 }
 
 void uiTextCentered(UiFonts& fonts, platform::Image& dst, std::string_view s, bool bold,

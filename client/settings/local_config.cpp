@@ -68,6 +68,9 @@ LocalConfig DecodeLocalConfig(std::string_view json) {
     if (key == "fullscreen" && v.get_bool().get(b) == simdjson::SUCCESS) c.Fullscreen = b;
     if (key == "edgeScroll" && v.get_bool().get(b) == simdjson::SUCCESS) c.EdgeScroll = b;
     if (key == "buildHelpOff" && v.get_bool().get(b) == simdjson::SUCCESS) c.BuildHelpOff = b;
+    // A scale out of range is not the player's choice: automatic again.
+    if (key == "uiScale" && v.get_int64().get(n) == simdjson::SUCCESS)
+      c.UiScale = n >= 100 && n <= 200 ? int(n) : 0;
   }
   return c;
 }
@@ -108,6 +111,10 @@ std::string EncodeLocalConfig(const LocalConfig& c) {
   if (c.BuildHelpOff) {
     w.Key("buildHelpOff");
     w.Bool(true);
+  }
+  if (c.UiScale != 0) {
+    w.Key("uiScale");
+    w.Int(c.UiScale);
   }
   w.EndObject();
   return std::string(buf.GetString(), buf.GetSize());

@@ -28,6 +28,9 @@ struct LocalConfig {
   // are written only when they differ from the default, as above.
   bool EdgeScroll = false;
   bool BuildHelpOff = false;
+  // Interface scale in per cent, 100 to 200; 0 (not written) lets the client
+  // choose from the display's density.
+  int UiScale = 0;
   bool operator==(const LocalConfig&) const = default;
 };
 

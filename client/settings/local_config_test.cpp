@@ -126,6 +126,21 @@ TEST_F(LocalConfigTest, EdgeScrollAndBuildHelpAreOptionalKeysWrittenAwayFromThei
   EXPECT_FALSE(odd.BuildHelpOff);
 }
 
+TEST_F(LocalConfigTest, InterfaceScaleIsAnOptionalKeyInItsRange) {
+  LocalConfig c = DecodeLocalConfig(R"({"clientId":"x","name":"Bo"})");
+  EXPECT_EQ(c.UiScale, 0);
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  EXPECT_EQ(read().find("uiScale"), std::string::npos) << "automatic is not written";
+  c.UiScale = 150;
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  EXPECT_NE(read().find("\"uiScale\": 150"), std::string::npos) << read();
+  EXPECT_EQ(LoadLocalConfig(path_), c);
+  // Out of range or of the wrong type, the client chooses again.
+  for (const char* json : {R"({"uiScale": 99})", R"({"uiScale": 201})", R"({"uiScale": "150"})"})
+    EXPECT_EQ(DecodeLocalConfig(json).UiScale, 0) << json;
+  EXPECT_EQ(DecodeLocalConfig(R"({"uiScale": 200})").UiScale, 200);
+}
+
 TEST(DecodeLocalConfig, BrokenAndMistypedInput) {
   struct Case {
     const char* json;
