@@ -101,7 +101,9 @@ TEST(ServerKill, ARestartLosesAtMostOneSaveInterval) {
   {
     ServerProcess srv(dir.string());
     auto kim = TestClient::Hello(srv.Port(), "Kim", "install-kill-test");
-    kim->Send("CreateGame", protocol::CreateGame{"Kept", 2});
+    // A game of one: a bot would place buildings of its own between the
+    // last save and the kill, and the count below could not tell them apart.
+    kim->Send("CreateGame", protocol::CreateGame{"Kept", 1});
     gameId = kim->ExpectPayload<protocol::LobbyState>("LobbyState").GameID;
     kim->Send("StartGame");
     auto snap = kim->ExpectPayload<protocol::WorldSnapshot>("StateSnapshot");
