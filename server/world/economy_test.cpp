@@ -237,7 +237,9 @@ TEST(Economy, WildlifeBreedsBesideItsKindAndKeepsToWildGround) {
   for (int tick = 0; tick < 3 * StrayEvery * static_cast<int>(WildlifeTicks); ++tick) {
     Step(w);
     for (const auto& [id, a] : w.Animals)
-      if (seen.insert(id).second) EXPECT_GT(a.Hex.Distance({0, 0}), HomeRadius) << id;
+      if (seen.insert(id).second) {
+        EXPECT_GT(a.Hex.Distance({0, 0}), HomeRadius) << id;
+      }
   }
   EXPECT_GE(seen.size(), 3u);
 }
