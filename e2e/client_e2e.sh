@@ -422,14 +422,14 @@ case $scenario in
     keys Down
     wait_until 10 "not shown: the menu's settings row" row_selected 2
     keys Return
-    wait_until 10 "not shown: the settings" row_selected 0 8
+    wait_until 10 "not shown: the settings" row_selected 0 9
     shot settings_before >/dev/null
     keys Down
-    wait_until 10 "not shown: the weather row" row_selected 1 8
+    wait_until 10 "not shown: the weather row" row_selected 1 9
     keys Return
     wait_until 10 "not saved: weather off in the settings file" settings_has '"weatherOff": true'
     keys Down
-    wait_until 10 "not shown: the detail row" row_selected 2 8
+    wait_until 10 "not shown: the detail row" row_selected 2 9
     keys Return
     wait_until 10 "not saved: reduced detail in the settings file" settings_has '"reducedFx": true'
     shot settings_after >/dev/null
@@ -438,7 +438,7 @@ case $scenario in
     # The grid is not saved: switching it on writes nothing.
     before=$(cat "$cfg")
     keys Down
-    wait_until 10 "not shown: the grid row" row_selected 3 8
+    wait_until 10 "not shown: the grid row" row_selected 3 9
     keys Return
     # Escape goes back to the menu, on its settings row, after the grid's Return.
     keys Escape
