@@ -79,6 +79,9 @@ inline constexpr int64_t TradeTicks = 20;
 // Donkeys setting out, arriving and coming home.
 void RunTrade(World& w);
 
+// Where wildlife may stand and wander: forest or meadow with no building.
+bool WildGround(const World& w, Hex h);
+
 // Births, trees growing, fish returning and wildlife.
 void RunNature(World& w);
 

@@ -58,12 +58,6 @@ void restWater(World& w) {
     it = --it->second <= 0 ? w.FishTaken.erase(it) : std::next(it);
 }
 
-bool wildGround(const World& w, Hex h) {
-  const protocol::Tile* t = w.TileAt(h);
-  return t && (t->Terrain == types::TerrainForest || t->Terrain == types::TerrainMeadow) &&
-         !w.Covered.count(h);
-}
-
 bool nearAnyHome(const World& w, Hex h) {
   for (const auto& [id, b] : w.Buildings)
     if (b.Type == types::BuildingHeadquarters && b.Hex.Distance(h) <= HomeRadius) return true;
@@ -93,7 +87,7 @@ void breedWildlife(World& w) {
              other.second.Hex.Distance(a.Hex) <= MateDistance;
     });
     Hex nest = a.Hex.Neighbor(static_cast<int>((k >> 12) % 6));
-    if (mate && wildGround(w, nest)) addAnimal(w, nest, a.Kind);
+    if (mate && WildGround(w, nest)) addAnimal(w, nest, a.Kind);
     if (count * 4 >= w.WildlifeTarget) return;
   }
   if (w.Tick % (WildlifeTicks * StrayEvery) != 0) return;
@@ -101,13 +95,19 @@ void breedWildlife(World& w) {
   for (uint64_t attempt = 0; attempt < 20; ++attempt) {
     uint64_t r = Mix(k, attempt);
     const protocol::Tile& t = w.Tiles[r % w.Tiles.size()];
-    if (!wildGround(w, t.Hex) || nearAnyHome(w, t.Hex)) continue;
+    if (!WildGround(w, t.Hex) || nearAnyHome(w, t.Hex)) continue;
     addAnimal(w, t.Hex, kinds[(r >> 20) % 3]);
     return;
   }
 }
 
 }  // namespace
+
+bool WildGround(const World& w, Hex h) {
+  const protocol::Tile* t = w.TileAt(h);
+  return t && (t->Terrain == types::TerrainForest || t->Terrain == types::TerrainMeadow) &&
+         !w.Covered.count(h);
+}
 
 void RunNature(World& w) {
   births(w);

@@ -65,10 +65,7 @@ void roam(World& w) {
     if (rest != w.AnimalRestUntil.end() && rest->second > w.Tick) continue;
     uint64_t k = Mix(w.Seed ^ static_cast<uint64_t>(w.Tick), std::hash<std::string>{}(id));
     Hex next = animal.Hex.Neighbor(static_cast<int>(k % 6));
-    const protocol::Tile* t = w.TileAt(next);
-    if (t && (t->Terrain == types::TerrainForest || t->Terrain == types::TerrainMeadow) &&
-        !w.Covered.count(next))
-      StartWalk(w, id, {next});
+    if (WildGround(w, next)) StartWalk(w, id, {next});
     w.AnimalRestUntil[id] = w.Tick + 20 + static_cast<int64_t>((k >> 8) % 40);
   }
 }
