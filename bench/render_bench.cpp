@@ -1,7 +1,7 @@
 // The world frame on the headless GL context: a radius-40 map from the
 // server's generator with six players, roads crossing rivers on bridges,
-// settlers and donkeys, drawn at hex sizes 28 and 48 into a 1280 × 800 world
-// buffer with full detail, a storm at night, rain and the day/night pass; and
+// settlers and donkeys, drawn at hex sizes 28 and 48 onto a 1280 × 800 screen
+// with full detail, a storm at night, rain and the darkened edges; and
 // a village of every building kind, sites among them, at hex size 48.
 // Prints per frame the CPU time our code spends recording, GL draw calls and
 // vertices, the submission (on llvmpipe including the driver's vertex work)
@@ -297,7 +297,6 @@ class Bench {
  public:
   explicit Bench(const platform::AssetStore& assets)
       : sprites_(render::GenerateSprites(assets)),
-        buf_(platform::Image::New(1280, 800)),
         screen_(platform::Image::New(1280, 800)) {
     cam_.SetScreen(1280, 800);
   }
@@ -315,10 +314,17 @@ class Bench {
     cam_.ClampToMap(w.g.MapRadius);
     w.g.AnimTime = t;
     w.SetGameTime(t);
-    buf_.Fill({18, 22, 28, 255});
-    render::DrawWorld(buf_, w.g, cam_, sprites_, cam_.HexAtPixel(640, 400), true, false);
-    render::DrawRain(buf_, t);
-    sky_.Draw(screen_, buf_, t);
+    DrawFrame(w.g, t, cam_.HexAtPixel(640, 400), true);
+  }
+
+  // The world as the game draws it: in the light of the hour, rained on, its
+  // edges darkened.
+  void DrawFrame(const state::Game& g, double t, hexmap::Hex hover, bool hasHover) {
+    platform::Image lit = render::Tinted(screen_, t);
+    lit.Fill({18, 22, 28, 255});
+    render::DrawWorld(lit, g, cam_, sprites_, hover, hasHover, false);
+    render::DrawRain(lit, t);
+    render::DrawVignette(screen_);
   }
 
   Figures Measure(double hexSize, int frames, hexmap::Hex centre = {}) {
@@ -357,14 +363,14 @@ class Bench {
     return f;
   }
 
-  // The day/night pass alone: one full-screen shader pass, whole with glFinish.
-  double SkyPassMs(int frames) {
+  // The darkened edges alone, whole with glFinish.
+  double VignetteMs(int frames) {
     auto& dev = platform::detail::Dev();
     dev.Flush();
     glFinish();
     const auto t0 = Clock::now();
     for (int i = 0; i < frames; ++i) {
-      sky_.Draw(screen_, buf_, kStormNight + i / 30.0);
+      render::DrawVignette(screen_);
       dev.Flush();
       glFinish();
     }
@@ -426,7 +432,7 @@ class Bench {
     cam_.OffsetX = -p.X;
     cam_.OffsetY = -p.Y;
     scene::BuildHelp help;
-    render::DrawBuildHelp(buf_, cam_, help.Marks(g, cam_, farm));  // warm the scratch
+    render::DrawBuildHelp(screen_, cam_, help.Marks(g, cam_, farm));  // warm the scratch
     dev.Flush();
     glFinish();
     HelpFigures fig;
@@ -438,7 +444,7 @@ class Bench {
       const int c0 = dev.Stats().drawCalls;
       const auto t0 = Clock::now();
       const std::vector<hexmap::Hex>& marks = help.Marks(g, cam_, farm);
-      render::DrawBuildHelp(buf_, cam_, marks);
+      render::DrawBuildHelp(screen_, cam_, marks);
       const auto t1 = Clock::now();
       dev.Flush();
       fig.cpuMs += ms(t1 - t0);
@@ -465,10 +471,7 @@ class Bench {
     cam_.HexSize = hexSize;
     cam_.OffsetX = -p.X;
     cam_.OffsetY = -p.Y;
-    buf_.Fill({18, 22, 28, 255});
-    render::DrawWorld(buf_, g, cam_, sprites_, centre, false, false);
-    render::DrawRain(buf_, t);
-    sky_.Draw(screen_, buf_, t);
+    DrawFrame(g, t, centre, false);
     const auto px = platform::Unpremultiply(1280, 800, screen_.ReadPixels());
     if (auto r = platform::WriteFile(path, platform::EncodePNG(px)); !r) {
       std::fprintf(stderr, "render_bench: %s: %s\n", path.c_str(), r.error().message.c_str());
@@ -524,8 +527,7 @@ class Bench {
   state::Game gallery_ = GalleryWorld();
   render::Sprites sprites_;
   render::Camera cam_;
-  render::Atmosphere sky_;
-  platform::Image buf_, screen_;
+  platform::Image screen_;
 };
 
 void printFigures(const char* what, const Figures& f) {
@@ -565,7 +567,7 @@ int busyRun(Bench& bench, int frames, const std::string& shots) {
          for (auto& [h, t] : w.Tiles)
            if (t.Name == "Water") t = types::Terrain{"Meadow"};
        }},
-      {"  nothing but the sky pass and rain",
+      {"  nothing but the background, rain and darkened edges",
        [](state::Game& w) {
          w = state::Game{};
          w.MapRadius = 40;
@@ -652,7 +654,7 @@ int main(int argc, char** argv) {
         "%.2f ms submission, %.2f ms whole frame with glFinish\n",
         f.cpuMs, f.calls, f.verts, f.submitMs, f.frameMs);
   }
-  std::printf("of which the day/night pass alone: %.2f ms\n", bench.SkyPassMs(frames));
+  std::printf("of which the darkened edges alone: %.2f ms\n", bench.VignetteMs(frames));
   {
     platform::AssetStore fontStore;
     fontStore.Mount(kolta_assets_render_bench_fonts());

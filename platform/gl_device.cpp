@@ -31,11 +31,15 @@ void main() {
 
 constexpr const char* kBaseFragment = R"(#version 330 core
 uniform sampler2D kTex0;
+uniform vec3 kTint;
 in vec2 vDst;
 in vec2 vTex;
 in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = texture(kTex0, vTex) * vColor; }
+void main() {
+  fragColor = texture(kTex0, vTex) * vColor;
+  fragColor.rgb *= kTint;
+}
 )";
 
 common::Result<GLuint> compileStage(GLenum kind, const std::string& src) {
@@ -82,6 +86,7 @@ common::Result<std::unique_ptr<Program>> linkProgram(const std::string& fragment
     return common::Fail("shader does not link: " + log);
   }
   prog->targetLoc = glGetUniformLocation(prog->id, "kTarget");
+  prog->tintLoc = glGetUniformLocation(prog->id, "kTint");
   glUseProgram(prog->id);
   glUniform1i(glGetUniformLocation(prog->id, "kTex0"), 0);
   glUniform1i(glGetUniformLocation(prog->id, "Image0"), 0);
@@ -320,7 +325,7 @@ Device::Span Device::Begin(const Region& target, DrawState&& state, size_t nv, s
     Command& last = commands_.back();
     if (!last.clear && last.target.tex == target.tex && last.target.x == target.x &&
         last.target.y == target.y && last.target.w == target.w && last.target.h == target.h &&
-        last.target.scale == target.scale &&
+        last.target.scale == target.scale && last.target.tint == target.tint &&
         last.state.program == state.program && last.state.src0 == state.src0 &&
         last.state.src1 == state.src1 && last.state.linear == state.linear &&
         last.state.uniforms == state.uniforms) {
@@ -391,8 +396,10 @@ void Device::Flush() {
   for (const Command& c : commands_) {
     bindTarget(c.target);
     if (c.clear) {
-      glClearColor(c.clearColor.r / 255.0f, c.clearColor.g / 255.0f, c.clearColor.b / 255.0f,
-                   c.clearColor.a / 255.0f);
+      const auto& k = c.target.tint;
+      glClearColor(std::min(1.0f, c.clearColor.r / 255.0f * k[0]),
+                   std::min(1.0f, c.clearColor.g / 255.0f * k[1]),
+                   std::min(1.0f, c.clearColor.b / 255.0f * k[2]), c.clearColor.a / 255.0f);
       glClear(GL_COLOR_BUFFER_BIT);
       continue;
     }
@@ -403,6 +410,7 @@ void Device::Flush() {
     }
     glUniform3f(p->targetLoc, float(c.target.w) / c.target.scale,
                 float(c.target.h) / c.target.scale, c.target.tex->screen ? 1 : 0);
+    glUniform3fv(p->tintLoc, 1, c.target.tint.data());
     if (c.state.program) applyUniforms(c);
     const GLuint sampler = samplers_[c.state.linear ? 1 : 0];
     glActiveTexture(GL_TEXTURE1);

@@ -47,11 +47,15 @@ struct Region {
   // Drawing into the region is in units of this many pixels (an interface
   // drawn at 150 % is drawn in units of 1.5 pixels).
   float scale = 1;
+  // Every colour drawn into the region, a fill included, is multiplied by
+  // this per channel; above 1 a channel is warmed.
+  std::array<float, 3> tint{1, 1, 1};
 };
 
 struct Program {
   GLuint id = 0;
   GLint targetLoc = -1;  // vec3(width, height, flip)
+  GLint tintLoc = -1;
   std::unordered_map<std::string, GLint> uniformLocs;
   ~Program();
   GLint Location(const std::string& name);

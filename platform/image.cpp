@@ -66,6 +66,13 @@ Image Image::Scaled(double scale) const {
   return Image(std::make_shared<Region>(std::move(r)));
 }
 
+Image Image::Tinted(float r, float g, float b) const {
+  assert(region_);
+  Region t = *region_;
+  t.tint = {r, g, b};
+  return Image(std::make_shared<Region>(std::move(t)));
+}
+
 double Image::Scale() const {
   return region_ ? region_->scale : 1;
 }

@@ -70,6 +70,11 @@ class Image {
   Image Scaled(double scale) const;
   double Scale() const;
 
+  // The same pixels as a target whose every draw, a fill included, is
+  // multiplied by (r, g, b); a factor above 1 warms that channel. Cheaper
+  // than drawing into a picture of its own and tinting that on the way out.
+  Image Tinted(float r, float g, float b) const;
+
   void Fill(Color c);
   void Clear() { Fill(Color{}); }
   // ReadPixels returns premultiplied RGBA, top row first. It waits for the GPU.

@@ -4,6 +4,7 @@
 
 #include "platform/gl_device.h"
 #include "platform/png.h"
+#include "platform/shader.h"
 #include "platform/testing/headless_fixture.h"
 
 namespace platform {
@@ -74,6 +75,34 @@ TEST_F(ImageTest, AScaledViewDrawsInUnitsOfItsScaleIntoTheSamePixels) {
   EXPECT_EQ(At(px, 20, 3, 3).a, 0);
   EXPECT_EQ(At(px, 20, 1, 1).r, 255);  // the unscaled draw at the origin
   EXPECT_EQ(At(px, 20, 2, 2).a, 0);
+}
+
+TEST_F(ImageTest, ATintedViewMultipliesFillsPicturesAndShadersButNotTheImageItself) {
+  const uint8_t white[] = {255, 255, 255, 255, 255, 255, 255, 255,
+                           255, 255, 255, 255, 255, 255, 255, 255};
+  Image pic = Image::FromPixels(2, 2, white);
+  auto solid = Shader::Compile("vec4 Fragment(vec2 d, vec2 s, vec4 c) { return vec4(0.4, 0.4, 0.4, 1.0); }");
+  ASSERT_TRUE(solid) << solid.error().message;
+  Image dst = Image::New(20, 20);
+  Image warm = dst.Tinted(0.5f, 1, 1.25f);
+  warm.Fill({100, 100, 100, 255});
+  DrawImageOptions o;
+  o.geom.Translate(4, 4);
+  warm.DrawImage(pic, o);
+  DrawShaderOptions so;
+  so.geom.Translate(8, 8);
+  DrawRectShader(warm, 2, 2, *solid, so);
+  dst.DrawImage(pic, {});
+  auto px = dst.ReadPixels();
+  const auto fill = At(px, 20, 15, 15), picture = At(px, 20, 5, 5), shader = At(px, 20, 9, 9);
+  EXPECT_NEAR(fill.r, 50, 1);
+  EXPECT_NEAR(fill.g, 100, 1);
+  EXPECT_NEAR(fill.b, 125, 1);
+  EXPECT_NEAR(picture.r, 128, 1);
+  EXPECT_EQ(picture.b, 255);  // warmed past white, held at white
+  EXPECT_NEAR(shader.r, 51, 1);
+  EXPECT_NEAR(shader.b, 128, 1);
+  EXPECT_EQ(At(px, 20, 1, 1).r, 255);  // drawn into the image itself: untouched
 }
 
 TEST_F(ImageTest, LinearFilteringBlendsNeighboursNearestDoesNot) {

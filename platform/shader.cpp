@@ -14,6 +14,7 @@ uniform vec4 kImage0Rect;
 uniform vec4 kImage1Rect;
 uniform vec2 kImage0Tex;
 uniform vec2 kImage1Tex;
+uniform vec3 kTint;
 in vec2 vDst;
 in vec2 vTex;
 in vec4 vColor;
@@ -32,7 +33,10 @@ vec4 imageAt1(vec2 p) {
 )";
 
 constexpr const char* kFooter = R"(
-void main() { fragColor = Fragment(vDst, vTex, vColor); }
+void main() {
+  fragColor = Fragment(vDst, vTex, vColor);
+  fragColor.rgb *= kTint;
+}
 )";
 
 detail::DrawState stateFor(const Shader& shader, const DrawShaderOptions& o) {

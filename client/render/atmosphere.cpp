@@ -19,25 +19,6 @@ double positiveMod(double x, double m) {
   return r < 0 ? r + m : r;
 }
 
-constexpr const char* kSkyShader = R"(
-uniform float DayPhase;
-uniform float Storm;
-uniform vec2 Resolution;
-vec4 Fragment(vec2 dstPos, vec2 srcPos, vec4 color) {
-  vec4 c = imageAt0(srcPos);
-  float noon = 0.5 - 0.5 * cos(DayPhase * 2.0 * 3.14159265);
-  float warmth = 1.0 - abs(noon - 0.5) * 2.0;
-  vec3 tint = mix(vec3(0.66, 0.74, 0.98), vec3(1.04, 1.02, 0.96), noon);
-  tint = mix(tint, vec3(1.10, 0.90, 0.74), warmth * 0.6);
-  c.rgb *= tint;
-  c.rgb *= mix(vec3(1.0), vec3(0.78, 0.80, 0.86), Storm);
-  float d = distance(srcPos / Resolution, vec2(0.5));
-  float vig = 1.0 - smoothstep(0.38, 0.92, d);
-  c.rgb *= mix(0.70, 1.0, vig);
-  return c;
-}
-)";
-
 }  // namespace
 
 void SetWeatherEnabled(bool on) { weatherOn = on; }
@@ -64,25 +45,58 @@ double Wetness(double t) {
   return w;
 }
 
-void Atmosphere::Draw(platform::Image& dst, const platform::Image& src, double t) {
-  if (!shader_ && !disabled_) {
-    auto s = platform::Shader::Compile(kSkyShader);
-    if (s)
-      shader_ = std::move(*s);
-    else
-      disabled_ = true;
-  }
-  if (!shader_) {
-    dst.DrawImage(src);
-    return;
-  }
-  platform::DrawShaderOptions o;
-  o.images[0] = src;
-  o.filter = platform::Filter::Nearest;
-  o.uniforms = {{"DayPhase", {float(positiveMod(t / 300, 1))}},
-                {"Storm", {float(WeatherIntensity(t))}},
-                {"Resolution", {float(src.Width()), float(src.Height())}}};
-  platform::DrawRectShader(dst, float(src.Width()), float(src.Height()), *shader_, o);
+Tint SkyTint(double t) {
+  // Cool blue at night, near white at noon, warm at dawn and dusk, greyer in
+  // a storm.
+  const double noon = 0.5 - 0.5 * std::cos(positiveMod(t / 300, 1) * 2 * M_PI);
+  const double warmth = (1 - std::abs(noon - 0.5) * 2) * 0.6;
+  const double storm = WeatherIntensity(t);
+  const auto channel = [&](double night, double day, double warm, double grey) {
+    const double c = night + (day - night) * noon;
+    return float((c + (warm - c) * warmth) * (1 + (grey - 1) * storm));
+  };
+  return {channel(0.66, 1.04, 1.10, 0.78), channel(0.74, 1.02, 0.90, 0.80),
+          channel(0.98, 0.96, 0.74, 0.86)};
+}
+
+platform::Image Tinted(const platform::Image& dst, double t) {
+  const Tint k = SkyTint(t);
+  return dst.Tinted(k.r, k.g, k.b);
+}
+
+double VignetteDarkening(double x, double y) {
+  const double d = std::hypot(x - 0.5, y - 0.5);
+  const double s = std::clamp((d - 0.38) / (0.92 - 0.38), 0.0, 1.0);
+  return 0.3 * s * s * (3 - 2 * s);
+}
+
+void DrawVignette(platform::Image& dst) {
+  // Black with the darkening as its alpha keeps (1 - alpha) of what lies
+  // below. The mesh covers the screen in a grid fine enough for the smooth
+  // step to look smooth, and leaves out the cells of the middle that nothing
+  // darkens, so that most of the picture is not touched at all.
+  constexpr int kCols = 24, kRows = 16;
+  const float w = float(dst.Width()), h = float(dst.Height());
+  thread_local std::vector<platform::TriVertex> verts;
+  thread_local std::vector<uint32_t> indices;
+  verts.clear();
+  indices.clear();
+  auto vertex = [&](int i, int j) {
+    const double u = double(i) / kCols, v = double(j) / kRows;
+    return platform::TriVertex{float(u) * w, float(v) * h, 0, 0, 0, 0, 0,
+                               float(VignetteDarkening(u, v))};
+  };
+  for (int j = 0; j < kRows; ++j)
+    for (int i = 0; i < kCols; ++i) {
+      const platform::TriVertex corners[] = {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1),
+                                             vertex(i, j + 1)};
+      if (corners[0].a == 0 && corners[1].a == 0 && corners[2].a == 0 && corners[3].a == 0)
+        continue;
+      const auto first = uint32_t(verts.size());
+      verts.insert(verts.end(), std::begin(corners), std::end(corners));
+      for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(first + k);
+    }
+  dst.DrawTriangles(verts, indices, platform::Image{});
 }
 
 int RainStreaks(double storm) { return storm <= 0.02 ? 0 : int(40 + 160 * storm); }

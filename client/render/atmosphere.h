@@ -1,15 +1,12 @@
 #pragma once
 // Time of day and weather: a 300-second day and recurring storms, both pure
-// functions of a time in seconds; the pass that tints the finished world
-// picture by them; rain with lightning; drifting cloud shadows; the warm glow
-// of lights; and birds circling over the green land.
-
-#include <optional>
+// functions of a time in seconds; the light they cast on the world and the
+// darkened edges of the picture; rain with lightning; drifting cloud
+// shadows; the warm glow of lights; and birds circling over the green land.
 
 #include "client/render/camera.h"
 #include "client/state/game.h"
 #include "platform/image.h"
-#include "platform/shader.h"
 
 namespace render {
 
@@ -25,19 +22,20 @@ double WeatherIntensity(double t);
 // Ground wetness that lingers up to 81 s after rain, fading in 9 s steps.
 double Wetness(double t);
 
-// The day/night pass: tints the world picture by time of day and storm and
-// darkens its corners on the way to the screen.
-class Atmosphere {
- public:
-  // Draw copies src onto dst through the sky pass at game time t. Where the
-  // shader cannot be compiled the picture is copied unchanged from then on.
-  void Draw(platform::Image& dst, const platform::Image& src, double t);
-  bool Disabled() const { return disabled_; }
-
- private:
-  std::optional<platform::Shader> shader_;
-  bool disabled_ = false;
+// The light of the time of day and the storm, as a factor per channel that
+// every colour of the world is multiplied by (a channel above 1 warms).
+struct Tint {
+  float r = 1, g = 1, b = 1;
 };
+Tint SkyTint(double t);
+// Tinted is dst as a target drawn in the light of game time t.
+platform::Image Tinted(const platform::Image& dst, double t);
+// How much the vignette darkens the point (x, y) of a picture, in fractions of
+// its width and height: nothing in the middle, up to a little over a fifth in
+// the corners.
+double VignetteDarkening(double x, double y);
+// DrawVignette darkens the edges of dst by VignetteDarkening.
+void DrawVignette(platform::Image& dst);
 
 // DrawRain draws the rain streaks and lightning of game time t over all of dst.
 void DrawRain(platform::Image& dst, double t);

@@ -109,19 +109,17 @@ TEST_F(WeatherPixels, StrongStormsFlashTheWholePicture) {
   EXPECT_GT(flashes, 0);
 }
 
-TEST_F(WeatherPixels, SkyPassTintsByDayAndDarkensCorners) {
-  platform::Image src = platform::Image::New(200, 100);
-  src.Fill({200, 200, 200, 255});
-  platform::FillRect(src, 0, 0, 200, 20, {0, 0, 250, 255}, false);  // a blue band on top
+TEST_F(WeatherPixels, TheHourTintsTheWorldAndTheVignetteDarkensOnlyTheEdges) {
   SetWeatherEnabled(false);
-  Atmosphere sky;
   auto drawAt = [&](double t) {
     platform::Image dst = platform::Image::New(200, 100);
-    sky.Draw(dst, src, t);
+    platform::Image lit = Tinted(dst, t);
+    lit.Fill({200, 200, 200, 255});
+    platform::FillRect(lit, 0, 0, 200, 20, {0, 0, 250, 255}, false);  // a blue band on top
+    DrawVignette(dst);
     return dst.ReadPixels();
   };
   const auto noon = drawAt(150), night = drawAt(0);
-  ASSERT_FALSE(sky.Disabled());
   const auto c = At(noon, 200, 100, 50);
   EXPECT_NEAR(c.r, 208, 1);  // 200 × 1.04
   EXPECT_NEAR(c.g, 204, 1);
@@ -129,10 +127,27 @@ TEST_F(WeatherPixels, SkyPassTintsByDayAndDarkensCorners) {
   const auto n = At(night, 200, 100, 50);
   EXPECT_NEAR(n.r, 132, 1);  // 200 × 0.66
   EXPECT_NEAR(n.b, 196, 1);
-  // The picture keeps its orientation; its corners are darker than its middle.
+  // The band keeps its place; the corners are darker than the middle, by
+  // the darkening the vignette promises.
   EXPECT_GT(At(noon, 200, 100, 5).b, 200);
   EXPECT_LT(At(noon, 200, 100, 5).r, 10);
-  EXPECT_LT(At(noon, 200, 199, 99).r, c.r - 30);
+  const double corner = 1 - VignetteDarkening(199.5 / 200, 99.5 / 100);
+  EXPECT_NEAR(At(noon, 200, 199, 99).r, 208 * corner, 3);
+  EXPECT_LT(corner, 0.85);
+  // Inside the circle nothing is darkened at all.
+  EXPECT_EQ(VignetteDarkening(0.5 + 0.37, 0.5), 0);
+  EXPECT_EQ(At(noon, 200, 100 + 70, 50).r, c.r);
+}
+
+TEST_F(Weather, AStormGreysTheLight) {
+  double t = 0;
+  while (WeatherIntensity(t) < 0.9) t += 0.5;
+  const double storm = WeatherIntensity(t);
+  const Tint grey = SkyTint(t);
+  SetWeatherEnabled(false);
+  const Tint clear = SkyTint(t);
+  EXPECT_NEAR(grey.r / clear.r, 1 - 0.22 * storm, 0.001);
+  EXPECT_NEAR(grey.b / clear.b, 1 - 0.14 * storm, 0.001);
 }
 
 TEST_F(WeatherPixels, CloudShadowsNeedWeatherAndSize) {

@@ -305,9 +305,6 @@ class Game final : public platform::Game {
   // The hex under a screen point: looked up a fifth of a hex lower, where
   // the raised top faces of flat land are drawn.
   hexmap::Hex hexAt(int x, int y) const;
-  // The off-screen image the world is drawn into, the size of the screen;
-  // none while the screen has no size.
-  platform::Image* worldBuffer();
 
   const platform::InputState* raw = nullptr;  // this update's raw input
 
@@ -415,9 +412,7 @@ class Game final : public platform::Game {
   // Where the right button went down, to tell a click from a drag that pans.
   int rDownX = 0, rDownY = 0;
   bool rButtonDown = false;
-  platform::Image worldBuf;
   BuildHelp buildHelp;
-  render::Atmosphere atmosphere;
   Hud hud{&fonts};
 };
 

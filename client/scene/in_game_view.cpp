@@ -1,6 +1,6 @@
-// The in-game frame: the world drawn into an off-screen picture with the
-// placement or road preview on it, rained on and tinted by the time of day on
-// its way to the screen, then the interface on top.
+// The in-game frame: the world in the light of the time of day with the
+// placement or road preview on it, rained on, its edges darkened, then the
+// interface on top.
 
 #include "client/i18n/i18n.h"
 #include "client/render/atmosphere.h"
@@ -13,13 +13,6 @@
 
 namespace scene {
 
-platform::Image* Game::worldBuffer() {
-  if (physW <= 0 || physH <= 0) return nullptr;
-  if (!worldBuf.Valid() || worldBuf.Width() != physW || worldBuf.Height() != physH)
-    worldBuf = platform::Image::New(physW, physH);
-  return &worldBuf;
-}
-
 void Game::drawInGame(platform::Image& screen, platform::Image& ui) {
   const hexmap::Hex hover = hexAt(curX, curY);
   // Over the minimap the pointer points at the map it shows, not at the
@@ -27,24 +20,27 @@ void Game::drawInGame(platform::Image& screen, platform::Image& ui) {
   const bool hasHover =
       world.Tiles.count(hover) > 0 &&
       !hud.Map().RawAt(int(curX / uiScale), int(curY / uiScale), screenW, screenH);
-  platform::Image* buf = worldBuffer();
   // Without a screen size there is nothing to draw into; the frame is skipped.
-  if (!buf) return;
-  buf->Fill({18, 22, 28, 255});
-  if (sprites) render::DrawWorld(*buf, world, cam, *sprites, hover, hasHover, showGrid);
+  if (physW <= 0 || physH <= 0) return;
+  // The world is drawn straight onto the screen in the light of the hour:
+  // tinting a picture of its own on the way out would cost two more passes
+  // over every pixel.
+  const double t = world.GameTime();
+  platform::Image lit = render::Tinted(screen, t);
+  lit.Fill({18, 22, 28, 255});
+  if (sprites) render::DrawWorld(lit, world, cam, *sprites, hover, hasHover, showGrid);
   if (roadMode) {
     // The path as it would be if the hovered hex were clicked next.
     std::vector<hexmap::Hex> preview = roadPath;
     if (hasHover) preview.push_back(hover);
-    render::DrawRoadGhost(*buf, cam, preview, roadPathValid(world, preview));
+    render::DrawRoadGhost(lit, cam, preview, roadPathValid(world, preview));
   } else if (selectedBuild >= 0) {
     const types::BuildingType& bt = types::PlaceableBuildings()[size_t(selectedBuild)];
-    if (!cfg.BuildHelpOff) render::DrawBuildHelp(*buf, cam, buildHelp.Marks(world, cam, bt));
-    if (hasHover) render::DrawGhost(*buf, cam, hover, canPlaceLocally(world, bt, hover));
+    if (!cfg.BuildHelpOff) render::DrawBuildHelp(lit, cam, buildHelp.Marks(world, cam, bt));
+    if (hasHover) render::DrawGhost(lit, cam, hover, canPlaceLocally(world, bt, hover));
   }
-  const double t = world.GameTime();
-  render::DrawRain(*buf, t);
-  atmosphere.Draw(screen, *buf, t);
+  render::DrawRain(lit, t);
+  render::DrawVignette(screen);
 
   drawHUD(ui);
   // A menu, dialog or panel takes the player's attention off the world: the
