@@ -31,8 +31,15 @@ void checkSent(server::SessionId, std::shared_ptr<const std::string> text) {
 // One lobby with one started game (its other seats are bots), made once: a
 // world is too costly to make per input, and commands piling up on it only
 // reach more of the simulation. Every few inputs the world ticks on.
+//
+// Inputs may leave the game, create others and start them, all kept running
+// by their bots. The lobby holds at most a handful here: at the server's own
+// cap of 200 running worlds the fuzzer would spend its time and memory
+// simulating them instead of reading messages, and end out of memory.
+constexpr size_t kMaxGames = 4;
+
 struct Fixture {
-  server::Lobby lobby{checkSent, nullptr, nullptr, server::LobbyOptions{300, 200, 7}};
+  server::Lobby lobby{checkSent, nullptr, nullptr, server::LobbyOptions{300, kMaxGames, 7}};
   int inputs = 0;
   Fixture() {
     server::SetLogQuiet(true);

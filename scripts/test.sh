@@ -33,5 +33,11 @@ fi
 
 status=0
 ctest --preset ci "$@" || status=$?
+if [ "$status" != 0 ]; then
+  # CTest's summary names the failing tests but not why; a shortened report
+  # keeps only its tail, so the first error lines of each failure follow it.
+  log=build/ci/Testing/Temporary/LastTest.log
+  [ -f "$log" ] && grep -E '(ERROR|SUMMARY): |Failure$|^Expected|^  Actual|FAILED' "$log" | head -12 || true
+fi
 echo "test: $((SECONDS - started)) s of wall time"
 exit "$status"
