@@ -11,11 +11,15 @@ namespace {
 
 thread_local Device* currentDevice = nullptr;
 
-constexpr const char* kVertexShader = R"(#version 330 core
+// The base program multiplies the tint into each vertex's colour, which costs
+// nothing per pixel; programs of custom shaders apply it to what their
+// fragment function returns, which need not use the colour at all.
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aTex;
 layout(location = 2) in vec4 aColor;
 uniform vec3 kTarget;
+uniform vec3 kTint;
 out vec2 vDst;
 out vec2 vTex;
 out vec4 vColor;
@@ -25,20 +29,22 @@ void main() {
   gl_Position = vec4(ndc, 0.0, 1.0);
   vDst = aPos;
   vTex = aTex;
+#ifdef TINT_IN_VERTEX
+  vColor = vec4(aColor.rgb * kTint, aColor.a);
+#else
   vColor = aColor;
+#endif
 }
 )";
 
 constexpr const char* kBaseFragment = R"(#version 330 core
 uniform sampler2D kTex0;
-uniform vec3 kTint;
 in vec2 vDst;
 in vec2 vTex;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
   fragColor = texture(kTex0, vTex) * vColor;
-  fragColor.rgb *= kTint;
 }
 )";
 
@@ -61,8 +67,11 @@ common::Result<GLuint> compileStage(GLenum kind, const std::string& src) {
   return s;
 }
 
-common::Result<std::unique_ptr<Program>> linkProgram(const std::string& fragment) {
-  auto vs = compileStage(GL_VERTEX_SHADER, kVertexShader);
+common::Result<std::unique_ptr<Program>> linkProgram(const std::string& fragment,
+                                                     bool tintInVertex) {
+  auto vs = compileStage(GL_VERTEX_SHADER, std::string("#version 330 core\n") +
+                                               (tintInVertex ? "#define TINT_IN_VERTEX\n" : "") +
+                                               kVertexShader);
   if (!vs) return common::Unexpected{vs.error()};
   auto fs = compileStage(GL_FRAGMENT_SHADER, fragment);
   if (!fs) {
@@ -158,7 +167,7 @@ struct Device::Page {
 
 common::Result<std::unique_ptr<Device>> Device::Create() {
   std::unique_ptr<Device> d(new Device());
-  auto base = linkProgram(kBaseFragment);
+  auto base = linkProgram(kBaseFragment, true);
   if (!base) return common::Unexpected{base.error()};
   d->base_ = std::move(*base);
   glGenVertexArrays(1, &d->vao_);
@@ -430,7 +439,7 @@ void Device::Flush() {
 
 common::Result<std::unique_ptr<Program>> Device::CompileProgram(const std::string& fragment) {
   Flush();
-  return linkProgram(fragment);
+  return linkProgram(fragment, false);
 }
 
 }  // namespace platform::detail
