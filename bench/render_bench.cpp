@@ -1,7 +1,7 @@
 // The world frame on the headless GL context: a radius-40 map from the
 // server's generator with six players, roads crossing rivers on bridges,
 // settlers and donkeys, drawn at hex sizes 28 and 48 onto a 1280 × 800 screen
-// with full detail, a storm at night, rain and the darkened edges; and
+// with full detail, a storm at night, rain and darkened edges; and
 // a village of every building kind, sites among them, at hex size 48.
 // Prints per frame the CPU time our code spends recording, GL draw calls and
 // vertices, the submission (on llvmpipe including the driver's vertex work)
@@ -296,8 +296,7 @@ double threadNowMs() { return clockMs(CLOCK_THREAD_CPUTIME_ID); }
 class Bench {
  public:
   explicit Bench(const platform::AssetStore& assets)
-      : sprites_(render::GenerateSprites(assets)),
-        screen_(platform::Image::New(1280, 800)) {
+      : sprites_(render::GenerateSprites(assets)), screen_(platform::Image::New(1280, 800)) {
     cam_.SetScreen(1280, 800);
   }
 
@@ -317,14 +316,13 @@ class Bench {
     DrawFrame(w.g, t, cam_.HexAtPixel(640, 400), true);
   }
 
-  // The world as the game draws it: in the light of the hour, rained on, its
-  // edges darkened.
+  // The world as the game draws it: in the light of the hour with darker
+  // edges, rained on.
   void DrawFrame(const state::Game& g, double t, hexmap::Hex hover, bool hasHover) {
-    platform::Image lit = render::Tinted(screen_, t);
+    platform::Image lit = render::Lit(screen_, t);
     lit.Fill({18, 22, 28, 255});
     render::DrawWorld(lit, g, cam_, sprites_, hover, hasHover, false);
     render::DrawRain(lit, t);
-    render::DrawVignette(screen_);
   }
 
   Figures Measure(double hexSize, int frames, hexmap::Hex centre = {}) {
@@ -361,20 +359,6 @@ class Bench {
          {&f.cpuMs, &f.threadMs, &f.submitMs, &f.frameMs, &f.processMs, &f.calls, &f.verts})
       *v /= frames;
     return f;
-  }
-
-  // The darkened edges alone, whole with glFinish.
-  double VignetteMs(int frames) {
-    auto& dev = platform::detail::Dev();
-    dev.Flush();
-    glFinish();
-    const auto t0 = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-      render::DrawVignette(screen_);
-      dev.Flush();
-      glFinish();
-    }
-    return ms(Clock::now() - t0) / frames;
   }
 
   bool Shot(const std::string& path, double hexSize, double t, hexmap::Hex centre = {}) {
@@ -567,7 +551,7 @@ int busyRun(Bench& bench, int frames, const std::string& shots) {
          for (auto& [h, t] : w.Tiles)
            if (t.Name == "Water") t = types::Terrain{"Meadow"};
        }},
-      {"  nothing but the background, rain and darkened edges",
+      {"  nothing but the background and rain",
        [](state::Game& w) {
          w = state::Game{};
          w.MapRadius = 40;
@@ -654,7 +638,6 @@ int main(int argc, char** argv) {
         "%.2f ms submission, %.2f ms whole frame with glFinish\n",
         f.cpuMs, f.calls, f.verts, f.submitMs, f.frameMs);
   }
-  std::printf("of which the darkened edges alone: %.2f ms\n", bench.VignetteMs(frames));
   {
     platform::AssetStore fontStore;
     fontStore.Mount(kolta_assets_render_bench_fonts());

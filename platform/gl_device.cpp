@@ -11,26 +11,31 @@ namespace {
 
 thread_local Device* currentDevice = nullptr;
 
-// The base program multiplies the tint into each vertex's colour, which costs
-// nothing per pixel; programs of custom shaders apply it to what their
-// fragment function returns, which need not use the colour at all.
+// The light of a target (its tint and darker edges) is worked out per vertex.
+// The base program multiplies it into the vertex colour, which costs nothing
+// per pixel; programs of custom shaders apply it to what their fragment
+// function returns, which need not use the colour at all.
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aTex;
 layout(location = 2) in vec4 aColor;
 uniform vec3 kTarget;
 uniform vec3 kTint;
+uniform vec3 kEdges;
 out vec2 vDst;
 out vec2 vTex;
 out vec4 vColor;
+out vec3 vLight;
 void main() {
   vec2 ndc = vec2(aPos.x / kTarget.x * 2.0 - 1.0, aPos.y / kTarget.y * 2.0 - 1.0);
   if (kTarget.z > 0.5) ndc.y = -ndc.y;
   gl_Position = vec4(ndc, 0.0, 1.0);
   vDst = aPos;
   vTex = aTex;
-#ifdef TINT_IN_VERTEX
-  vColor = vec4(aColor.rgb * kTint, aColor.a);
+  float d = distance(aPos / kTarget.xy, vec2(0.5));
+  vLight = kTint * (1.0 - kEdges.x * smoothstep(kEdges.y, kEdges.z, d));
+#ifdef LIGHT_IN_VERTEX
+  vColor = vec4(aColor.rgb * vLight, aColor.a);
 #else
   vColor = aColor;
 #endif
@@ -68,9 +73,9 @@ common::Result<GLuint> compileStage(GLenum kind, const std::string& src) {
 }
 
 common::Result<std::unique_ptr<Program>> linkProgram(const std::string& fragment,
-                                                     bool tintInVertex) {
+                                                     bool lightInVertex) {
   auto vs = compileStage(GL_VERTEX_SHADER, std::string("#version 330 core\n") +
-                                               (tintInVertex ? "#define TINT_IN_VERTEX\n" : "") +
+                                               (lightInVertex ? "#define LIGHT_IN_VERTEX\n" : "") +
                                                kVertexShader);
   if (!vs) return common::Unexpected{vs.error()};
   auto fs = compileStage(GL_FRAGMENT_SHADER, fragment);
@@ -96,6 +101,7 @@ common::Result<std::unique_ptr<Program>> linkProgram(const std::string& fragment
   }
   prog->targetLoc = glGetUniformLocation(prog->id, "kTarget");
   prog->tintLoc = glGetUniformLocation(prog->id, "kTint");
+  prog->edgesLoc = glGetUniformLocation(prog->id, "kEdges");
   glUseProgram(prog->id);
   glUniform1i(glGetUniformLocation(prog->id, "kTex0"), 0);
   glUniform1i(glGetUniformLocation(prog->id, "Image0"), 0);
@@ -335,9 +341,9 @@ Device::Span Device::Begin(const Region& target, DrawState&& state, size_t nv, s
     if (!last.clear && last.target.tex == target.tex && last.target.x == target.x &&
         last.target.y == target.y && last.target.w == target.w && last.target.h == target.h &&
         last.target.scale == target.scale && last.target.tint == target.tint &&
-        last.state.program == state.program && last.state.src0 == state.src0 &&
-        last.state.src1 == state.src1 && last.state.linear == state.linear &&
-        last.state.uniforms == state.uniforms) {
+        last.target.edges == target.edges && last.state.program == state.program &&
+        last.state.src0 == state.src0 && last.state.src1 == state.src1 &&
+        last.state.linear == state.linear && last.state.uniforms == state.uniforms) {
       last.indexCount += uint32_t(ni);
       merged = true;
     }
@@ -420,6 +426,7 @@ void Device::Flush() {
     glUniform3f(p->targetLoc, float(c.target.w) / c.target.scale,
                 float(c.target.h) / c.target.scale, c.target.tex->screen ? 1 : 0);
     glUniform3fv(p->tintLoc, 1, c.target.tint.data());
+    glUniform3fv(p->edgesLoc, 1, c.target.edges.data());
     if (c.state.program) applyUniforms(c);
     const GLuint sampler = samplers_[c.state.linear ? 1 : 0];
     glActiveTexture(GL_TEXTURE1);

@@ -50,12 +50,18 @@ struct Region {
   // Every colour drawn into the region, a fill included, is multiplied by
   // this per channel; above 1 a channel is warmed.
   std::array<float, 3> tint{1, 1, 1};
+  // Darker edges: colours are multiplied by 1 - strength × smoothstep(inner,
+  // outer, d), d the distance from the region's middle in fractions of its
+  // width and height. Worked out per vertex, which is exact enough for shapes
+  // much smaller than the region and costs nothing per pixel.
+  std::array<float, 3> edges{0, 0, 1};  // strength, inner, outer
 };
 
 struct Program {
   GLuint id = 0;
   GLint targetLoc = -1;  // vec3(width, height, flip)
   GLint tintLoc = -1;
+  GLint edgesLoc = -1;
   std::unordered_map<std::string, GLint> uniformLocs;
   ~Program();
   GLint Location(const std::string& name);

@@ -73,6 +73,13 @@ Image Image::Tinted(float r, float g, float b) const {
   return Image(std::make_shared<Region>(std::move(t)));
 }
 
+Image Image::WithDarkEdges(float strength, float inner, float outer) const {
+  assert(region_ && inner < outer);
+  Region t = *region_;
+  t.edges = {strength, inner, outer};
+  return Image(std::make_shared<Region>(std::move(t)));
+}
+
 double Image::Scale() const {
   return region_ ? region_->scale : 1;
 }

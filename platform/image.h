@@ -74,6 +74,12 @@ class Image {
   // multiplied by (r, g, b); a factor above 1 warms that channel. Cheaper
   // than drawing into a picture of its own and tinting that on the way out.
   Image Tinted(float r, float g, float b) const;
+  // The same pixels as a target whose every draw is darkened towards the
+  // edges: by strength × smoothstep(inner, outer, d), d the distance from the
+  // middle in fractions of width and height. The darkening is worked out at
+  // the corners of what is drawn, so it suits many small shapes (a world of
+  // pictures) rather than one large one; a fill is not darkened.
+  Image WithDarkEdges(float strength, float inner, float outer) const;
 
   void Fill(Color c);
   void Clear() { Fill(Color{}); }

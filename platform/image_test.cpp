@@ -6,6 +6,7 @@
 #include "platform/png.h"
 #include "platform/shader.h"
 #include "platform/testing/headless_fixture.h"
+#include "platform/vector.h"
 
 namespace platform {
 namespace {
@@ -81,7 +82,8 @@ TEST_F(ImageTest, ATintedViewMultipliesFillsPicturesAndShadersButNotTheImageItse
   const uint8_t white[] = {255, 255, 255, 255, 255, 255, 255, 255,
                            255, 255, 255, 255, 255, 255, 255, 255};
   Image pic = Image::FromPixels(2, 2, white);
-  auto solid = Shader::Compile("vec4 Fragment(vec2 d, vec2 s, vec4 c) { return vec4(0.4, 0.4, 0.4, 1.0); }");
+  auto solid =
+      Shader::Compile("vec4 Fragment(vec2 d, vec2 s, vec4 c) { return vec4(0.4, 0.4, 0.4, 1.0); }");
   ASSERT_TRUE(solid) << solid.error().message;
   Image dst = Image::New(20, 20);
   Image warm = dst.Tinted(0.5f, 1, 1.25f);
@@ -103,6 +105,21 @@ TEST_F(ImageTest, ATintedViewMultipliesFillsPicturesAndShadersButNotTheImageItse
   EXPECT_NEAR(shader.r, 51, 1);
   EXPECT_NEAR(shader.b, 128, 1);
   EXPECT_EQ(At(px, 20, 1, 1).r, 255);  // drawn into the image itself: untouched
+}
+
+TEST_F(ImageTest, AViewWithDarkEdgesDarkensShapesByTheirDistanceFromTheMiddle) {
+  Image dst = Image::New(40, 40);
+  Image dark = dst.WithDarkEdges(0.5f, 0.2f, 0.6f);
+  for (int y = 0; y < 40; y += 4)
+    for (int x = 0; x < 40; x += 4)
+      FillRect(dark, float(x), float(y), 4, 4, {200, 200, 200, 255}, false);
+  FillRect(dst, 0, 36, 4, 4, {200, 200, 200, 255}, false);  // into the image itself
+  auto px = dst.ReadPixels();
+  EXPECT_EQ(At(px, 40, 20, 20).r, 200);      // inside the inner radius
+  EXPECT_NEAR(At(px, 40, 39, 0).r, 100, 4);  // a corner lies past the outer radius: halved
+  EXPECT_LT(At(px, 40, 36, 20).r, 200);
+  EXPECT_GT(At(px, 40, 36, 20).r, At(px, 40, 39, 0).r);
+  EXPECT_EQ(At(px, 40, 1, 38).r, 200);
 }
 
 TEST_F(ImageTest, LinearFilteringBlendsNeighboursNearestDoesNot) {

@@ -14,7 +14,7 @@ uniform vec4 kImage0Rect;
 uniform vec4 kImage1Rect;
 uniform vec2 kImage0Tex;
 uniform vec2 kImage1Tex;
-uniform vec3 kTint;
+in vec3 vLight;
 in vec2 vDst;
 in vec2 vTex;
 in vec4 vColor;
@@ -35,7 +35,7 @@ vec4 imageAt1(vec2 p) {
 constexpr const char* kFooter = R"(
 void main() {
   fragColor = Fragment(vDst, vTex, vColor);
-  fragColor.rgb *= kTint;
+  fragColor.rgb *= vLight;
 }
 )";
 

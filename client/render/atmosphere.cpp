@@ -59,44 +59,9 @@ Tint SkyTint(double t) {
           channel(0.98, 0.96, 0.74, 0.86)};
 }
 
-platform::Image Tinted(const platform::Image& dst, double t) {
+platform::Image Lit(const platform::Image& dst, double t) {
   const Tint k = SkyTint(t);
-  return dst.Tinted(k.r, k.g, k.b);
-}
-
-double VignetteDarkening(double x, double y) {
-  const double d = std::hypot(x - 0.5, y - 0.5);
-  const double s = std::clamp((d - 0.38) / (0.92 - 0.38), 0.0, 1.0);
-  return 0.3 * s * s * (3 - 2 * s);
-}
-
-void DrawVignette(platform::Image& dst) {
-  // Black with the darkening as its alpha keeps (1 - alpha) of what lies
-  // below. The mesh covers the screen in a grid fine enough for the smooth
-  // step to look smooth, and leaves out the cells of the middle that nothing
-  // darkens, so that most of the picture is not touched at all.
-  constexpr int kCols = 24, kRows = 16;
-  const float w = float(dst.Width()), h = float(dst.Height());
-  thread_local std::vector<platform::TriVertex> verts;
-  thread_local std::vector<uint32_t> indices;
-  verts.clear();
-  indices.clear();
-  auto vertex = [&](int i, int j) {
-    const double u = double(i) / kCols, v = double(j) / kRows;
-    return platform::TriVertex{float(u) * w, float(v) * h, 0, 0, 0, 0, 0,
-                               float(VignetteDarkening(u, v))};
-  };
-  for (int j = 0; j < kRows; ++j)
-    for (int i = 0; i < kCols; ++i) {
-      const platform::TriVertex corners[] = {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1),
-                                             vertex(i, j + 1)};
-      if (corners[0].a == 0 && corners[1].a == 0 && corners[2].a == 0 && corners[3].a == 0)
-        continue;
-      const auto first = uint32_t(verts.size());
-      verts.insert(verts.end(), std::begin(corners), std::end(corners));
-      for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(first + k);
-    }
-  dst.DrawTriangles(verts, indices, platform::Image{});
+  return dst.Tinted(k.r, k.g, k.b).WithDarkEdges(kEdgeDarkening, kEdgeInner, kEdgeOuter);
 }
 
 int RainStreaks(double storm) { return storm <= 0.02 ? 0 : int(40 + 160 * storm); }

@@ -28,14 +28,13 @@ struct Tint {
   float r = 1, g = 1, b = 1;
 };
 Tint SkyTint(double t);
-// Tinted is dst as a target drawn in the light of game time t.
-platform::Image Tinted(const platform::Image& dst, double t);
-// How much the vignette darkens the point (x, y) of a picture, in fractions of
-// its width and height: nothing in the middle, up to a little over a fifth in
-// the corners.
-double VignetteDarkening(double x, double y);
-// DrawVignette darkens the edges of dst by VignetteDarkening.
-void DrawVignette(platform::Image& dst);
+// The edges of the world's picture are darker: by up to kEdgeDarkening of a
+// colour, growing smoothly from kEdgeInner to kEdgeOuter of the way from the
+// middle (in fractions of width and height).
+constexpr float kEdgeDarkening = 0.3f, kEdgeInner = 0.38f, kEdgeOuter = 0.92f;
+// Lit is dst as a target drawn in the light of game time t, its edges
+// darkened; both come with every shape drawn, at no cost per pixel.
+platform::Image Lit(const platform::Image& dst, double t);
 
 // DrawRain draws the rain streaks and lightning of game time t over all of dst.
 void DrawRain(platform::Image& dst, double t);

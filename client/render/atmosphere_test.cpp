@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -109,14 +110,18 @@ TEST_F(WeatherPixels, StrongStormsFlashTheWholePicture) {
   EXPECT_GT(flashes, 0);
 }
 
-TEST_F(WeatherPixels, TheHourTintsTheWorldAndTheVignetteDarkensOnlyTheEdges) {
+TEST_F(WeatherPixels, TheHourTintsTheWorldAndItsEdgesAreDarker) {
   SetWeatherEnabled(false);
+  // The world is many small shapes; so is this picture: 10 × 10 squares, a
+  // blue band of them on top.
   auto drawAt = [&](double t) {
     platform::Image dst = platform::Image::New(200, 100);
-    platform::Image lit = Tinted(dst, t);
-    lit.Fill({200, 200, 200, 255});
-    platform::FillRect(lit, 0, 0, 200, 20, {0, 0, 250, 255}, false);  // a blue band on top
-    DrawVignette(dst);
+    platform::Image lit = Lit(dst, t);
+    for (int y = 0; y < 100; y += 10)
+      for (int x = 0; x < 200; x += 10)
+        platform::FillRect(
+            lit, float(x), float(y), 10, 10,
+            y < 20 ? platform::Color{0, 0, 250, 255} : platform::Color{200, 200, 200, 255}, false);
     return dst.ReadPixels();
   };
   const auto noon = drawAt(150), night = drawAt(0);
@@ -127,16 +132,16 @@ TEST_F(WeatherPixels, TheHourTintsTheWorldAndTheVignetteDarkensOnlyTheEdges) {
   const auto n = At(night, 200, 100, 50);
   EXPECT_NEAR(n.r, 132, 1);  // 200 × 0.66
   EXPECT_NEAR(n.b, 196, 1);
-  // The band keeps its place; the corners are darker than the middle, by
-  // the darkening the vignette promises.
+  // The band keeps its place; the far corner is darkened by what the edge
+  // rule gives there, and a square near the middle not at all.
   EXPECT_GT(At(noon, 200, 100, 5).b, 200);
   EXPECT_LT(At(noon, 200, 100, 5).r, 10);
-  const double corner = 1 - VignetteDarkening(199.5 / 200, 99.5 / 100);
-  EXPECT_NEAR(At(noon, 200, 199, 99).r, 208 * corner, 3);
+  const double s =
+      std::clamp((std::hypot(0.5, 0.5) - kEdgeInner) / (kEdgeOuter - kEdgeInner), 0.0, 1.0);
+  const double corner = 1 - kEdgeDarkening * s * s * (3 - 2 * s);
+  EXPECT_NEAR(At(noon, 200, 199, 99).r, 208 * corner, 4);
   EXPECT_LT(corner, 0.85);
-  // Inside the circle nothing is darkened at all.
-  EXPECT_EQ(VignetteDarkening(0.5 + 0.37, 0.5), 0);
-  EXPECT_EQ(At(noon, 200, 100 + 70, 50).r, c.r);
+  EXPECT_EQ(At(noon, 200, 120, 50).r, c.r);
 }
 
 TEST_F(Weather, AStormGreysTheLight) {

@@ -26,7 +26,7 @@ void Game::drawInGame(platform::Image& screen, platform::Image& ui) {
   // tinting a picture of its own on the way out would cost two more passes
   // over every pixel.
   const double t = world.GameTime();
-  platform::Image lit = render::Tinted(screen, t);
+  platform::Image lit = render::Lit(screen, t);
   lit.Fill({18, 22, 28, 255});
   if (sprites) render::DrawWorld(lit, world, cam, *sprites, hover, hasHover, showGrid);
   if (roadMode) {
@@ -40,7 +40,6 @@ void Game::drawInGame(platform::Image& screen, platform::Image& ui) {
     if (hasHover) render::DrawGhost(lit, cam, hover, canPlaceLocally(world, bt, hover));
   }
   render::DrawRain(lit, t);
-  render::DrawVignette(screen);
 
   drawHUD(ui);
   // A menu, dialog or panel takes the player's attention off the world: the
