@@ -11,7 +11,8 @@ namespace {
 
 thread_local Device* currentDevice = nullptr;
 
-// The light of a target (its tint and darker edges) is worked out per vertex.
+// The light of a target (its tint, darker edges and soft shadows) is worked
+// out per vertex.
 // The base program multiplies it into the vertex colour, which costs nothing
 // per pixel; programs of custom shaders apply it to what their fragment
 // function returns, which need not use the colour at all.
@@ -22,6 +23,9 @@ layout(location = 2) in vec4 aColor;
 uniform vec3 kTarget;
 uniform vec3 kTint;
 uniform vec3 kEdges;
+uniform int kShadowCount;
+uniform vec4 kShadowShape[8];  // centre and radii
+uniform vec2 kShadowFade[8];   // depth and soft edge
 out vec2 vDst;
 out vec2 vTex;
 out vec4 vColor;
@@ -34,6 +38,10 @@ void main() {
   vTex = aTex;
   float d = distance(aPos / kTarget.xy, vec2(0.5));
   vLight = kTint * (1.0 - kEdges.x * smoothstep(kEdges.y, kEdges.z, d));
+  for (int i = 0; i < kShadowCount; ++i) {
+    float r = length((aPos - kShadowShape[i].xy) / kShadowShape[i].zw);
+    vLight *= 1.0 - kShadowFade[i].x * (1.0 - smoothstep(1.0 - kShadowFade[i].y, 1.0, r));
+  }
 #ifdef LIGHT_IN_VERTEX
   vColor = vec4(aColor.rgb * vLight, aColor.a);
 #else
@@ -102,6 +110,9 @@ common::Result<std::unique_ptr<Program>> linkProgram(const std::string& fragment
   prog->targetLoc = glGetUniformLocation(prog->id, "kTarget");
   prog->tintLoc = glGetUniformLocation(prog->id, "kTint");
   prog->edgesLoc = glGetUniformLocation(prog->id, "kEdges");
+  prog->shadowCountLoc = glGetUniformLocation(prog->id, "kShadowCount");
+  prog->shadowShapeLoc = glGetUniformLocation(prog->id, "kShadowShape");
+  prog->shadowFadeLoc = glGetUniformLocation(prog->id, "kShadowFade");
   glUseProgram(prog->id);
   glUniform1i(glGetUniformLocation(prog->id, "kTex0"), 0);
   glUniform1i(glGetUniformLocation(prog->id, "Image0"), 0);
@@ -341,9 +352,10 @@ Device::Span Device::Begin(const Region& target, DrawState&& state, size_t nv, s
     if (!last.clear && last.target.tex == target.tex && last.target.x == target.x &&
         last.target.y == target.y && last.target.w == target.w && last.target.h == target.h &&
         last.target.scale == target.scale && last.target.tint == target.tint &&
-        last.target.edges == target.edges && last.state.program == state.program &&
-        last.state.src0 == state.src0 && last.state.src1 == state.src1 &&
-        last.state.linear == state.linear && last.state.uniforms == state.uniforms) {
+        last.target.edges == target.edges && last.target.shadows == target.shadows &&
+        last.state.program == state.program && last.state.src0 == state.src0 &&
+        last.state.src1 == state.src1 && last.state.linear == state.linear &&
+        last.state.uniforms == state.uniforms) {
       last.indexCount += uint32_t(ni);
       merged = true;
     }
@@ -397,6 +409,22 @@ void Device::applyUniforms(const Command& c) {
   }
 }
 
+void Device::applyShadows(Program& p, const std::vector<SoftShadow>& shadows) {
+  std::array<float, 4 * Image::kMaxShadows> shape{};
+  std::array<float, 2 * Image::kMaxShadows> fade{};
+  for (size_t i = 0; i < shadows.size(); ++i) {
+    const SoftShadow& s = shadows[i];
+    // A radius of nothing would divide by zero; such a shadow covers nothing.
+    shape[4 * i] = s.cx, shape[4 * i + 1] = s.cy;
+    shape[4 * i + 2] = std::max(s.rx, 1e-3f), shape[4 * i + 3] = std::max(s.ry, 1e-3f);
+    fade[2 * i] = s.rx > 0 && s.ry > 0 ? s.depth : 0;
+    fade[2 * i + 1] = std::clamp(s.edge, 1e-3f, 1.0f);
+  }
+  glUniform1i(p.shadowCountLoc, GLint(shadows.size()));
+  glUniform4fv(p.shadowShapeLoc, GLsizei(Image::kMaxShadows), shape.data());
+  glUniform2fv(p.shadowFadeLoc, GLsizei(Image::kMaxShadows), fade.data());
+}
+
 void Device::Flush() {
   if (commands_.empty()) return;
   stats_.flushes++;
@@ -427,6 +455,7 @@ void Device::Flush() {
                 float(c.target.h) / c.target.scale, c.target.tex->screen ? 1 : 0);
     glUniform3fv(p->tintLoc, 1, c.target.tint.data());
     glUniform3fv(p->edgesLoc, 1, c.target.edges.data());
+    applyShadows(*p, c.target.shadows);
     if (c.state.program) applyUniforms(c);
     const GLuint sampler = samplers_[c.state.linear ? 1 : 0];
     glActiveTexture(GL_TEXTURE1);

@@ -55,6 +55,8 @@ struct Region {
   // width and height. Worked out per vertex, which is exact enough for shapes
   // much smaller than the region and costs nothing per pixel.
   std::array<float, 3> edges{0, 0, 1};  // strength, inner, outer
+  // Soft shadows over the region, also worked out per vertex.
+  std::vector<SoftShadow> shadows{};
 };
 
 struct Program {
@@ -62,6 +64,7 @@ struct Program {
   GLint targetLoc = -1;  // vec3(width, height, flip)
   GLint tintLoc = -1;
   GLint edgesLoc = -1;
+  GLint shadowCountLoc = -1, shadowShapeLoc = -1, shadowFadeLoc = -1;
   std::unordered_map<std::string, GLint> uniformLocs;
   ~Program();
   GLint Location(const std::string& name);
@@ -150,6 +153,7 @@ class Device {
   void ensureFbo(Texture& t);
   void bindTarget(const Region& t);
   void applyUniforms(const Command& c);
+  void applyShadows(Program& p, const std::vector<SoftShadow>& shadows);
   Page& newPage(AtlasGroup group);
 
   std::unique_ptr<Program> base_;

@@ -80,6 +80,13 @@ Image Image::WithDarkEdges(float strength, float inner, float outer) const {
   return Image(std::make_shared<Region>(std::move(t)));
 }
 
+Image Image::WithShadows(std::span<const SoftShadow> shadows) const {
+  assert(region_);
+  Region t = *region_;
+  t.shadows.assign(shadows.begin(), shadows.begin() + std::min(shadows.size(), kMaxShadows));
+  return Image(std::make_shared<Region>(std::move(t)));
+}
+
 double Image::Scale() const {
   return region_ ? region_->scale : 1;
 }

@@ -36,6 +36,15 @@ struct TriVertex {
   float r = 1, g = 1, b = 1, a = 1;
 };
 
+// A soft elliptical shadow over a target, centred at (cx, cy) with radii rx
+// and ry in the target's units: it keeps 1 - depth of what is drawn under
+// it, fading out over the outer `edge` fraction of its radius.
+struct SoftShadow {
+  float cx = 0, cy = 0, rx = 1, ry = 1;
+  float depth = 0, edge = 0.1f;
+  bool operator==(const SoftShadow&) const = default;
+};
+
 // Which atlas pages a small picture may share. Glyphs keep to pages of their
 // own: text is drawn glyph by glyph between shapes, and a line whose glyphs
 // came from two pages would cost a draw call at every change of page.
@@ -80,6 +89,12 @@ class Image {
   // the corners of what is drawn, so it suits many small shapes (a world of
   // pictures) rather than one large one; a fill is not darkened.
   Image WithDarkEdges(float strength, float inner, float outer) const;
+  // The same pixels as a target whose every draw is darkened under up to
+  // kMaxShadows soft shadows (further ones are ignored), worked out at the
+  // corners of what is drawn like the dark edges: shadows as large as a cloud
+  // over the ground cost nothing per pixel.
+  static constexpr size_t kMaxShadows = 8;
+  Image WithShadows(std::span<const SoftShadow> shadows) const;
 
   void Fill(Color c);
   void Clear() { Fill(Color{}); }

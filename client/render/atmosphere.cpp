@@ -1,6 +1,7 @@
 #include "client/render/atmosphere.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "client/render/hash.h"
@@ -21,8 +22,12 @@ double positiveMod(double x, double m) {
 
 }  // namespace
 
-void SetWeatherEnabled(bool on) { weatherOn = on; }
-bool WeatherEnabled() { return weatherOn; }
+void SetWeatherEnabled(bool on) {
+  weatherOn = on;
+}
+bool WeatherEnabled() {
+  return weatherOn;
+}
 
 double Nightness(double t) {
   const double phase = positiveMod(t / 300, 1);
@@ -64,7 +69,9 @@ platform::Image Lit(const platform::Image& dst, double t) {
   return dst.Tinted(k.r, k.g, k.b).WithDarkEdges(kEdgeDarkening, kEdgeInner, kEdgeOuter);
 }
 
-int RainStreaks(double storm) { return storm <= 0.02 ? 0 : int(40 + 160 * storm); }
+int RainStreaks(double storm) {
+  return storm <= 0.02 ? 0 : int(40 + 160 * storm);
+}
 
 void DrawRain(platform::Image& dst, double t) {
   const double storm = WeatherIntensity(t);
@@ -97,17 +104,21 @@ void DrawRain(platform::Image& dst, double t) {
   }
 }
 
-void drawCloudShadows(platform::Image& dst, const Camera& cam, double t) {
-  if (cam.HexSize < 20 || !weatherOn) return;
+platform::Image UnderClouds(const platform::Image& dst, const Camera& cam, double t) {
+  if (cam.HexSize < 20 || !weatherOn) return dst;
   const double storm = WeatherIntensity(t);
   const double W = cam.ScreenW, H = cam.ScreenH;
-  const float k = float(0.22 + 0.3 * storm);
+  // A cloud keeps about nine tenths of the light below it, less in a storm;
+  // its edge fades over the outer tenth of its radius.
+  const float depth = float(0.275 * (0.22 + 0.3 * storm));
+  std::array<platform::SoftShadow, 5> clouds;
   for (int i = 0; i < 5; ++i) {
     const double x = positiveMod(430 * i + (5 * i + 10) * t, 700 + W) - 350;
     const double y = positiveMod(257 * i, 200 + H) - 100 + 30 * std::sin(0.1 * t + i);
     const double rx = (1 + 0.5 * storm) * (220 + 60 * i), ry = 0.55 * rx;
-    drawDiscImage(dst, ensureShadow(), x, y, rx, ry, {k, k, k, k});
+    clouds[size_t(i)] = {float(x), float(y), float(rx), float(ry), depth, 0.1f};
   }
+  return dst.WithShadows(clouds);
 }
 
 const platform::Image& ensureGlow() {

@@ -40,9 +40,9 @@ platform::Image Lit(const platform::Image& dst, double t);
 void DrawRain(platform::Image& dst, double t);
 // How many streaks a storm of this strength has (none at 0.02 or below).
 int RainStreaks(double storm);
-// Five drifting cloud shadows in screen space (not below hex size 20 nor
-// with the weather off).
-void drawCloudShadows(platform::Image& dst, const Camera& cam, double t);
+// UnderClouds is dst as a target drawn under five drifting cloud shadows in
+// screen space; dst itself below hex size 20 or with the weather off.
+platform::Image UnderClouds(const platform::Image& dst, const Camera& cam, double t);
 // The warm glow of a light, scaled to radii rx × ry and by strength.
 void drawGlow(platform::Image& dst, double cx, double cy, double rx, double ry, double strength);
 const platform::Image& ensureGlow();

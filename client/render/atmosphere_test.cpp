@@ -155,19 +155,26 @@ TEST_F(Weather, AStormGreysTheLight) {
   EXPECT_NEAR(grey.b / clear.b, 1 - 0.14 * storm, 0.001);
 }
 
-TEST_F(WeatherPixels, CloudShadowsNeedWeatherAndSize) {
-  auto painted = [](double hs) {
+TEST_F(WeatherPixels, CloudsShadeTheGroundWithWeatherAndSize) {
+  // Ground of small grey squares under the clouds: how many pixels are
+  // darker than the grey.
+  auto shaded = [](double hs) {
     platform::Image img = platform::Image::New(320, 200);
-    drawCloudShadows(img, testing::CameraAt(hs, 320, 200), 12.5);
+    platform::Image ground = UnderClouds(img, testing::CameraAt(hs, 320, 200), 12.5);
+    for (int y = 0; y < 200; y += 8)
+      for (int x = 0; x < 320; x += 8)
+        platform::FillRect(ground, float(x), float(y), 8, 8, {200, 200, 200, 255}, false);
     int n = 0;
     const auto px = img.ReadPixels();
-    for (size_t i = 3; i < px.size(); i += 4) n += px[i] != 0;
+    for (size_t i = 0; i < px.size(); i += 4) n += px[i] < 200;
     return n;
   };
-  EXPECT_GT(painted(20), 0);
-  EXPECT_EQ(painted(19.9), 0);
+  const int under = shaded(20);
+  EXPECT_GT(under, 320 * 200 / 10);
+  EXPECT_LT(under, 320 * 200);  // the clouds leave gaps
+  EXPECT_EQ(shaded(19.9), 0);
   SetWeatherEnabled(false);
-  EXPECT_EQ(painted(20), 0);
+  EXPECT_EQ(shaded(20), 0);
 }
 
 TEST_F(WeatherPixels, GlowIsWarmAndFadesOut) {

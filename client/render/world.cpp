@@ -188,21 +188,22 @@ void DrawWorld(platform::Image& dst, const state::Game& g, const Camera& cam, Sp
   collectVisibleTiles(f);
   groundMarks.Build(g);
 
-  // The flat ground. Water lies lowest and nothing of the land reaches into a
-  // water hex, so all water goes first: its wave shader then runs as one
-  // batch instead of one per water hex.
+  // The flat ground, under the shadows of the clouds. Water lies lowest and
+  // nothing of the land reaches into a water hex, so all water goes first:
+  // its wave shader then runs as one batch instead of one per water hex.
+  platform::Image clouded = UnderClouds(dst, cam, g.GameTime());
+  const WorldFrame ground(clouded, g, cam, sp, showGrid);
   for (const VisibleTile& t : visibleTiles)
-    if (t.elevation == 0) drawWaterSurface(f, t.h);
+    if (t.elevation == 0) drawWaterSurface(ground, t.h);
   for (const VisibleTile& t : visibleTiles) {
     if (t.elevation != 0) continue;
     const hexmap::Point c = f.l.ToPixel(t.h);
-    drawJumpingFish(f, t.h, c.X, c.Y);
-    if (showGrid) strokeHex(dst, f.l, t.h, {0, 0, 0, 40}, 1);
+    drawJumpingFish(ground, t.h, c.X, c.Y);
+    if (showGrid) strokeHex(clouded, f.l, t.h, {0, 0, 0, 40}, 1);
   }
   for (const VisibleTile& t : visibleTiles)
-    if (t.elevation > 0 && t.elevation <= 0.2) drawTerrain(f, t.h, *t.terrain);
+    if (t.elevation > 0 && t.elevation <= 0.2) drawTerrain(ground, t.h, *t.terrain);
 
-  drawCloudShadows(dst, cam, g.GameTime());
   drawTerritoryFlags(f, groundMarks);
   drawRoads(f, groundMarks);
   drawBridges(f);
