@@ -57,6 +57,10 @@ struct Region {
   std::array<float, 3> edges{0, 0, 1};  // strength, inner, outer
   // Soft shadows over the region, also worked out per vertex.
   std::vector<SoftShadow> shadows{};
+  // A convex outline round the picture's visible pixels, in its own pixels,
+  // when it saves a good part of the rectangle: drawing the outline instead
+  // of the rectangle spares the fill of the transparent corners.
+  std::shared_ptr<const std::vector<std::array<float, 2>>> outline{};
 };
 
 struct Program {

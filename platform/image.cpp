@@ -21,6 +21,51 @@ std::vector<uint8_t> premultiply(std::span<const uint8_t> rgba) {
   return out;
 }
 
+using Outline = std::vector<std::array<float, 2>>;
+
+// outlineOf finds the octagon of horizontal, vertical and diagonal sides
+// closest round the pixels with any alpha, a pixel wider on every side for
+// linear filtering. It is kept only when it covers at most nine tenths of the
+// rectangle, and never for small pictures, where the corners cost little.
+std::shared_ptr<const Outline> outlineOf(int w, int h, const uint8_t* px) {
+  if (w < 24 || h < 24) return nullptr;
+  int minX = w, maxX = -1, minY = h, maxY = -1;
+  int minSum = w + h, maxSum = -1, minDiff = w, maxDiff = -h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (px[(size_t(y) * w + x) * 4 + 3] == 0) continue;
+      minX = std::min(minX, x), maxX = std::max(maxX, x);
+      minY = std::min(minY, y), maxY = std::max(maxY, y);
+      minSum = std::min(minSum, x + y), maxSum = std::max(maxSum, x + y);
+      minDiff = std::min(minDiff, x - y), maxDiff = std::max(maxDiff, x - y);
+    }
+  if (maxX < 0) return nullptr;
+  // Sides on the far edges of the extreme pixels, one pixel out (two along
+  // the diagonals, which are further apart per unit).
+  const float left = float(std::max(minX - 1, 0)), right = float(std::min(maxX + 2, w));
+  const float top = float(std::max(minY - 1, 0)), bottom = float(std::min(maxY + 2, h));
+  const float sum0 = float(minSum - 2), sum1 = float(maxSum + 4);
+  const float diff0 = float(minDiff - 3), diff1 = float(maxDiff + 3);
+  auto cx = [&](float x) { return std::clamp(x, left, right); };
+  auto cy = [&](float y) { return std::clamp(y, top, bottom); };
+  auto out = std::make_shared<Outline>(Outline{{cx(sum0 - top), top},
+                                               {cx(diff1 + top), top},
+                                               {right, cy(right - diff1)},
+                                               {right, cy(sum1 - right)},
+                                               {cx(sum1 - bottom), bottom},
+                                               {cx(diff0 + bottom), bottom},
+                                               {left, cy(left - diff0)},
+                                               {left, cy(sum0 - left)}});
+  double area = 0;
+  for (size_t i = 0; i < out->size(); ++i) {
+    const auto& a = (*out)[i];
+    const auto& b = (*out)[(i + 1) % out->size()];
+    area += double(a[0]) * b[1] - double(b[0]) * a[1];
+  }
+  if (std::abs(area) / 2 > 0.9 * w * h) return nullptr;
+  return out;
+}
+
 }  // namespace
 
 Image Image::New(int w, int h) {
@@ -41,6 +86,7 @@ Image Image::FromPixels(int w, int h, std::span<const uint8_t> rgba, bool premul
     r = Dev().NewTarget(w, h, false);
     Dev().Upload(r, px, true);
   }
+  if (group == AtlasGroup::Pictures) r.outline = outlineOf(w, h, px);
   return Image(std::make_shared<Region>(std::move(r)));
 }
 
@@ -117,10 +163,28 @@ void Image::DrawImage(const Image& src, const DrawImageOptions& o) {
   detail::DrawState st;
   st.src0 = s.tex;
   st.linear = o.filter == Filter::Linear;
-  auto span = Dev().Begin(*region_, std::move(st), 4, 6);
   const float tw = float(s.tex->w), th = float(s.tex->h);
-  const float u0 = s.x / tw, v0 = s.y / th, u1 = (s.x + s.w) / tw, v1 = (s.y + s.h) / th;
   const ColorScale& c = o.colorScale;
+  if (s.outline) {
+    // The outline as a fan of triangles from its first corner.
+    const auto& pts = *s.outline;
+    const size_t n = pts.size();
+    auto span = Dev().Begin(*region_, std::move(st), n, 3 * (n - 2));
+    for (size_t k = 0; k < n; ++k) {
+      double x, y;
+      o.geom.Apply(pts[k][0], pts[k][1], &x, &y);
+      span.v[k] = {float(x), float(y), (s.x + pts[k][0]) / tw, (s.y + pts[k][1]) / th, c.r, c.g,
+                   c.b,      c.a};
+    }
+    for (size_t k = 1; k + 1 < n; ++k) {
+      span.i[3 * (k - 1)] = span.base;
+      span.i[3 * (k - 1) + 1] = span.base + uint32_t(k);
+      span.i[3 * (k - 1) + 2] = span.base + uint32_t(k + 1);
+    }
+    return;
+  }
+  auto span = Dev().Begin(*region_, std::move(st), 4, 6);
+  const float u0 = s.x / tw, v0 = s.y / th, u1 = (s.x + s.w) / tw, v1 = (s.y + s.h) / th;
   const double xs[4] = {0, double(s.w), 0, double(s.w)};
   const double ys[4] = {0, 0, double(s.h), double(s.h)};
   const float us[4] = {u0, u1, u0, u1};

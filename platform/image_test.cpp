@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <tuple>
+
 #include "platform/gl_device.h"
 #include "platform/png.h"
 #include "platform/shader.h"
@@ -120,6 +123,50 @@ TEST_F(ImageTest, AViewWithDarkEdgesDarkensShapesByTheirDistanceFromTheMiddle) {
   EXPECT_LT(At(px, 40, 36, 20).r, 200);
   EXPECT_GT(At(px, 40, 36, 20).r, At(px, 40, 39, 0).r);
   EXPECT_EQ(At(px, 40, 1, 38).r, 200);
+}
+
+TEST_F(ImageTest, APictureDrawnByItsOutlineShowsEveryPixelTheRectangleWould) {
+  // A diamond and a triangle leaning left: most of their rectangles is
+  // transparent. Drawn scaled, turned and filtered, by the outline (the
+  // picture) and by the rectangle (a sub-image of all of it), the pixels
+  // must agree.
+  auto shape = [](int w, int h, auto inside) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (inside(x, y)) {
+          uint8_t* p = &px[(size_t(y) * w + x) * 4];
+          p[0] = uint8_t(40 + 5 * x), p[1] = uint8_t(200 - 3 * y), p[2] = 90, p[3] = 255;
+        }
+    return px;
+  };
+  const auto diamond =
+      shape(40, 40, [](int x, int y) { return std::abs(x - 20) + std::abs(y - 20) < 18; });
+  const auto leaning = shape(30, 50, [](int x, int y) { return x < 30 - y / 2 && y > 3; });
+  for (const auto& [w, h, px] : {std::tuple{40, 40, &diamond}, std::tuple{30, 50, &leaning}}) {
+    Image pic = Image::FromPixels(w, h, *px);
+    for (const double turn : {0.0, 0.4}) {
+      DrawImageOptions o;
+      o.geom.Scale(1.7, 1.3);
+      o.geom.Rotate(turn);
+      o.geom.Translate(40.3, 20.6);
+      o.filter = Filter::Linear;
+      Image byOutline = Image::New(120, 120), byRect = Image::New(120, 120);
+      auto& dev = detail::Dev();
+      dev.Flush();
+      const int v0 = dev.Stats().vertices;
+      byOutline.DrawImage(pic, o);
+      dev.Flush();
+      EXPECT_EQ(dev.Stats().vertices - v0, 8);  // drawn by its octagon
+      byRect.DrawImage(pic.SubImage({0, 0, w, h}), o);
+      // Other triangles interpolate the same mapping with other rounding, so
+      // a channel may differ by a step; a cut-off pixel would differ by more.
+      const auto a = byOutline.ReadPixels(), b = byRect.ReadPixels();
+      int off = 0;
+      for (size_t i = 0; i < a.size(); ++i) off += std::abs(int(a[i]) - int(b[i])) > 2;
+      EXPECT_EQ(off, 0) << w << "x" << h << " turned " << turn;
+    }
+  }
 }
 
 TEST_F(ImageTest, LinearFilteringBlendsNeighboursNearestDoesNot) {
