@@ -40,6 +40,13 @@ struct Texture {
   ~Texture();
 };
 
+// The corners of a convex outline, and the part of the picture's rectangle
+// it leaves out.
+struct Outline {
+  std::vector<std::array<float, 2>> points;
+  float saved = 0;
+};
+
 // Where an image lives: a rectangle of a texture.
 struct Region {
   std::shared_ptr<Texture> tex;
@@ -60,7 +67,7 @@ struct Region {
   // A convex outline round the picture's visible pixels, in its own pixels,
   // when it saves a good part of the rectangle: drawing the outline instead
   // of the rectangle spares the fill of the transparent corners.
-  std::shared_ptr<const std::vector<std::array<float, 2>>> outline{};
+  std::shared_ptr<const Outline> outline{};
 };
 
 struct Program {

@@ -21,7 +21,7 @@ std::vector<uint8_t> premultiply(std::span<const uint8_t> rgba) {
   return out;
 }
 
-using Outline = std::vector<std::array<float, 2>>;
+using detail::Outline;
 
 // outlineOf finds the octagon of horizontal, vertical and diagonal sides
 // closest round the pixels with any alpha, a pixel wider on every side for
@@ -48,23 +48,25 @@ std::shared_ptr<const Outline> outlineOf(int w, int h, const uint8_t* px) {
   const float diff0 = float(minDiff - 3), diff1 = float(maxDiff + 3);
   auto cx = [&](float x) { return std::clamp(x, left, right); };
   auto cy = [&](float y) { return std::clamp(y, top, bottom); };
-  auto out = std::make_shared<Outline>(Outline{{cx(sum0 - top), top},
-                                               {cx(diff1 + top), top},
-                                               {right, cy(right - diff1)},
-                                               {right, cy(sum1 - right)},
-                                               {cx(sum1 - bottom), bottom},
-                                               {cx(diff0 + bottom), bottom},
-                                               {left, cy(left - diff0)},
-                                               {left, cy(sum0 - left)}});
+  auto out = std::make_shared<Outline>();
+  out->points = {{cx(sum0 - top), top},       {cx(diff1 + top), top},
+                 {right, cy(right - diff1)},  {right, cy(sum1 - right)},
+                 {cx(sum1 - bottom), bottom}, {cx(diff0 + bottom), bottom},
+                 {left, cy(left - diff0)},    {left, cy(sum0 - left)}};
   double area = 0;
-  for (size_t i = 0; i < out->size(); ++i) {
-    const auto& a = (*out)[i];
-    const auto& b = (*out)[(i + 1) % out->size()];
+  const auto& pts = out->points;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const auto& a = pts[i];
+    const auto& b = pts[(i + 1) % pts.size()];
     area += double(a[0]) * b[1] - double(b[0]) * a[1];
   }
-  if (std::abs(area) / 2 > 0.9 * w * h) return nullptr;
+  out->saved = float(1 - std::abs(area) / 2 / (double(w) * h));
+  if (out->saved < 0.1) return nullptr;
   return out;
 }
+
+// Pixels of fill that an outline's extra triangles are worth.
+constexpr double kOutlineWorthPixels = 400;
 
 }  // namespace
 
@@ -165,9 +167,15 @@ void Image::DrawImage(const Image& src, const DrawImageOptions& o) {
   st.linear = o.filter == Filter::Linear;
   const float tw = float(s.tex->w), th = float(s.tex->h);
   const ColorScale& c = o.colorScale;
-  if (s.outline) {
+  // The outline costs six more triangles than the rectangle; on a software
+  // rasteriser a triangle costs about as much as filling a few hundred
+  // pixels, so only a picture drawn large enough to spare more is drawn by
+  // its outline.
+  const double drawnArea = std::abs(o.geom.a * o.geom.d - o.geom.b * o.geom.c) * s.w * s.h *
+                           region_->scale * region_->scale;
+  if (s.outline && s.outline->saved * drawnArea > kOutlineWorthPixels) {
     // The outline as a fan of triangles from its first corner.
-    const auto& pts = *s.outline;
+    const auto& pts = s.outline->points;
     const size_t n = pts.size();
     auto span = Dev().Begin(*region_, std::move(st), n, 3 * (n - 2));
     for (size_t k = 0; k < n; ++k) {
