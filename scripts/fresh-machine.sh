@@ -43,6 +43,11 @@ bind /dev /dev --bind
 bind devpts /dev/pts -t devpts
 bind tmpfs /dev/shm -t tmpfs
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# Every installed Debian has an /etc/hosts that names localhost (the
+# installer writes it); a debootstrapped root has none, and then "localhost"
+# resolves nowhere. The tests that listen on localhost need it.
+[ -f "$root/etc/hosts" ] ||
+  printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 
 # The clone comes from a bare copy of the committed history only.
 rm -rf "$root/src.git"
