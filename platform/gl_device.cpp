@@ -12,10 +12,9 @@ namespace {
 thread_local Device* currentDevice = nullptr;
 
 // The light of a target (its tint, darker edges and soft shadows) is worked
-// out per vertex.
-// The base program multiplies it into the vertex colour, which costs nothing
-// per pixel; programs of custom shaders apply it to what their fragment
-// function returns, which need not use the colour at all.
+// out per vertex. The base program multiplies it into the vertex colour, which
+// costs nothing per pixel; programs of custom shaders apply it to what their
+// fragment function returns, which need not use the colour at all.
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aTex;
