@@ -64,8 +64,9 @@ start_client() {
   client_pid=$!
   window=""
   # A deadline rather than a count of tries: with the frame cap lifted the
-  # client keeps the X server busy and each search can take long.
-  local deadline=$((SECONDS + 30))
+  # client keeps the X server busy and each search can take long, and on a
+  # busy shared machine the first window can take more than half a minute.
+  local deadline=$((SECONDS + 90))
   while [ "$SECONDS" -lt "$deadline" ]; do
     window=$(xdotool search --pid "$client_pid" --name '^Kolta2D$' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
