@@ -19,6 +19,7 @@ constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aTex;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aInside;
 uniform vec3 kTarget;
 uniform vec3 kTint;
 uniform vec3 kEdges;
@@ -29,12 +30,14 @@ out vec2 vDst;
 out vec2 vTex;
 out vec4 vColor;
 out vec3 vLight;
+out vec2 vInside;
 void main() {
   vec2 ndc = vec2(aPos.x / kTarget.x * 2.0 - 1.0, aPos.y / kTarget.y * 2.0 - 1.0);
   if (kTarget.z > 0.5) ndc.y = -ndc.y;
   gl_Position = vec4(ndc, 0.0, 1.0);
   vDst = aPos;
   vTex = aTex;
+  vInside = aInside;
   float d = distance(aPos / kTarget.xy, vec2(0.5));
   vLight = kTint * (1.0 - kEdges.x * smoothstep(kEdges.y, kEdges.z, d));
   for (int i = 0; i < kShadowCount; ++i) {
@@ -54,9 +57,11 @@ uniform sampler2D kTex0;
 in vec2 vDst;
 in vec2 vTex;
 in vec4 vColor;
+in vec2 vInside;
 out vec4 fragColor;
 void main() {
-  fragColor = texture(kTex0, vTex) * vColor;
+  float cover = clamp(min(vInside.x, vInside.y), 0.0, 1.0);
+  fragColor = texture(kTex0, vTex) * (vColor * cover);
 }
 )";
 
@@ -195,9 +200,11 @@ common::Result<std::unique_ptr<Device>> Device::Create() {
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
   glEnableVertexAttribArray(2);
+  glEnableVertexAttribArray(3);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, r));
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, inside0));
   glGenSamplers(2, d->samplers_);
   for (int i = 0; i < 2; ++i) {
     GLint f = i ? GL_LINEAR : GL_NEAREST;

@@ -21,6 +21,7 @@
 #include "common/result.h"
 #include "platform/color.h"
 #include "platform/image.h"
+#include "platform/tessellate.h"
 
 namespace platform::detail {
 
@@ -28,6 +29,10 @@ struct Vertex {
   float x, y;        // target pixels
   float u, v;        // texture coordinates (base pipeline) or source pixels (custom shaders)
   float r, g, b, a;  // premultiplied colour
+  // How far inside two edges of its shape the vertex lies, in pixels. The base
+  // program covers a pixel by the smaller of the two interpolated distances,
+  // clamped to 0…1, so an anti-aliased edge needs no extra fringe triangles.
+  float inside0 = tess::kFarInside, inside1 = tess::kFarInside;
 };
 
 // A GL texture; atlas pages and render targets alike. Render targets and pages

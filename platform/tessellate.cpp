@@ -46,6 +46,19 @@ Point edgeNormal(Point a, Point b) {
   return {dy / len, -dx / len};
 }
 
+// A polygon is convex when no corner turns against the others (straight
+// corners count either way).
+bool isConvex(const std::vector<Point>& poly) {
+  const size_t n = poly.size();
+  bool pos = false, neg = false;
+  for (size_t i = 0; i < n; ++i) {
+    const float c = cross(poly[(i + n - 1) % n], poly[i], poly[(i + 1) % n]);
+    pos = pos || c > 0;
+    neg = neg || c < 0;
+  }
+  return !(pos && neg);
+}
+
 // Miter offset at a vertex from the normals of its two edges, limited so that
 // sharp corners do not shoot spikes.
 Point miter(Point n0, Point n1, float limit) {
@@ -148,8 +161,8 @@ void FillPolygon(const std::vector<Point>& input, bool aa, Mesh& out) {
   if (n < 3) return;
   const uint32_t base = uint32_t(out.verts.size());
   thread_local std::vector<uint32_t> tris;
-  triangulateInto(poly, tris);
   if (!aa) {
+    triangulateInto(poly, tris);
     for (const Point& p : poly) out.verts.push_back({p.x, p.y, 1});
     for (uint32_t t : tris) out.indices.push_back(base + t);
     return;
@@ -161,6 +174,28 @@ void FillPolygon(const std::vector<Point>& input, bool aa, Mesh& out) {
     Point e = edgeNormal(poly[i], poly[(i + 1) % n]);
     normals[i] = {e.x * orient, e.y * orient};
   }
+  if (isConvex(poly)) {
+    // The outline moved half a pixel outwards (coverage 0 there) at base + i;
+    // a copy of the centre per edge at base + n + i, carrying its distance
+    // inside that moved edge.
+    Point centre{0, 0};
+    for (const Point& p : poly) centre.x += p.x, centre.y += p.y;
+    centre.x /= float(n), centre.y /= float(n);
+    for (size_t i = 0; i < n; ++i) {
+      Point m = miter(normals[(i + n - 1) % n], normals[i], 4.0f);
+      out.verts.push_back({poly[i].x + m.x * 0.5f, poly[i].y + m.y * 0.5f, 1, 0, kFarInside});
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const float d = (poly[i].x - centre.x) * normals[i].x + (poly[i].y - centre.y) * normals[i].y;
+      out.verts.push_back({centre.x, centre.y, 1, d + 0.5f, kFarInside});
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      out.indices.insert(out.indices.end(),
+                         {base + uint32_t(n) + i, base + i, base + (i + 1) % uint32_t(n)});
+    }
+    return;
+  }
+  triangulateInto(poly, tris);
   // Inner ring (alpha 1) at index base + i, outer ring (alpha 0) at base + n + i.
   for (size_t i = 0; i < n; ++i) {
     Point m = miter(normals[(i + n - 1) % n], normals[i], 4.0f);
@@ -195,12 +230,11 @@ void StrokePolyline(const std::vector<Point>& input, bool closed, float width, b
   thread_local std::vector<Point> normals;
   normals.resize(segs);
   for (size_t i = 0; i < segs; ++i) normals[i] = edgeNormal(pts[i], pts[(i + 1) % n]);
-  // Offsets across the line: outer fringe, core edge, core edge, outer fringe.
-  const int rings = aa ? 4 : 2;
-  const float offs4[4] = {-(hw + 0.5f), -(hw - 0.5f), hw - 0.5f, hw + 0.5f};
-  const float alph4[4] = {0, alpha, alpha, 0};
-  const float offs2[2] = {-hw, hw};
-  const float* offs = aa ? offs4 : offs2;
+  // Two vertices across the line; anti-aliased, they lie half a pixel beyond
+  // its sides and carry their distances inside the far side.
+  const float reach = aa ? hw + 0.5f : hw;
+  const float across = aa ? 2 * reach : kFarInside;
+  const float none = aa ? 0 : kFarInside;
   const uint32_t base = uint32_t(out.verts.size());
   for (size_t i = 0; i < n; ++i) {
     Point m;
@@ -213,18 +247,12 @@ void StrokePolyline(const std::vector<Point>& input, bool closed, float width, b
     } else {
       m = miter(normals[i - 1], normals[i], 3.0f);
     }
-    for (int k = 0; k < rings; ++k) {
-      float o = offs[k];
-      // A fringe narrower than the core's inset would cross over for hairlines.
-      if (aa && hw < 0.5f && (k == 1 || k == 2)) o = 0;
-      out.verts.push_back({pts[i].x + m.x * o, pts[i].y + m.y * o, aa ? alph4[k] : 1.0f});
-    }
+    out.verts.push_back({pts[i].x - m.x * reach, pts[i].y - m.y * reach, alpha, none, across});
+    out.verts.push_back({pts[i].x + m.x * reach, pts[i].y + m.y * reach, alpha, across, none});
   }
   for (size_t i = 0; i < segs; ++i) {
-    const uint32_t a = base + uint32_t(i * rings), b = base + uint32_t(((i + 1) % n) * rings);
-    for (int k = 0; k + 1 < rings; ++k) {
-      out.indices.insert(out.indices.end(), {a + k, b + k, a + k + 1, a + k + 1, b + k, b + k + 1});
-    }
+    const uint32_t a = base + uint32_t(i * 2), b = base + uint32_t(((i + 1) % n) * 2);
+    out.indices.insert(out.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
   }
 }
 

@@ -27,7 +27,8 @@ void emit(Image& dst, const tess::Mesh& m, Color c) {
   const float r = c.r / 255.0f, g = c.g / 255.0f, b = c.b / 255.0f, a = c.a / 255.0f;
   for (size_t i = 0; i < m.verts.size(); ++i) {
     const tess::MeshVertex& v = m.verts[i];
-    span.v[i] = {v.x, v.y, white.u, white.v, r * v.alpha, g * v.alpha, b * v.alpha, a * v.alpha};
+    span.v[i] = {v.x,         v.y,         white.u,   white.v,   r * v.alpha,
+                 g * v.alpha, b * v.alpha, a * v.alpha, v.inside0, v.inside1};
   }
   for (size_t i = 0; i < m.indices.size(); ++i) span.i[i] = span.base + m.indices[i];
 }
