@@ -8,9 +8,10 @@
 #   sudo scripts/fresh-machine.sh DIR [test|run|nonroot]
 #
 # DIR is made if missing and may be reused: the clone is fresh every time.
-# "run" builds and starts the game under a private Xvfb for 30 seconds and
-# saves a screenshot as DIR/run.png; "nonroot" shows what a user without root
-# and without sudo is told.
+# "run" builds and starts the game under a private Xvfb, enters a game against
+# the bots and saves screenshots as DIR/run.png (the name screen) and
+# DIR/run-game.png; "nonroot" shows what a user without root and without sudo
+# is told.
 set -euo pipefail
 root=${1:?usage: fresh-machine.sh DIR [test|run|nonroot]}
 what=${2:-test}
@@ -59,24 +60,33 @@ case "$what" in
       cd /root/kolta && ./test' ;;
   run)
     # The display comes from the packages ./run installs, so they go first;
-    # then ./run builds and starts the game, and once its window is up for
-    # a while a screenshot is taken and the game closed.
+    # then ./run builds and starts the game. Once its window is up, a name
+    # is typed and a game against the bots created and started, with a
+    # screenshot of the name screen and one of the game; then the game closes.
     chroot "$root" /bin/bash -c 'set -e; rm -rf /root/kolta; git clone -q /src.git /root/kolta
       cd /root/kolta && ./scripts/install-deps.sh
       Xvfb :55 -screen 0 1280x800x24 -nolisten tcp & xvfb=$!
       export DISPLAY=:55 HOME=/root
       ./run & game=$!
+      window=
       for _ in $(seq 3600); do
-        xdotool search --name "^Kolta2D$" >/dev/null 2>&1 && break
+        window=$(xdotool search --name "^Kolta2D$" 2>/dev/null | head -1) && [ -n "$window" ] && break
         kill -0 $game 2>/dev/null || break
         sleep 1
       done
-      sleep 15
+      sleep 5
       import -window root /root/run.png || true
-      pkill -f kolta-client || true
+      if [ -n "$window" ]; then
+        xdotool type --window "$window" --delay 100 Newcomer
+        xdotool key --window "$window" Return; sleep 5
+        xdotool key --window "$window" c; sleep 5
+        xdotool key --window "$window" s; sleep 30
+        import -window root /root/run-game.png || true
+      fi
+      pkill -x kolta-client || true
       wait $game || true
       kill $xvfb || true'
-    cp "$root/root/run.png" "$root/run.png" 2>/dev/null || true ;;
+    cp "$root/root/run.png" "$root/root/run-game.png" "$root/" 2>/dev/null || true ;;
   nonroot)
     chroot "$root" /bin/sh -c 'id newcomer >/dev/null 2>&1 || useradd -m newcomer;
       chown -R newcomer /src.git; su newcomer -c "rm -rf ~/kolta && git clone -q /src.git ~/kolta && cd ~/kolta && ./test"' ;;
