@@ -91,6 +91,23 @@ void fillFace(platform::Image& dst, const std::array<hexmap::Point, 6>& corners,
   platform::FillPolygon(dst, v, c);
 }
 
+void fillFaceRim(platform::Image& dst, const std::array<hexmap::Point, 6>& corners, double lift,
+                 int edge, platform::Color c) {
+  double cx = 0, cy = 0;
+  for (const auto& p : corners) cx += p.X / 6, cy += p.Y / 6;
+  const double r = std::hypot(corners[0].X - cx, corners[0].Y - cy);
+  if (r <= 0) return;
+  const double grow = 1 + 0.6 / r, inset = 1 - std::min(0.9, 3.0 / r);
+  thread_local std::vector<platform::tess::Point> v(4);
+  const auto& a = corners[size_t(edge)];
+  const auto& b = corners[size_t((edge + 1) % 6)];
+  auto at = [&](const hexmap::Point& p, double k) {
+    return platform::tess::Point{float(cx + (p.X - cx) * k), float(cy - lift + (p.Y - cy) * k)};
+  };
+  v[0] = at(a, grow), v[1] = at(b, grow), v[2] = at(b, inset), v[3] = at(a, inset);
+  platform::FillPolygon(dst, v, c);
+}
+
 void fillEllipse(platform::Image& dst, double cx, double cy, double rx, double ry,
                  platform::Color c) {
   thread_local std::vector<platform::tess::Point> v(19);

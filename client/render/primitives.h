@@ -61,6 +61,10 @@ void fillHex(platform::Image& dst, const hexmap::Layout& l, hexmap::Hex h, platf
 // lay below between them.
 void fillFace(platform::Image& dst, const std::array<hexmap::Point, 6>& corners, double lift,
               platform::Color c);
+// fillFaceRim fills the strip of such a face along its edge from corner
+// `edge` to the next, from the grown edge to 3 pixels inside it.
+void fillFaceRim(platform::Image& dst, const std::array<hexmap::Point, 6>& corners, double lift,
+                 int edge, platform::Color c);
 void fillEllipse(platform::Image& dst, double cx, double cy, double rx, double ry,
                  platform::Color c);
 void fillPoly(platform::Image& dst, const std::vector<platform::tess::Point>& pts,

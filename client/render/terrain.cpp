@@ -61,7 +61,7 @@ void drawRaisedTile(const WorldFrame& f, hexmap::Hex h, const platform::Image& i
     return;
   }
   const double e = elevationOf(t);
-  bool wall = false;
+  bool walls[6] = {};
   for (int i = 0; i < 6; ++i) {
     const double ne = f.elevAt(acrossEdge(h, i), 0);
     if (ne >= e) continue;
@@ -79,12 +79,18 @@ void drawRaisedTile(const WorldFrame& f, hexmap::Hex h, const platform::Image& i
     quad[2] = {float(b.X), float(b.Y - down)};
     quad[3] = {float(a.X), float(a.Y - down)};
     fillPoly(f.dst, quad, side);
-    wall = true;
+    walls[i] = true;
   }
-  // Under a texture the flat colour is needed only where a wall meets the top
-  // face, to close the seam between the two.
-  if (!img.Valid() || wall) fillFace(f.dst, cs, elevPx, top);
-  if (img.Valid()) drawTexture(f, img, h, c.X, c.Y - elevPx);
+  if (!img.Valid()) {
+    fillFace(f.dst, cs, elevPx, top);
+  } else {
+    // Under a texture the flat colour is needed only where a wall meets the
+    // top face, to close the seam between the two: a strip along that edge,
+    // as wide as the texture's soft rim, not the whole face again.
+    for (int i = 0; i < 6; ++i)
+      if (walls[i]) fillFaceRim(f.dst, cs, elevPx, i, top);
+    drawTexture(f, img, h, c.X, c.Y - elevPx);
+  }
   drawBiomeBlend(f, h, t, elevPx);
   drawEdgeAO(f, h, t, elevPx);
   drawShore(f, h, t, elevPx);

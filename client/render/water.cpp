@@ -12,24 +12,38 @@ namespace {
 
 using platform::Color;
 
-// The vertex colour's red and green carry the world position in hex sizes, so
-// the pattern runs on across hexes and stays put when the camera moves.
+// The waves are sines of the world position, so the pattern runs on across
+// hexes and stays put when the camera moves. Their phases are linear in the
+// position, so each hex's corners carry them in the vertex colour and the
+// rasteriser interpolates them exactly: red is the main wave's phase, green
+// the phase of its sideways wobble, blue the second wave's phase. What is left
+// per pixel is three sines, worked out by an approximation (within 0.1 %)
+// several times cheaper than the built-in one on a software rasteriser.
 constexpr const char* kWaterShader = R"(
-uniform float Time;
-uniform vec2 Flow;
+float wave(float x) {
+  float y = x * 0.15915494;
+  y -= floor(y + 0.5);
+  float s = 8.0 * y - 16.0 * y * abs(y);
+  return s + 0.225 * (s * abs(s) - s);
+}
 vec4 Fragment(vec2 dstPos, vec2 srcPos, vec4 color) {
-  vec2 p = color.rg;
-  vec2 f = normalize(Flow);
-  float d = dot(p, f);
-  float perp = dot(p, vec2(-f.y, f.x));
-  float w1 = sin(4.2 * d - 2.3 * Time + 1.2 * sin(2.6 * perp));
-  float w2 = sin(2.1 * d - 1.3 * Time + 0.7 * perp);
-  float wave = 0.5 * w1 + 0.5 * w2;
+  float w = 0.5 * wave(color.r + 1.2 * wave(color.g)) + 0.5 * wave(color.b);
   vec3 deep = vec3(0.20, 0.44, 0.72);
   vec3 crest = vec3(0.60, 0.78, 0.94);
-  return vec4(deep + (crest - deep) * 0.7 * smoothstep(0.15, 1.0, wave), 1.0);
+  return vec4(deep + (crest - deep) * 0.7 * smoothstep(0.15, 1.0, w), 1.0);
 }
 )";
+
+// The phases of the waves at world position (x, y) at time t. The water
+// flows along (1, 0.35).
+struct WavePhases {
+  double main, wobble, second;
+};
+WavePhases wavePhases(double x, double y, double t) {
+  static const double flowX = 1 / std::hypot(1.0, 0.35), flowY = 0.35 * flowX;
+  const double d = x * flowX + y * flowY, perp = -x * flowY + y * flowX;
+  return {4.2 * d - 2.3 * t, 2.6 * perp, 2.1 * d - 1.3 * t + 0.7 * perp};
+}
 
 constexpr Color kFallbackWater{58, 118, 190, 255};
 
@@ -66,18 +80,32 @@ bool drawWaterShader(const WorldFrame& f, hexmap::Hex h) {
   if (!shader) return false;
   const auto c = f.l.ToPixel(h);
   const auto cs = f.corners(h);
-  const float wx = float(sqrt3 * double(h.Q) + sqrt3 / 2 * double(h.R)), wy = float(1.5 * double(h.R));
-  platform::TriVertex v[7];
-  v[0] = {float(c.X), float(c.Y), 0, 0, wx, wy, 1, 1};
+  const double wx = sqrt3 * double(h.Q) + sqrt3 / 2 * double(h.R), wy = 1.5 * double(h.R);
+  const double t = f.g.AnimTime;
+  // Whole turns off the phases at the hex's centre, the same for all its
+  // corners, keep them small enough for single floats in long games; what
+  // two hexes take off differs by whole turns, which no sine sees.
+  auto turnsOff = [](double phase) { return 2 * M_PI * std::floor(phase / (2 * M_PI)); };
+  const WavePhases centre = wavePhases(wx, wy, t);
+  const WavePhases turns{turnsOff(centre.main), turnsOff(centre.wobble), turnsOff(centre.second)};
+  auto corner = [&](double x, double y, double px, double py) {
+    const WavePhases w = wavePhases(x, y, t);
+    return platform::TriVertex{float(px),
+                               float(py),
+                               0,
+                               0,
+                               float(w.main - turns.main),
+                               float(w.wobble - turns.wobble),
+                               float(w.second - turns.second),
+                               1};
+  };
+  // A fan from one corner: four triangles, where one from the centre had six
+  // meeting in the middle, each shading the blocks there again.
+  platform::TriVertex v[6];
   for (size_t i = 0; i < 6; ++i)
-    v[i + 1] = {float(cs[i].X), float(cs[i].Y), 0, 0, float(wx + (cs[i].X - c.X) / f.hs),
-                float(wy + (cs[i].Y - c.Y) / f.hs), 0, 1};
-  static constexpr uint32_t idx[18] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 1};
-  // The same uniforms for every hex of a frame, so all water goes out in one batch.
+    v[i] = corner(wx + (cs[i].X - c.X) / f.hs, wy + (cs[i].Y - c.Y) / f.hs, cs[i].X, cs[i].Y);
+  static constexpr uint32_t idx[12] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
   thread_local platform::DrawShaderOptions o;
-  o.uniforms.resize(2);
-  o.uniforms[0] = {"Time", {float(f.g.AnimTime)}};
-  o.uniforms[1] = {"Flow", {1.0f, 0.35f}};
   platform::DrawTrianglesShader(f.dst, v, idx, *shader, o);
   return true;
 }

@@ -60,17 +60,26 @@ TEST_F(WorldTest, FarWaterIsFlatAndNearWaterIsShaded) {
 }
 
 TEST_F(WorldTest, WavesRunOnAcrossTheEdgeBetweenWaterHexes) {
-  // Hexes (0, 0) and (1, 0) share a vertical edge at x = 100 + √3/2·hs.
-  const state::Game g = WorldOf({{{0, 0}, "Water"}, {{1, 0}, "Water"}});
-  Camera cam = CameraAt(60, 300, 200);
-  cam.OffsetX = -50;
-  const auto px = Draw(g, cam);
-  const int edgeX = int(100 + sqrt3 / 2 * 60);
-  for (int y = 80; y <= 120; y += 10) {
-    const auto a = At(px, 300, edgeX - 1, y), b = At(px, 300, edgeX + 1, y);
-    EXPECT_NEAR(a.r, b.r, 6) << y;
-    EXPECT_NEAR(a.g, b.g, 6) << y;
-    EXPECT_NEAR(a.b, b.b, 6) << y;
+  // Hexes (0, 0) and (1, 0) share a vertical edge at x = 100 + √3/2·hs. Late
+  // in a long game the waves' phases are large, and each hex takes whole
+  // turns off its own; that must leave no seam either.
+  for (double t : {0.0, 1.3, 100000.7}) {
+    state::Game g = WorldOf({{{0, 0}, "Water"}, {{1, 0}, "Water"}});
+    g.AnimTime = t;
+    Camera cam = CameraAt(60, 300, 200);
+    cam.OffsetX = -50;
+    const auto px = Draw(g, cam);
+    const int edgeX = int(100 + sqrt3 / 2 * 60);
+    // The colour may change across the edge only as much as it changes
+    // over the same distance on either side of it.
+    auto step = [&](int x0, int x1, int y) {
+      const auto a = At(px, 300, x0, y), b = At(px, 300, x1, y);
+      return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    for (int y = 80; y <= 120; y += 5) {
+      const int inside = std::max(step(edgeX - 3, edgeX - 1, y), step(edgeX + 1, edgeX + 3, y));
+      EXPECT_LE(step(edgeX - 1, edgeX + 1, y), 2 * inside + 6) << t << " " << y;
+    }
   }
 }
 
