@@ -361,6 +361,7 @@ Device::Span Device::Begin(const Region& target, DrawState&& state, size_t nv, s
         last.target.edges == target.edges && last.target.shadows == target.shadows &&
         last.state.program == state.program && last.state.src0 == state.src0 &&
         last.state.src1 == state.src1 && last.state.linear == state.linear &&
+        last.state.opaque == state.opaque &&
         last.state.uniforms == state.uniforms) {
       last.indexCount += uint32_t(ni);
       merged = true;
@@ -442,6 +443,7 @@ void Device::Flush() {
                GL_STREAM_DRAW);
   stats_.vertices += int(verts_.size());
   Program* current = nullptr;
+  bool blending = true;
   for (const Command& c : commands_) {
     bindTarget(c.target);
     if (c.clear) {
@@ -451,6 +453,10 @@ void Device::Flush() {
                    std::min(1.0f, c.clearColor.b / 255.0f * k[2]), c.clearColor.a / 255.0f);
       glClear(GL_COLOR_BUFFER_BIT);
       continue;
+    }
+    if (blending == c.state.opaque) {
+      blending = !c.state.opaque;
+      blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
     }
     Program* p = c.state.program ? c.state.program : base_.get();
     if (p != current) {
@@ -474,6 +480,7 @@ void Device::Flush() {
                    (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
     stats_.drawCalls++;
   }
+  if (!blending) glEnable(GL_BLEND);
   commands_.clear();
   verts_.clear();
   indices_.clear();

@@ -99,6 +99,7 @@ struct DrawState {
   Program* program = nullptr;  // nullptr: the base sprite/shape program
   std::shared_ptr<Texture> src0, src1;
   bool linear = false;
+  bool opaque = false;  // replaces what lies below instead of blending over it
   std::vector<Uniform> uniforms;  // custom shaders only
 };
 

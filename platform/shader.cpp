@@ -43,6 +43,7 @@ detail::DrawState stateFor(const Shader& shader, const DrawShaderOptions& o) {
   detail::DrawState st;
   st.program = shader.program();
   st.linear = o.filter == Filter::Linear;
+  st.opaque = o.opaque;
   st.uniforms.reserve(o.uniforms.size() + 4);
   for (int k = 0; k < 2; ++k) {
     const Image& img = o.images[k];

@@ -38,6 +38,10 @@ struct DrawShaderOptions {
   std::vector<ShaderUniform> uniforms;
   ColorScale colorScale;
   Filter filter = Filter::Linear;
+  // An opaque shader's colour replaces what lies below instead of being
+  // blended over it, which spares a software rasteriser reading the target.
+  // Only for shaders that return alpha 1 everywhere they draw.
+  bool opaque = false;
 };
 
 class Shader {

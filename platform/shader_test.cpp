@@ -69,5 +69,31 @@ TEST_F(ShaderTest, TrianglesCarryPerVertexColour) {
   EXPECT_NEAR(At(px, 16, 8, 8).r, 128, 12);
 }
 
+TEST_F(ShaderTest, AnOpaqueShaderReplacesWhatLiesBelowAndLaterDrawsBlendAgain) {
+  auto s = Shader::Compile("vec4 Fragment(vec2 d, vec2 s, vec4 c) { return c; }");
+  ASSERT_TRUE(s) << s.error().message;
+  Image dst = Image::New(8, 4);
+  dst.Fill({255, 0, 0, 255});
+  // Half-transparent blue, premultiplied, over the left half: written as it
+  // is where opaque, blended over the red where not.
+  auto quad = [&](float x0, bool opaque) {
+    const TriVertex v[] = {{x0, 0, 0, 0, 0, 0, 0.5f, 0.5f},
+                           {x0 + 4, 0, 0, 0, 0, 0, 0.5f, 0.5f},
+                           {x0, 4, 0, 0, 0, 0, 0.5f, 0.5f},
+                           {x0 + 4, 4, 0, 0, 0, 0, 0.5f, 0.5f}};
+    const uint32_t idx[] = {0, 1, 2, 1, 3, 2};
+    DrawShaderOptions o;
+    o.opaque = opaque;
+    DrawTrianglesShader(dst, v, idx, *s, o);
+  };
+  quad(0, true);
+  quad(4, false);
+  const auto px = dst.ReadPixels();
+  EXPECT_EQ(At(px, 8, 1, 1).r, 0);
+  EXPECT_NEAR(At(px, 8, 1, 1).a, 128, 1);
+  EXPECT_NEAR(At(px, 8, 5, 1).r, 128, 1);
+  EXPECT_EQ(At(px, 8, 5, 1).a, 255);
+}
+
 }  // namespace
 }  // namespace platform

@@ -105,7 +105,9 @@ bool drawWaterShader(const WorldFrame& f, hexmap::Hex h) {
   for (size_t i = 0; i < 6; ++i)
     v[i] = corner(wx + (cs[i].X - c.X) / f.hs, wy + (cs[i].Y - c.Y) / f.hs, cs[i].X, cs[i].Y);
   static constexpr uint32_t idx[12] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
+  // The water covers its hex with alpha 1, so it need not blend.
   thread_local platform::DrawShaderOptions o;
+  o.opaque = true;
   platform::DrawTrianglesShader(f.dst, v, idx, *shader, o);
   return true;
 }
