@@ -70,6 +70,11 @@ constexpr double kOutlineWorthPixels = 400;
 
 }  // namespace
 
+void SubmitDrawing() {
+  Dev().Flush();
+  glFlush();
+}
+
 Image Image::New(int w, int h) {
   return Image(std::make_shared<Region>(Dev().NewTarget(std::max(w, 1), std::max(h, 1))));
 }

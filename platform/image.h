@@ -54,6 +54,12 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// SubmitDrawing hands what has been drawn so far to the graphics driver, which
+// starts on it while the caller records the rest. On a software rasteriser the
+// rasteriser's threads then fill the first part of a frame while the main
+// thread is still working out the next.
+void SubmitDrawing();
+
 class Image {
  public:
   Image() = default;

@@ -209,6 +209,10 @@ void DrawWorld(platform::Image& dst, const state::Game& g, const Camera& cam, Sp
   drawBridges(f);
   if (hasHover && g.Tiles.count(hover)) drawHoverOutline(f, hover);
 
+  // The ground is done: the rasteriser may fill it while the items are
+  // worked out and recorded.
+  platform::SubmitDrawing();
+
   collectItems(f, itemScratch);
   for (const DrawItem& it : itemScratch) drawItem(f, it);
   itemScratch.clear();
