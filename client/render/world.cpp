@@ -210,11 +210,17 @@ void DrawWorld(platform::Image& dst, const state::Game& g, const Camera& cam, Sp
   if (hasHover && g.Tiles.count(hover)) drawHoverOutline(f, hover);
 
   // The ground is done: the rasteriser may fill it while the items are
-  // worked out and recorded.
+  // worked out and recorded, and each third of them while the next is. A
+  // fixed number of parts keeps the draw calls a frame the same on any map.
   platform::SubmitDrawing();
 
   collectItems(f, itemScratch);
-  for (const DrawItem& it : itemScratch) drawItem(f, it);
+  constexpr size_t kItemParts = 3;
+  const size_t part = itemScratch.size() / kItemParts + 1;
+  for (size_t i = 0; i < itemScratch.size(); ++i) {
+    drawItem(f, itemScratch[i]);
+    if ((i + 1) % part == 0) platform::SubmitDrawing();
+  }
   itemScratch.clear();
 
   drawBirds(dst, g, cam);
