@@ -90,8 +90,12 @@ void drawSiteMaterials(const WorldFrame& f, double cx, double groundY,
       const int row = idx / 5, col = idx % 5;
       const float x = float(cx - 5 * s * 0.55 + col * s * 1.1);
       const float y = float(groundY + 0.12 * f.hs - row * s * 1.05 - s);
-      platform::FillRect(f.dst, x, y, float(s), float(s), c, false);
-      platform::StrokeRect(f.dst, x, y, float(s), float(s), 1, {30, 25, 20, 255}, false);
+      // The dark edge as a square a pixel larger under the cube's colour
+      // a pixel smaller: the same pixels as a one-pixel outline over the
+      // fill, in two rectangles instead of a fill and four strokes.
+      platform::FillRect(f.dst, x - 0.5f, y - 0.5f, float(s) + 1, float(s) + 1, {30, 25, 20, 255},
+                         false);
+      platform::FillRect(f.dst, x + 0.5f, y + 0.5f, float(s) - 1, float(s) - 1, c, false);
     }
   }
 }
