@@ -338,18 +338,22 @@ class Bench {
     Figures f;
     for (int i = 0; i < frames; ++i) {
       const int c0 = dev.Stats().drawCalls, v0 = dev.Stats().vertices;
+      const double s0 = dev.Stats().submitMs, sth0 = dev.Stats().submitThreadMs;
       const double p0 = processNowMs(), th0 = threadNowMs();
       const auto t0 = Clock::now();
       // A slow pan and running clocks: every frame differs like in play.
       FrameOf(w, hexSize, kStormNight + i / 30.0, -2.0 * i, centre);
       const auto t1 = Clock::now();
-      f.threadMs += threadNowMs() - th0;
+      // The world hands parts of the frame to the driver while it records;
+      // that time is the driver's, counted with the submission.
+      const double handedOver = dev.Stats().submitMs - s0;
+      f.threadMs += threadNowMs() - th0 - (dev.Stats().submitThreadMs - sth0);
       dev.Flush();
       const auto t2 = Clock::now();
       glFinish();
       const auto t3 = Clock::now();
-      f.cpuMs += ms(t1 - t0);
-      f.submitMs += ms(t2 - t1);
+      f.cpuMs += ms(t1 - t0) - handedOver;
+      f.submitMs += ms(t2 - t1) + handedOver;
       f.frameMs += ms(t3 - t0);
       f.processMs += processNowMs() - p0;
       f.calls += dev.Stats().drawCalls - c0;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include "platform/context_cache.h"
 
@@ -361,8 +363,7 @@ Device::Span Device::Begin(const Region& target, DrawState&& state, size_t nv, s
         last.target.edges == target.edges && last.target.shadows == target.shadows &&
         last.state.program == state.program && last.state.src0 == state.src0 &&
         last.state.src1 == state.src1 && last.state.linear == state.linear &&
-        last.state.opaque == state.opaque &&
-        last.state.uniforms == state.uniforms) {
+        last.state.opaque == state.opaque && last.state.uniforms == state.uniforms) {
       last.indexCount += uint32_t(ni);
       merged = true;
     }
@@ -430,6 +431,28 @@ void Device::applyShadows(Program& p, const std::vector<SoftShadow>& shadows) {
   glUniform1i(p.shadowCountLoc, GLint(shadows.size()));
   glUniform4fv(p.shadowShapeLoc, GLsizei(Image::kMaxShadows), shape.data());
   glUniform2fv(p.shadowFadeLoc, GLsizei(Image::kMaxShadows), fade.data());
+}
+
+namespace {
+double threadClockMs() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+#else
+  return 0;
+#endif
+}
+}  // namespace
+
+void Device::Submit() {
+  const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = threadClockMs();
+  Flush();
+  glFlush();
+  stats_.submitThreadMs += threadClockMs() - c0;
+  stats_.submitMs +=
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void Device::Flush() {

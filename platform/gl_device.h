@@ -99,7 +99,7 @@ struct DrawState {
   Program* program = nullptr;  // nullptr: the base sprite/shape program
   std::shared_ptr<Texture> src0, src1;
   bool linear = false;
-  bool opaque = false;  // replaces what lies below instead of blending over it
+  bool opaque = false;            // replaces what lies below instead of blending over it
   std::vector<Uniform> uniforms;  // custom shaders only
 };
 
@@ -107,6 +107,10 @@ struct DeviceStats {
   int drawCalls = 0;
   int vertices = 0;
   int flushes = 0;
+  // Wall time and the calling thread's processor time spent in Submit: the
+  // driver's, which on a software rasteriser includes its vertex work and
+  // binning on the calling thread.
+  double submitMs = 0, submitThreadMs = 0;
 };
 
 class Device {
@@ -136,6 +140,8 @@ class Device {
   Span Begin(const Region& target, DrawState&& state, size_t nv, size_t ni);
   void Clear(const Region& target, Color c);
   void Flush();
+  // Submit flushes and asks the driver to start on everything so far.
+  void Submit();
 
   // Atlas: places premultiplied RGBA pixels on a shared page of the group.
   // Returns an empty region when the picture is too large for a page.

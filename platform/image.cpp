@@ -71,8 +71,7 @@ constexpr double kOutlineWorthPixels = 400;
 }  // namespace
 
 void SubmitDrawing() {
-  Dev().Flush();
-  glFlush();
+  Dev().Submit();
 }
 
 Image Image::New(int w, int h) {
