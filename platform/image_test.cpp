@@ -158,17 +158,15 @@ TEST_F(ImageTest, APictureDrawnByItsOutlineShowsEveryPixelTheRectangleWould) {
       byOutline.DrawImage(pic, o);
       dev.Flush();
       EXPECT_EQ(dev.Stats().vertices - v0, 8);  // drawn by its octagon
-      byRect.DrawImage(pic.SubImage({0, 0, w, h}), o);
       // Drawn small, the outline's extra triangles cost more than the
       // corners it spares: the rectangle is drawn.
       DrawImageOptions small;
       small.geom.Scale(0.3, 0.3);
-      dev.Flush();
+      Image scratch = Image::New(40, 40);
       const int v1 = dev.Stats().vertices;
-      byRect.DrawImage(pic, small);
+      scratch.DrawImage(pic, small);
       dev.Flush();
       EXPECT_EQ(dev.Stats().vertices - v1, 4);
-      byRect.Clear();
       byRect.DrawImage(pic.SubImage({0, 0, w, h}), o);
       // Other triangles interpolate the same mapping with other rounding, so
       // a channel may differ by a step; a cut-off pixel would differ by more.

@@ -22,12 +22,8 @@ double positiveMod(double x, double m) {
 
 }  // namespace
 
-void SetWeatherEnabled(bool on) {
-  weatherOn = on;
-}
-bool WeatherEnabled() {
-  return weatherOn;
-}
+void SetWeatherEnabled(bool on) { weatherOn = on; }
+bool WeatherEnabled() { return weatherOn; }
 
 double Nightness(double t) {
   const double phase = positiveMod(t / 300, 1);
@@ -69,9 +65,7 @@ platform::Image Lit(const platform::Image& dst, double t) {
   return dst.Tinted(k.r, k.g, k.b).WithDarkEdges(kEdgeDarkening, kEdgeInner, kEdgeOuter);
 }
 
-int RainStreaks(double storm) {
-  return storm <= 0.02 ? 0 : int(40 + 160 * storm);
-}
+int RainStreaks(double storm) { return storm <= 0.02 ? 0 : int(40 + 160 * storm); }
 
 void DrawRain(platform::Image& dst, double t) {
   const double storm = WeatherIntensity(t);

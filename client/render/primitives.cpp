@@ -79,32 +79,44 @@ void fillHex(platform::Image& dst, const hexmap::Layout& l, hexmap::Hex h, platf
   platform::FillPolygon(dst, v, c);
 }
 
+namespace {
+
+// A hex face: its centre and corner radius, and its corners scaled about the
+// centre by k (1 is the corner itself) and lifted. Grown() is the k that
+// moves the corners about half a pixel out.
+struct Face {
+  double cx = 0, cy = 0, r = 0;
+  double lift;
+  explicit Face(const std::array<hexmap::Point, 6>& corners, double lift) : lift(lift) {
+    for (const auto& p : corners) cx += p.X / 6, cy += p.Y / 6;
+    r = std::hypot(corners[0].X - cx, corners[0].Y - cy);
+  }
+  double Grown() const { return r > 0 ? 1 + 0.6 / r : 1; }
+  platform::tess::Point At(const hexmap::Point& p, double k) const {
+    return {float(cx + (p.X - cx) * k), float(cy - lift + (p.Y - cy) * k)};
+  }
+};
+
+}  // namespace
+
 void fillFace(platform::Image& dst, const std::array<hexmap::Point, 6>& corners, double lift,
               platform::Color c) {
-  double cx = 0, cy = 0;
-  for (const auto& p : corners) cx += p.X / 6, cy += p.Y / 6;
-  const double r = std::hypot(corners[0].X - cx, corners[0].Y - cy);
-  const double grow = r > 0 ? 1 + 0.6 / r : 1;
+  const Face face(corners, lift);
   thread_local std::vector<platform::tess::Point> v(6);
-  for (size_t i = 0; i < 6; ++i)
-    v[i] = {float(cx + (corners[i].X - cx) * grow), float(cy - lift + (corners[i].Y - cy) * grow)};
+  for (size_t i = 0; i < 6; ++i) v[i] = face.At(corners[i], face.Grown());
   platform::FillPolygon(dst, v, c);
 }
 
 void fillFaceRim(platform::Image& dst, const std::array<hexmap::Point, 6>& corners, double lift,
                  int edge, platform::Color c) {
-  double cx = 0, cy = 0;
-  for (const auto& p : corners) cx += p.X / 6, cy += p.Y / 6;
-  const double r = std::hypot(corners[0].X - cx, corners[0].Y - cy);
-  if (r <= 0) return;
-  const double grow = 1 + 0.6 / r, inset = 1 - std::min(0.9, 3.0 / r);
-  thread_local std::vector<platform::tess::Point> v(4);
+  const Face face(corners, lift);
+  if (face.r <= 0) return;
+  const double inset = 1 - std::min(0.9, 3.0 / face.r);
   const auto& a = corners[size_t(edge)];
   const auto& b = corners[size_t((edge + 1) % 6)];
-  auto at = [&](const hexmap::Point& p, double k) {
-    return platform::tess::Point{float(cx + (p.X - cx) * k), float(cy - lift + (p.Y - cy) * k)};
-  };
-  v[0] = at(a, grow), v[1] = at(b, grow), v[2] = at(b, inset), v[3] = at(a, inset);
+  thread_local std::vector<platform::tess::Point> v(4);
+  v[0] = face.At(a, face.Grown()), v[1] = face.At(b, face.Grown());
+  v[2] = face.At(b, inset), v[3] = face.At(a, inset);
   platform::FillPolygon(dst, v, c);
 }
 

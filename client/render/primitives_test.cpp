@@ -91,6 +91,28 @@ TEST_F(ShapesTest, ShadowFallsAwayFromTheSun) {
   EXPECT_EQ(At(px, 100, 35, 35).a, 0);
 }
 
+TEST_F(ShapesTest, AFaceRimIsAStripAlongOneLiftedEdge) {
+  // A hex of size 40 round (50, 60), lifted by 8: the rim along the edge
+  // from corner 0 to corner 1 covers 3 pixels inward from that edge only.
+  const auto cs = hexmap::Layout{40, 50, 60}.Corners({0, 0});
+  platform::Image img = platform::Image::New(100, 120);
+  fillFaceRim(img, cs, 8, 0, {255, 0, 0, 255});
+  const auto px = img.ReadPixels();
+  // The point `in` pixels from the middle of edge i towards the centre.
+  auto alphaAt = [&](size_t i, double in) {
+    const auto& a = cs[i];
+    const auto& b = cs[(i + 1) % 6];
+    const double mx = (a.X + b.X) / 2, my = (a.Y + b.Y) / 2;
+    const double len = std::hypot(50 - mx, 60 - my);
+    return At(px, 100, int(mx + (50 - mx) * in / len), int(my - 8 + (60 - my) * in / len)).a;
+  };
+  EXPECT_EQ(alphaAt(0, 1.5), 255);
+  EXPECT_EQ(alphaAt(0, 6), 0);
+  EXPECT_EQ(alphaAt(3, 1.5), 0);
+  EXPECT_EQ(alphaAt(1, 1.5), 0);
+  EXPECT_EQ(At(px, 100, 50, 52).a, 0);  // the middle of the face
+}
+
 TEST_F(ShapesTest, DiscsAndRingsFromPicturesMatchTheirTessellatedShapes) {
   // Small sizes come from the pictures, larger ones are tessellated: both
   // must cover the same pixels in the colour as written, at any fraction of
