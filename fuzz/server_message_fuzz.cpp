@@ -38,8 +38,15 @@ void checkSent(server::SessionId, std::shared_ptr<const std::string> text) {
 // simulating them instead of reading messages, and end out of memory.
 constexpr size_t kMaxGames = 4;
 
+server::LobbyOptions fuzzOptions() {
+  server::LobbyOptions o;
+  o.MaxGames = kMaxGames;
+  o.Seed = 7;
+  return o;
+}
+
 struct Fixture {
-  server::Lobby lobby{checkSent, nullptr, nullptr, server::LobbyOptions{300, kMaxGames, 7}};
+  server::Lobby lobby{checkSent, nullptr, nullptr, fuzzOptions()};
   int inputs = 0;
   Fixture() {
     server::SetLogQuiet(true);

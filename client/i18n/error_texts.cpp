@@ -18,6 +18,8 @@ constexpr Entry german[] = {
     {"not_creator", "Nur der Ersteller kann starten"},
     {"not_in_lobby", "Nicht in einem Spiel"},
     {"bad_request", "Ungültige Anfrage"},
+    {"too_many_games", "Zu viele Spiele – lösche zuerst eines deiner Spiele"},
+    {"limit_reached", "Obergrenze erreicht"},
 };
 
 constexpr Entry english[] = {
@@ -30,6 +32,8 @@ constexpr Entry english[] = {
     {"not_creator", "Only the creator can start"},
     {"not_in_lobby", "Not in a game"},
     {"bad_request", "Bad request"},
+    {"too_many_games", "Too many games – delete one of yours first"},
+    {"limit_reached", "Limit reached"},
 };
 
 }  // namespace

@@ -174,5 +174,20 @@ TEST_F(I18n, ErrorTextFallsBackToTheServersMessage) {
   EXPECT_EQ(ErrorText("rate_limited", "slow down, please"), "slow down, please");
 }
 
+// The server's caps on games and on what a player adds to a world answer
+// with codes of their own, which read as text in both languages.
+TEST_F(I18n, TheServersCapsHaveTextsInBothLanguages) {
+  for (const char* code : {"too_many_games", "limit_reached"}) {
+    SCOPED_TRACE(code);
+    Set("de");
+    const std::string german = ErrorText(code, "server text");
+    Set("en");
+    const std::string english = ErrorText(code, "server text");
+    EXPECT_NE(german, "server text");
+    EXPECT_NE(english, "server text");
+    EXPECT_NE(german, english);
+  }
+}
+
 }  // namespace
 }  // namespace i18n

@@ -304,7 +304,7 @@ TEST(I18nTables, NameTablesCoverTheSameCatalogueKinds) {
 
 TEST(I18nTables, ErrorTablesHaveTheSameCodes) {
   auto codes = keySet(germanErrorTexts());
-  EXPECT_EQ(codes.size(), 9u);
+  EXPECT_EQ(codes.size(), 11u);
   EXPECT_EQ(codes, keySet(englishErrorTexts()));
 }
 

@@ -170,7 +170,11 @@ TEST(BadInput, CommandsOutsideTheMapOrAtOthersThingsAreRefused) {
 
 TEST(BadInput, OversizedMessageDropsOnlyThatClient) {
   TwoPlayers game;
-  game.bob->SendRaw(std::string(5 << 20, 'x'));
+  try {
+    game.bob->SendRaw(std::string(5 << 20, 'x'));
+  } catch (const boost::system::system_error&) {
+    // The server may close on Bob before he has written it all.
+  }
   EXPECT_TRUE(game.bob->ClosedWithin(std::chrono::seconds(10)));
   TwoPlayers::stillPlaying(*game.ann);
 }

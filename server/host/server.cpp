@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "server/base/log.h"
+#include "server/host/file_limit.h"
 #include "server/world/world.h"
 
 namespace server {
@@ -18,8 +19,11 @@ common::Result<std::unique_ptr<GameServer>> GameServer::Create(ServerOptions opt
     s->store_ = std::move(*store);
   }
   GameServer* self = s.get();
+  FitConnectionsToFileLimit(options.Net);
   NetHandlers handlers;
-  handlers.Opened = [self](SessionId id) { self->lobby_->Opened(id); };
+  handlers.Opened = [self](SessionId id, const std::string& address) {
+    self->lobby_->Opened(id, address);
+  };
   handlers.Message = [self](SessionId id, std::string_view text) {
     self->lobby_->Received(id, text);
   };
@@ -31,6 +35,7 @@ common::Result<std::unique_ptr<GameServer>> GameServer::Create(ServerOptions opt
       },
       [self](SessionId id) { self->net_->Close(id, "replaced by a newer connection"); },
       s->store_.get(), options.Lobby);
+  s->lobby_->OnGreeted([self](SessionId id) { self->net_->Trust(id); });
   if (auto r = s->lobby_->Load(); !r) return common::Unexpected{r.error()};
   s->net_->OnStop([self] {
     self->lobby_->Stop();

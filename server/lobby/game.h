@@ -4,7 +4,9 @@
 // them as they are.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,16 +20,39 @@ namespace server {
 // Colours on offer; also the most players a game can have.
 inline constexpr int32_t PaletteSize = 6;
 
+// A running game's world while nobody plays it: its save, ready to load.
+struct SleepingWorld {
+  uint64_t Seed = 0;
+  uint64_t NextId = 0;
+  std::string WorldJson;
+  std::string EconomyJson;
+};
+
 struct Game {
   std::string ID;
   std::string Name;
   std::string CreatorHash;
   std::string CreatorName;
+  // Where the creator connected from; not saved, so games from before a
+  // restart count for no address.
+  std::string CreatorAddress;
   int32_t MaxPlayers = PaletteSize;
   bool Running = false;
   std::vector<SeatInfo> Seats;
-  std::unique_ptr<World> Sim;   // present once the game runs
+  // A running game has exactly one of these: its world while it runs, or
+  // its save while it is set aside.
+  std::unique_ptr<World> Sim;
+  std::optional<SleepingWorld> Sleeping;
   std::set<SessionId> Members;  // connections in its waiting room or playing it
+  int64_t IdleTicks = 0;        // ticks run with nobody connected
+  int64_t LastPlayed = 0;       // wall clock, seconds: when a person was last in it
+  // Each player's budget of pauses: what is left, and the lobby tick it was
+  // counted at.
+  struct PauseBudget {
+    double Left = 0;
+    int64_t At = 0;
+  };
+  std::map<std::string, PauseBudget> Pauses;
 
   SeatInfo* SeatOf(const std::string& clientHash);
   SeatInfo* SeatByPlayer(const std::string& playerId);

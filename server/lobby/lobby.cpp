@@ -7,6 +7,7 @@
 #include "server/base/log.h"
 #include "server/bots/bot.h"
 #include "server/lobby/ids.h"
+#include "server/lobby/shared_text.h"
 #include "server/world/commands.h"
 #include "server/world/economy_save.h"
 #include "server/world/simulation.h"
@@ -21,6 +22,7 @@ constexpr const char* CodeNotCreator = "not_creator";
 constexpr const char* CodeNotInLobby = "not_in_lobby";
 // Not one the client translates: it shows the message that comes with it.
 constexpr const char* CodeSessionReplaced = "session_replaced";
+constexpr const char* CodeTooManyGames = "too_many_games";
 
 constexpr size_t MaxNameChars = 24;
 constexpr size_t MaxClientIdBytes = 128;
@@ -46,11 +48,7 @@ std::string cleanName(std::string_view text, size_t maxChars) {
 }
 
 std::shared_ptr<const std::string> shared(common::Result<std::string> text) {
-  if (!text) {
-    Log("cannot encode a message: " + text.error().message);
-    return nullptr;
-  }
-  return std::make_shared<const std::string>(std::move(*text));
+  return SharedText(std::move(text));
 }
 
 template <typename T>
@@ -60,22 +58,49 @@ bool decodePayload(const std::string& payload, T& out) {
 
 }  // namespace
 
-Lobby::Lobby(Sender send, Ender end, SaveStore* store, LobbyOptions options)
-    : send_(std::move(send)), end_(std::move(end)), store_(store), options_(options) {
-  nextSeed_ = options_.Seed ? options_.Seed : std::random_device{}() * 0x100000001ull + 1;
+Lobby::Call::~Call() {
+  if (l_.depth_ == 1) {
+    // Leaving may send, and a send may end yet another connection: keep
+    // going until none is left.
+    while (!l_.closedLater_.empty()) {
+      const SessionId id = l_.closedLater_.front();
+      l_.closedLater_.erase(l_.closedLater_.begin());
+      l_.closed(id);
+    }
+  }
+  --l_.depth_;
 }
 
-void Lobby::Opened(SessionId id) {
+Lobby::Lobby(Sender send, Ender end, SaveStore* store, LobbyOptions options)
+    : send_(std::move(send)), end_(std::move(end)), store_(store), options_(std::move(options)) {
+  nextSeed_ = options_.Seed ? options_.Seed : std::random_device{}() * 0x100000001ull + 1;
+  if (store_) writer_ = std::make_unique<SaveWriter>(*store_);
+}
+
+Lobby::~Lobby() = default;
+
+void Lobby::Opened(SessionId id, const std::string& address) {
   if (stopped_) return;
-  sessions_[id] = Session{};
+  Session s;
+  s.Address = address;
+  sessions_[id] = std::move(s);
 }
 
 void Lobby::Closed(SessionId id) {
   if (stopped_) return;
+  if (depth_ > 0) {
+    closedLater_.push_back(id);
+    return;
+  }
+  Call call(*this);
+  closed(id);
+}
+
+void Lobby::closed(SessionId id) {
   auto it = sessions_.find(id);
   if (it == sessions_.end()) return;
   leave(id, it->second);
-  sessions_.erase(it);
+  sessions_.erase(id);
 }
 
 void Lobby::send(SessionId id, std::shared_ptr<const std::string> text) {
@@ -93,6 +118,7 @@ void Lobby::error(SessionId id, std::string_view code, std::string_view message)
 
 void Lobby::Received(SessionId id, std::string_view text) {
   if (stopped_) return;
+  Call call(*this);
   auto it = sessions_.find(id);
   if (it == sessions_.end()) return;
   auto env = protocol::DecodeEnvelope(text);
@@ -147,6 +173,7 @@ void Lobby::hello(SessionId id, Session& s, const std::string& payload) {
   if (s.Name.empty()) s.Name = "Player";
   s.ClientHash = hash;
   s.ColorPref = h.ColorPref > 0 ? protocol::ColorFromWire(h.ColorPref) : -1;
+  if (greeted_) greeted_(id);
   send(id, shared(protocol::Encode("Welcome", 0)));
 }
 
@@ -171,18 +198,34 @@ Game* Lobby::find(const std::string& gameId) {
   return it == games_.end() ? nullptr : it->second.get();
 }
 
+// Why `s` may not create one more game, or nothing when it may. A creator
+// alone in its waiting room gives that room up by creating another, so that
+// room counts against no cap.
+const char* Lobby::capOnGames(const Session& s) const {
+  auto it = games_.find(s.GameID);
+  const Game* givenUp = it != games_.end() && !it->second->Running && it->second->Seats.size() == 1
+                            ? it->second.get()
+                            : nullptr;
+  size_t all = 0, mine = 0, fromHere = 0;
+  for (const auto& [gid, g] : games_) {
+    if (g.get() == givenUp) continue;
+    ++all;
+    mine += g->CreatorHash == s.ClientHash;
+    fromHere += !s.Address.empty() && g->CreatorAddress == s.Address;
+  }
+  if (all >= options_.MaxGames) return "the server holds as many games as it can";
+  if (mine >= options_.MaxGamesPerCreator) return "you have created too many games";
+  if (fromHere >= options_.MaxGamesPerAddress) return "too many games from your address";
+  return nullptr;
+}
+
 void Lobby::createGame(SessionId id, Session& s, const std::string& payload) {
   protocol::CreateGame c;
   if (!payload.empty() && !decodePayload(payload, c))
     return error(id, CodeBadRequest, "bad CreateGame payload");
   if (c.MaxPlayers < 0 || c.MaxPlayers > PaletteSize)
     return error(id, CodeBadRequest, "maxPlayers out of range");
-  // A creator alone in its waiting room gives that room up by creating
-  // another, so that room does not count against the cap.
-  const Game* current = find(s.GameID);
-  const bool givesUpRoom = current && !current->Running && current->Seats.size() == 1;
-  if (games_.size() - (givesUpRoom ? 1 : 0) >= options_.MaxGames)
-    return error(id, CodeBadRequest, "too many games");
+  if (const char* cap = capOnGames(s)) return error(id, CodeTooManyGames, cap);
   leave(id, s);
   auto g = std::make_unique<Game>();
   do g->ID = RandomId('g');
@@ -191,6 +234,8 @@ void Lobby::createGame(SessionId id, Session& s, const std::string& payload) {
   if (g->Name.empty()) g->Name = s.Name;
   g->CreatorHash = s.ClientHash;
   g->CreatorName = s.Name;
+  g->CreatorAddress = s.Address;
+  g->LastPlayed = now();
   g->MaxPlayers = c.MaxPlayers == 0 ? PaletteSize : c.MaxPlayers;
   g->Seats.push_back({RandomId('p'), s.Name, g->FreeColor(s.ColorPref), false, s.ClientHash});
   g->Members.insert(id);
@@ -214,6 +259,7 @@ void Lobby::joinGame(SessionId id, Session& s, const std::string& payload) {
     if (SeatInfo* seat = g->SeatOf(s.ClientHash)) {
       std::string player = seat->PlayerID;
       leave(id, s);
+      if (!wake(*g)) return error(id, CodeGameNotFound, "the game could not be loaded");
       return enterPlay(id, s, *g, player);
     }
     if (g->Bots() == 0) return error(id, CodeGameFull, "the game is running and has no bots");
@@ -235,6 +281,7 @@ void Lobby::joinGame(SessionId id, Session& s, const std::string& payload) {
   }
   g->Members.insert(id);
   s.GameID = g->ID;
+  g->LastPlayed = now();
   saveGame(*g);
   broadcastLobby(*g);
 }
@@ -288,6 +335,8 @@ void Lobby::enterPlay(SessionId id, Session& s, Game& g, const std::string& play
   s.PlayerID = playerId;
   s.OfferGame.clear();
   g.Members.insert(id);
+  g.IdleTicks = 0;
+  g.LastPlayed = now();
   // Someone else playing this seat from another connection loses it: one
   // installation, one connection per seat.
   for (auto& [other, os] : sessions_)
@@ -333,9 +382,7 @@ void Lobby::replace(SessionId earlier) {
 
 // By value: the id often belongs to the game that is being removed.
 void Lobby::removeGame(std::string gameId) {
-  if (store_) {
-    if (auto r = store_->Remove(gameId); !r) Log(r.error().message);
-  }
+  if (writer_) writer_->Remove(gameId);
   ticks_.erase(gameId);
   games_.erase(gameId);
 }
@@ -373,6 +420,7 @@ void Lobby::takeOver(SessionId id, Session& s, const std::string& payload) {
   SeatInfo* seat = g->SeatByPlayer(t.PlayerID);
   if (!seat || !seat->IsBot) return error(id, CodeBadRequest, "no such bot");
   if (g->SeatOf(s.ClientHash)) return error(id, CodeBadRequest, "you already play this game");
+  if (!wake(*g)) return error(id, CodeGameNotFound, "the game could not be loaded");
   seat->IsBot = false;
   seat->Name = s.Name;
   seat->ClientHash = s.ClientHash;
@@ -384,21 +432,6 @@ void Lobby::takeOver(SessionId id, Session& s, const std::string& payload) {
   Log("game " + g->ID + ": a bot was taken over by " + ShortHash(s.ClientHash));
   enterPlay(id, s, *g, seat->PlayerID);
   saveGame(*g);
-}
-
-void Lobby::pause(SessionId id, Session& s) {
-  Game* g = find(s.GameID);
-  if (!g || !g->Running || s.PlayerID.empty()) return error(id, CodeNotInLobby, "not in a game");
-  g->Sim->Paused = !g->Sim->Paused;
-  broadcast(*g, shared(protocol::Encode("PauseState", 0, protocol::PauseState{g->Sim->Paused})));
-}
-
-void Lobby::command(SessionId id, Session& s, const std::string& type, const std::string& payload) {
-  Game* g = find(s.GameID);
-  if (!g || !g->Running || s.PlayerID.empty()) return error(id, CodeNotInLobby, "not in a game");
-  protocol::Envelope env{type, 0, payload};
-  if (auto refusal = ApplyCommand(*g->Sim, s.PlayerID, env))
-    error(id, refusal->Code, refusal->Message);
 }
 
 void Lobby::broadcastLobby(Game& g) {
@@ -418,123 +451,6 @@ void Lobby::broadcastLobby(Game& g) {
 void Lobby::broadcast(Game& g, std::shared_ptr<const std::string> text) {
   if (!text) return;
   for (SessionId m : g.Members) send_(m, text);
-}
-
-void Lobby::Tick() {
-  for (auto& [gid, g] : games_) {
-    if (!g->Running || !g->Sim) continue;
-    World& w = *g->Sim;
-    if (w.Paused) {
-      // Commands given while paused still show at once.
-      TickOutput out = TakeChanges(w);
-      if (!out.Delta.Empty()) broadcast(*g, shared(protocol::Encode("StateDelta", 0, out.Delta)));
-      continue;
-    }
-    RunBots(w);
-    Step(w);
-    ++ticks_[gid];
-    TickOutput out = TakeChanges(w);
-    if (g->Members.empty()) continue;
-    broadcast(*g, shared(protocol::Encode("StateDelta", 0, out.Delta)));
-    for (const auto& m : out.Movements)
-      broadcast(*g, shared(protocol::Encode("MovementOrder", 0, m)));
-  }
-  if (++sinceSave_ >= options_.SaveEveryTicks) {
-    sinceSave_ = 0;
-    SaveAll();
-  }
-}
-
-std::map<std::string, int64_t> Lobby::TickCounts() const {
-  return ticks_;
-}
-
-SavedGame Lobby::toSaved(const Game& g) const {
-  SavedGame out;
-  out.ID = g.ID;
-  out.Name = g.Name;
-  out.CreatorHash = g.CreatorHash;
-  out.CreatorName = g.CreatorName;
-  out.MaxPlayers = g.MaxPlayers;
-  out.Running = g.Running;
-  out.Seats = g.Seats;
-  if (g.Sim) {
-    out.Seed = g.Sim->Seed;
-    out.NextId = g.Sim->NextId;
-    auto json = protocol::ToJson(Snapshot(*g.Sim, ""));
-    auto economy = EconomyJson(*g.Sim);
-    if (json && economy) {
-      out.WorldJson = std::move(*json);
-      out.EconomyJson = std::move(*economy);
-    } else {
-      Log("game " + g.ID + ": world could not be written");
-    }
-  }
-  return out;
-}
-
-void Lobby::saveGame(Game& g) {
-  if (!store_) return;
-  SavedGame saved = toSaved(g);
-  if (saved.Running && saved.WorldJson.empty()) return;  // keep the last good save
-  if (auto r = store_->Save({saved}); !r) Log(r.error().message);
-}
-
-void Lobby::SaveAll() {
-  if (!store_) return;
-  std::vector<SavedGame> all;
-  for (const auto& [id, g] : games_) {
-    SavedGame saved = toSaved(*g);
-    // A world that could not be written keeps its last good save.
-    if (!(saved.Running && saved.WorldJson.empty())) all.push_back(std::move(saved));
-  }
-  if (auto r = store_->Save(all); !r) Log(r.error().message);
-}
-
-void Lobby::Stop() {
-  SaveAll();
-  stopped_ = true;
-}
-
-common::Result<void> Lobby::Load() {
-  if (!store_) return {};
-  auto saved = store_->LoadAll();
-  if (!saved) return common::Unexpected{saved.error()};
-  for (auto& s : *saved) {
-    auto g = std::make_unique<Game>();
-    g->ID = s.ID;
-    g->Name = s.Name;
-    g->CreatorHash = s.CreatorHash;
-    g->CreatorName = s.CreatorName;
-    g->MaxPlayers = std::clamp(s.MaxPlayers, 1, PaletteSize);
-    g->Seats = std::move(s.Seats);
-    if (!s.Running && g->Seats.empty()) {
-      // Nobody can come back to a waiting room without seats.
-      Log("game " + s.ID + ": empty waiting room dropped");
-      if (store_) {
-        if (auto r = store_->Remove(s.ID); !r) Log(r.error().message);
-      }
-      continue;
-    }
-    if (s.Running) {
-      protocol::WorldSnapshot snap;
-      if (!protocol::FromJson(s.WorldJson, snap) || snap.MapRadius <= 0) {
-        Log("game " + s.ID + ": saved world unreadable, skipped");
-        continue;
-      }
-      g->Sim = std::make_unique<World>(FromSnapshot(snap, s.Seed, s.NextId));
-      g->Sim->DefaultBotStrength = options_.Bots;
-      if (auto r = LoadEconomy(*g->Sim, s.EconomyJson); !r) {
-        Log("game " + s.ID + ": saved economy unreadable, skipped: " + r.error().message);
-        continue;
-      }
-      g->Running = true;
-      ticks_[g->ID] = 0;
-    }
-    games_[g->ID] = std::move(g);
-  }
-  Log("restored " + std::to_string(games_.size()) + " games");
-  return {};
 }
 
 }  // namespace server

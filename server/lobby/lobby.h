@@ -2,7 +2,8 @@
 // The lobby: every connection's conversation with the server, from Hello to
 // leaving a game, and the clock of every running game. It knows nothing of
 // sockets; it hands finished message texts to a sender and is driven by the
-// network layer on one thread, so nothing here needs a lock.
+// network layer on one thread, so nothing here needs a lock. Saves are
+// written by a SaveWriter on a thread of its own, from copies.
 
 #include <chrono>
 #include <cstdint>
@@ -12,10 +13,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "common/result.h"
 #include "server/lobby/game.h"
 #include "server/store/save_store.h"
+#include "server/store/save_writer.h"
+#include "server/world/world.h"
 
 namespace server {
 
@@ -35,28 +39,65 @@ struct LobbyOptions {
   uint64_t Seed = 0;
   // How well the server plays the bot seats.
   BotStrength Bots = BotStrength::Middle;
+  // Games one installation, and all installations behind one address, may
+  // have created and not deleted, so that no one client takes the cap on
+  // games from everyone else. The address cap leaves room for a household.
+  size_t MaxGamesPerCreator = 4;
+  size_t MaxGamesPerAddress = 12;
+  // A running game with no person connected for this many ticks is saved
+  // and set aside until someone comes back. Long enough for a player whose
+  // connection dropped to find it still running.
+  int64_t SleepAfterTicks = 120 * TickHz;
+  // A game nobody has entered for this long is removed with its save.
+  int64_t ForgetAfterSeconds = 30 * 24 * 3600;
+  // Pauses and resumes one player may give at once, and the ticks for one
+  // more to grow back: each one goes to every player of the game, so a
+  // player may pause and resume at will but not flood the others.
+  double PauseBurst = 4;
+  int64_t PauseRefillTicks = 2 * TickHz;
+  // The wall clock in seconds since 1970, for the age of games; empty for
+  // the system's. Tests set their own.
+  std::function<int64_t()> Now;
+  // Runs before every tick of every running game. Tests use it to make one
+  // game fail.
+  std::function<void(const std::string& gameId, World&)> BeforeTick;
 };
 
 class Lobby {
  public:
   Lobby(Sender send, Ender end, SaveStore* store, LobbyOptions options = {});
+  ~Lobby();
 
-  void Opened(SessionId id);
+  // `address` is the peer's IP address, for the cap on games per address.
+  void Opened(SessionId id, const std::string& address = {});
+  // May come at any time, even from inside another call of the lobby (a
+  // send that ended a connection): then it is handled once that call has
+  // finished, so no call ever sees its containers change under its feet.
   void Closed(SessionId id);
   void Received(SessionId id, std::string_view text);
+  // Called once a connection has said Hello, so that the network may let it
+  // send larger messages.
+  void OnGreeted(std::function<void(SessionId)> fn) { greeted_ = std::move(fn); }
 
   // One tick of every running, unpaused game; sends its delta and movements.
+  // A game whose tick throws is stopped with a log line; the others go on.
   void Tick();
-  // Writes every game to the store.
+  // Hands every game that changed to the save writer; nothing waits for the
+  // disk.
   void SaveAll();
+  // Returns once every save handed over so far is on disk.
+  void FlushSaves();
   // Saves every game for the last time and from then on ignores the
   // connections, which close as the server stops: they are not players
   // leaving, and their seats stay in the saves for when they come back.
   void Stop();
-  // Brings back the saved games; call once before serving.
+  // Brings back the saved games; call once before serving. A save that
+  // cannot be read or is out of range is skipped with a log line.
   common::Result<void> Load();
 
   size_t GameCount() const { return games_.size(); }
+  // Running games that are set aside, with nobody playing them.
+  size_t SleepingCount() const;
   // Ticks each running game has made since this process started it or
   // loaded it, by game id.
   std::map<std::string, int64_t> TickCounts() const;
@@ -64,6 +105,7 @@ class Lobby {
  private:
   struct Session {
     bool Hello = false;
+    std::string Address;
     std::string Name;
     std::string ClientHash;
     int32_t ColorPref = -1;
@@ -71,7 +113,11 @@ class Lobby {
     std::string PlayerID;   // when playing
     std::string OfferGame;  // takeover offered for this game
   };
+  // Marks a call into the lobby; the outermost one handles the connections
+  // that closed meanwhile when it ends.
+  class Call;
 
+  void closed(SessionId id);
   void dispatch(SessionId id, Session& s, const std::string& type, const std::string& payload);
   void error(SessionId id, std::string_view code, std::string_view message);
   void send(SessionId id, std::shared_ptr<const std::string> text);
@@ -91,25 +137,53 @@ class Lobby {
   void command(SessionId id, Session& s, const std::string& type, const std::string& payload);
 
   Game* find(const std::string& gameId);
+  const char* capOnGames(const Session& s) const;
   void leave(SessionId id, Session& s);
   void replace(SessionId earlier);
   void removeGame(std::string gameId);
   void enterPlay(SessionId id, Session& s, Game& g, const std::string& playerId);
   void broadcastLobby(Game& g);
   void broadcast(Game& g, std::shared_ptr<const std::string> text);
-  void saveGame(Game& g);
-  SavedGame toSaved(const Game& g) const;
+
+  // The clock of the running games (lobby_clock.cpp).
+  void tickGame(Game& g);
+  void stopAfterFault(const std::string& gameId, const std::string& what);
+  void sleep(Game& g);
+  bool wake(Game& g);
+
+  // Saves (lobby_saves.cpp).
+  int64_t now() const;
+  void saveGame(const Game& g);
+  SavedGame lobbyRecord(const Game& g) const;
+  common::Result<std::unique_ptr<World>> loadWorld(const SleepingWorld& saved) const;
+  void forgetAbandoned();
 
   Sender send_;
   Ender end_;
+  std::function<void(SessionId)> greeted_;
   SaveStore* store_;
+  std::unique_ptr<SaveWriter> writer_;
   LobbyOptions options_;
   uint64_t nextSeed_;
   std::unordered_map<SessionId, Session> sessions_;
   std::map<std::string, std::unique_ptr<Game>> games_;
   std::map<std::string, int64_t> ticks_;
   int64_t sinceSave_ = 0;
+  int64_t clock_ = 0;  // ticks of the lobby, paused games or not
   bool stopped_ = false;
+  int depth_ = 0;                       // calls into the lobby under way
+  std::vector<SessionId> closedLater_;  // closed during one of them
+};
+
+class Lobby::Call {
+ public:
+  explicit Call(Lobby& l) : l_(l) { ++l_.depth_; }
+  ~Call();
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
+ private:
+  Lobby& l_;
 };
 
 }  // namespace server

@@ -126,7 +126,7 @@ TEST(Lobby, OneClientRepeatingCreateGameCannotFillTheCap) {
   // The cap itself still holds against a third creator.
   f.connect(3, "id-3");
   f.send(3, "CreateGame");
-  EXPECT_EQ(f.last<protocol::Error>(3, "Error").Code, "bad_request");
+  EXPECT_EQ(f.last<protocol::Error>(3, "Error").Code, "too_many_games");
   // At the cap, a creator alone in its room may still start afresh: the
   // room it leaves makes the place for the new one.
   f.create(1);
@@ -139,8 +139,10 @@ TEST(Lobby, ARemovedWaitingRoomIsGoneFromTheSaves) {
   LobbyFixture f({}, store->get());
   f.connect(1, "id-1");
   f.create(1);
+  f.lobby.FlushSaves();
   ASSERT_EQ((*store)->LoadAll()->size(), 1u);
   f.send(1, "LeaveGame");
+  f.lobby.FlushSaves();
   EXPECT_TRUE((*store)->LoadAll()->empty());
 
   // A seatless waiting room that is in the saves anyway is not brought back.
@@ -150,6 +152,7 @@ TEST(Lobby, ARemovedWaitingRoomIsGoneFromTheSaves) {
   LobbyFixture restarted({}, store->get());
   ASSERT_TRUE(restarted.lobby.Load());
   EXPECT_EQ(restarted.lobby.GameCount(), 0u);
+  restarted.lobby.FlushSaves();
   EXPECT_TRUE((*store)->LoadAll()->empty());
 }
 

@@ -1,8 +1,10 @@
 #include "server/net/http_server.h"
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -199,7 +201,13 @@ struct Repeater {
     timer.expires_at(next);
     timer.async_wait([this](beast::error_code ec) {
       if (ec) return;
-      fn();
+      // The timer is armed again whatever the call does: a throw that left
+      // it unarmed would stop every game's clock for good.
+      try {
+        fn();
+      } catch (const std::exception& e) {
+        Log(std::string("a timed call failed: ") + e.what());
+      }
       next += period;
       // After a long stall start afresh instead of running a burst of
       // catch-up calls.
@@ -230,15 +238,32 @@ struct NetServer::Impl {
   std::unique_ptr<ConnectionLimits> limits;
   SessionId nextId = 1;
   bool stopping = false;
+  asio::steady_timer acceptRetry{ioc};
+  std::chrono::milliseconds acceptBackoff{0};
 
   void accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
       if (ec) {
         if (!acceptor.is_open()) return;
-        return accept();
+        return backOff(ec);
       }
+      acceptBackoff = std::chrono::milliseconds(0);
       admit(std::move(socket));
       accept();
+    });
+  }
+
+  // An accept that fails (out of file descriptors, most often) would fail
+  // again at once: trying again straight away would spin the serving thread
+  // while the connection that failed still waits in the backlog. Waits grow
+  // from 10 ms to a second and start afresh after a good accept.
+  void backOff(beast::error_code ec) {
+    if (acceptBackoff.count() == 0) Log("cannot accept connections: " + ec.message());
+    acceptBackoff = std::clamp(acceptBackoff * 2, std::chrono::milliseconds(10),
+                               std::chrono::milliseconds(1000));
+    acceptRetry.expires_after(acceptBackoff);
+    acceptRetry.async_wait([this](beast::error_code e) {
+      if (!e && acceptor.is_open()) accept();
     });
   }
 
@@ -267,6 +292,7 @@ struct NetServer::Impl {
     if (onStop) onStop();
     beast::error_code ignored;
     acceptor.close(ignored);
+    acceptRetry.cancel();
     for (auto& t : timers) t->timer.cancel();
     if (signals) signals->cancel(ignored);
     auto open = sessions;
@@ -282,15 +308,22 @@ NetServer::NetServer(NetOptions options, NetHandlers handlers) : impl_(std::make
   Impl* impl = impl_.get();
   impl->limits = std::make_unique<ConnectionLimits>(impl->options.MaxConnections,
                                                     impl->options.MaxConnectionsPerAddress);
-  impl->hub.Limits = {impl->options.MaxMessageBytes,
-                      impl->options.MaxQueuedBytes,
-                      impl->options.MaxQueuedMessages,
-                      impl->options.MessagesPerSecond,
-                      impl->options.Burst,
-                      impl->options.Deflate};
+  const NetOptions& o = impl->options;
+  impl->hub.Limits.MaxMessageBytes = o.MaxMessageBytes;
+  impl->hub.Limits.MaxGreetingBytes = o.MaxGreetingBytes;
+  impl->hub.Limits.MaxInboundBytes = o.MaxInboundBytes;
+  impl->hub.Limits.MaxQueuedBytes = o.MaxQueuedBytes;
+  impl->hub.Limits.MaxQueuedMessages = o.MaxQueuedMessages;
+  impl->hub.Limits.MessagesPerSecond = o.MessagesPerSecond;
+  impl->hub.Limits.Burst = o.Burst;
+  impl->hub.Limits.BytesPerSecond = o.BytesPerSecond;
+  impl->hub.Limits.ByteBurst = o.ByteBurst;
+  impl->hub.Limits.Deflate = o.Deflate;
   impl->hub.Opened = [impl](SessionId id, std::weak_ptr<WsSession> s) {
+    std::string address;
+    if (auto session = s.lock()) address = session->RemoteAddress();
     impl->sessions[id] = std::move(s);
-    if (impl->handlers.Opened) impl->handlers.Opened(id);
+    if (impl->handlers.Opened) impl->handlers.Opened(id, address);
   };
   impl->hub.Message = [impl](SessionId id, std::string_view text) {
     if (impl->handlers.Message) impl->handlers.Message(id, text);
@@ -357,6 +390,12 @@ void NetServer::Close(SessionId id, std::string reason) {
   auto it = impl_->sessions.find(id);
   if (it == impl_->sessions.end()) return;
   if (auto s = it->second.lock()) s->Close(std::move(reason));
+}
+
+void NetServer::Trust(SessionId id) {
+  auto it = impl_->sessions.find(id);
+  if (it == impl_->sessions.end()) return;
+  if (auto s = it->second.lock()) s->Trust();
 }
 
 void NetServer::Every(std::chrono::nanoseconds period, std::function<void()> fn) {

@@ -27,9 +27,16 @@ struct NetOptions {
   uint16_t Port = 8420;  // 0 picks a free one
   // Folder served under /downloads/; empty answers 404 there.
   std::string DownloadsDir;
-  // Largest WebSocket message, either way. A compressed message counts with
-  // its inflated size, so a small frame cannot unpack into a huge one.
+  // Largest WebSocket message the server sends (a whole world's snapshot).
   size_t MaxMessageBytes = 4 << 20;
+  // Largest message a client may send: before it is trusted (see Trust),
+  // room for a Hello with its longest name and id; after that, room for a
+  // road through every tile of the largest map several times over, the
+  // largest message a client has reason to send. A compressed message
+  // counts with its inflated size, so a small frame cannot unpack into a
+  // huge one. A message over the limit ends that connection.
+  size_t MaxGreetingBytes = 4 << 10;
+  size_t MaxInboundBytes = 256 << 10;
   // Accept permessage-deflate from clients that offer it. JSON shrinks to a
   // fraction on the wire for some CPU time on the serving thread; clients
   // that do not offer it are served uncompressed either way.
@@ -37,9 +44,13 @@ struct NetOptions {
   // A connection whose unsent messages exceed either bound is dropped.
   size_t MaxQueuedBytes = 16 << 20;
   size_t MaxQueuedMessages = 20000;
-  // Messages a client may send per second on average, and in one burst.
+  // Messages a client may send per second on average, and in one burst;
+  // and the same in bytes, so that large messages cost more than small ones.
+  // The byte burst lets a client send its largest message at once.
   double MessagesPerSecond = 100;
   double Burst = 200;
+  double BytesPerSecond = 64 << 10;
+  double ByteBurst = 512 << 10;
   // Open connections, HTTP and WebSocket alike, in all and from one address.
   // A connection beyond either is answered 503 and closed. Players behind
   // one router share an address, so the second cap leaves room for a
@@ -48,8 +59,12 @@ struct NetOptions {
   size_t MaxConnectionsPerAddress = 64;
 };
 
+// Closed is reported after the call that ended a connection has returned
+// (never from inside Send or Close), so a handler may iterate its own
+// records of connections while it sends.
 struct NetHandlers {
-  std::function<void(SessionId)> Opened;
+  // With the peer's IP address.
+  std::function<void(SessionId, const std::string&)> Opened;
   std::function<void(SessionId, std::string_view)> Message;
   std::function<void(SessionId)> Closed;
 };
@@ -80,8 +95,12 @@ class NetServer {
   // Ends a connection in order: what is queued for it is still sent, then a
   // close frame with `reason`. Serving thread only.
   void Close(SessionId id, std::string reason);
+  // Lets the connection send messages up to MaxInboundBytes from now on,
+  // once it has introduced itself. Serving thread only.
+  void Trust(SessionId id);
   // Calls `fn` every `period` on the serving thread, keeping to the period
-  // on average (a late call is followed by earlier ones).
+  // on average (a late call is followed by earlier ones). A call that throws
+  // is logged and the next one still comes.
   void Every(std::chrono::nanoseconds period, std::function<void()> fn);
 
   size_t Connections() const;

@@ -21,6 +21,8 @@ namespace {
 using common::testing::Eventually;
 using testing::WsClient;
 
+constexpr std::string_view kTrustMe = "trust me";
+
 // A NetServer on a free loopback port, serving on its own thread. Every text
 // a session sends comes back to it; the test reads what the handlers saw.
 struct RunningNet {
@@ -28,11 +30,14 @@ struct RunningNet {
     SetLogQuiet(true);
     options.Port = 0;
     NetHandlers handlers;
-    handlers.Opened = [this](SessionId id) {
+    handlers.Opened = [this](SessionId id, const std::string&) {
       std::lock_guard lock(mu);
       open.push_back(id);
     };
+    // A session is a stranger, held to the greeting's size, until it says
+    // the word; the game's lobby trusts it after its Hello.
     handlers.Message = [this](SessionId id, std::string_view text) {
+      if (text == kTrustMe) net->Trust(id);
       net->Send(id, std::make_shared<const std::string>(text));
     };
     handlers.Closed = [this](SessionId id) {
@@ -129,9 +134,14 @@ TEST(NetServer, MessagesTravelCompressedOnlyWhenTheClientOffersDeflate) {
   const std::string text = jsonLike(size);
   for (const Case c : {Case{true, true}, Case{false, false}}) {
     SCOPED_TRACE(c.offer ? "offered" : "not offered");
-    RunningNet server;
+    NetOptions options;
+    options.MaxInboundBytes = 2 * size;
+    options.ByteBurst = 4 * size;
+    RunningNet server(options);
     common::testing::ByteRelay relay(server.port);
     WsClient client(relay.Port(), "127.0.0.1", c.offer);
+    client.SendRaw(std::string(kTrustMe));
+    EXPECT_EQ(client.Next(), kTrustMe);
     EXPECT_EQ(client.Extensions().find("permessage-deflate") != std::string::npos, c.compressed)
         << client.Extensions();
     relay.Reset();
@@ -148,22 +158,43 @@ TEST(NetServer, MessagesTravelCompressedOnlyWhenTheClientOffersDeflate) {
 }
 
 TEST(NetServer, TheMessageLimitHoldsForTheInflatedSizeOfACompressedMessage) {
-  const size_t limit = NetOptions{}.MaxMessageBytes;
-  for (size_t size : {limit, limit + 1}) {
-    SCOPED_TRACE(size);
+  // A stranger is held to the greeting's size and a trusted session to the
+  // larger limit, each counted unpacked.
+  struct Case {
+    bool trusted;
+    size_t size;
+    bool echoed;
+  };
+  const NetOptions defaults;
+  const Case cases[] = {
+      {false, defaults.MaxGreetingBytes, true},
+      {false, defaults.MaxGreetingBytes + 1, false},
+      {true, defaults.MaxInboundBytes, true},
+      {true, defaults.MaxInboundBytes + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.trusted ? "trusted, " : "stranger, ") << c.size);
     RunningNet server;
     common::testing::ByteRelay relay(server.port);
     WsClient client(relay.Port(), "127.0.0.1", true);
-    const std::string text = jsonLike(size);
+    WsClient bystander(server.port);
+    if (c.trusted) {
+      client.SendRaw(std::string(kTrustMe));
+      EXPECT_EQ(client.Next(), kTrustMe);
+    }
+    const std::string text = jsonLike(c.size);
     client.SendRaw(text);
-    if (size == limit) {
+    if (c.echoed) {
       EXPECT_EQ(client.Next(), text);
     } else {
       EXPECT_TRUE(client.ClosedWithin(common::testing::kPatience));
     }
     // Far less than the limit went over the wire, so what the server held
     // against the limit was the unpacked message.
-    EXPECT_LT(relay.ToTarget(), limit / 10);
+    EXPECT_LT(relay.ToTarget(), std::max<size_t>(c.size / 10, 1024));
+    // Only that connection pays for it.
+    bystander.SendRaw("still here");
+    EXPECT_EQ(bystander.Next(), "still here");
   }
 }
 

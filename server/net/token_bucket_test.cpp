@@ -49,5 +49,19 @@ TEST(TokenBucket, AFloodIsHeldToTheBurstAndTheRate) {
   EXPECT_EQ(read, 200 + 1000 + 1);
 }
 
+// A bucket of bytes: large messages use up the burst sooner and then wait
+// for their size to grow back, small ones hardly count.
+TEST(TokenBucket, ABucketOfBytesChargesEachMessageItsSize) {
+  TokenBucket bytes(1000, 4000, t0);
+  EXPECT_EQ(bytes.Take(t0, 3000), Clock::duration::zero());
+  EXPECT_EQ(bytes.Take(t0, 1000), Clock::duration::zero());
+  // Over the burst by 2000 bytes: two seconds before the next read.
+  EXPECT_EQ(bytes.Take(t0, 2000), 2s);
+  // Ten seconds later the burst is whole again, and forty small messages
+  // of 100 bytes pass at once.
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(bytes.Take(t0 + 10s, 100), Clock::duration::zero()) << i;
+  EXPECT_GT(bytes.Take(t0 + 10s, 100), Clock::duration::zero());
+}
+
 }  // namespace
 }  // namespace server

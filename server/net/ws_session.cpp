@@ -1,6 +1,7 @@
 #include "server/net/ws_session.h"
 
 #include <algorithm>
+#include <boost/asio/post.hpp>
 
 #include "server/base/log.h"
 
@@ -16,6 +17,7 @@ WsSession::WsSession(beast::tcp_stream stream, SessionId id, SessionHub& hub, Co
       id_(id),
       hub_(hub),
       flood_(hub.Limits.MessagesPerSecond, hub.Limits.Burst, Clock::now()),
+      floodBytes_(hub.Limits.BytesPerSecond, hub.Limits.ByteBurst, Clock::now()),
       slot_(std::move(slot)) {}
 
 void WsSession::Start(beast::http::request<beast::http::string_body> request) {
@@ -23,7 +25,8 @@ void WsSession::Start(beast::http::request<beast::http::string_body> request) {
   ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
   // Beast checks this limit against the inflated size of a compressed
   // message as it unpacks it, so the limit holds for what we are handed.
-  ws_.read_message_max(hub_.Limits.MaxMessageBytes);
+  // A stranger gets only room for a greeting; Trust widens it.
+  ws_.read_message_max(hub_.Limits.MaxGreetingBytes);
   if (hub_.Limits.Deflate) {
     websocket::permessage_deflate pmd;
     pmd.server_enable = true;
@@ -58,13 +61,17 @@ void WsSession::onRead(beast::error_code ec) {
     return finish();
   }
   std::string_view text(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+  const size_t bytes = text.size();
   hub_.Message(id_, text);
   buffer_.consume(buffer_.size());
   if (finished_) return;
-  // Flood control: every message costs a token; with none left, the next
-  // read waits until one has grown back, so a flooding client only slows
-  // itself down (its own socket fills up) and never the others.
-  const auto wait = flood_.Take(Clock::now());
+  // Flood control: every message costs a token and its size in bytes; with
+  // either bucket empty, the next read waits until it has grown back, so a
+  // flooding client only slows itself down (its own socket fills up) and
+  // never the others. Charging bytes as well keeps a client that sends few
+  // but large messages to the same share of the serving thread.
+  const auto now = Clock::now();
+  const auto wait = std::max(flood_.Take(now), floodBytes_.Take(now, static_cast<double>(bytes)));
   if (wait == Clock::duration::zero()) return read();
   throttle_.expires_after(wait);
   throttle_.async_wait([self = shared_from_this()](beast::error_code ec) {
@@ -133,6 +140,16 @@ void WsSession::Abort() {
   finish();
 }
 
+void WsSession::Trust() {
+  ws_.read_message_max(hub_.Limits.MaxInboundBytes);
+}
+
+std::string WsSession::RemoteAddress() const {
+  beast::error_code ec;
+  const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(ec);
+  return ec ? std::string() : remote.address().to_string();
+}
+
 void WsSession::finish() {
   if (finished_) return;
   finished_ = true;
@@ -141,7 +158,10 @@ void WsSession::finish() {
   throttle_.cancel();
   beast::error_code ignored;
   beast::get_lowest_layer(ws_).socket().close(ignored);
-  if (open_) hub_.Closed(id_);
+  // Reported afterwards, not from inside whatever call ended the session:
+  // a Send that overflows may run in the middle of a broadcast over the
+  // very set of connections this report changes.
+  if (open_) boost::asio::post(ws_.get_executor(), [hub = &hub_, id = id_] { hub->Closed(id); });
 }
 
 }  // namespace server

@@ -21,15 +21,22 @@ namespace server {
 class WsSession;
 
 struct SessionLimits {
-  size_t MaxMessageBytes = 0;
+  size_t MaxMessageBytes = 0;   // outbound, each
+  size_t MaxGreetingBytes = 0;  // inbound, each, until the session is trusted
+  size_t MaxInboundBytes = 0;   // inbound, each, once trusted
   size_t MaxQueuedBytes = 0;
   size_t MaxQueuedMessages = 0;
   double MessagesPerSecond = 0;
   double Burst = 0;
+  double BytesPerSecond = 0;
+  double ByteBurst = 0;
   bool Deflate = false;
 };
 
-// What the sessions report to the server that owns them.
+// What the sessions report to the server that owns them. Closed is never
+// called from inside Send, Close or Abort: a session's end is posted to the
+// serving thread and reported after the call that caused it has returned, so
+// whoever is iterating its connections when one overflows is not disturbed.
 struct SessionHub {
   SessionLimits Limits;
   std::function<void(SessionId, std::weak_ptr<WsSession>)> Opened;
@@ -50,6 +57,11 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void Close(std::string reason);
   // Drops the connection at once; pending writes are abandoned.
   void Abort();
+  // The peer has introduced itself: from the next message on it may send
+  // messages up to the larger inbound limit.
+  void Trust();
+  // The peer's IP address as text; empty once the socket is gone.
+  std::string RemoteAddress() const;
 
  private:
   void read();
@@ -71,6 +83,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   bool closing_ = false;
   std::string closeReason_;
   TokenBucket flood_;
+  TokenBucket floodBytes_;
   ConnectionSlot slot_;
 };
 

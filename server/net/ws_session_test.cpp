@@ -24,8 +24,10 @@ using tcp = asio::ip::tcp;
 // client end is driven by `client` on its own thread. `opened` runs on the
 // session's thread once the upgrade is done; the I/O runs until the session
 // is gone.
-void WithSession(const std::function<void(testing::WsClient&)>& client,
-                 const std::function<void(std::shared_ptr<WsSession>)>& opened) {
+void WithSession(
+    const std::function<void(testing::WsClient&)>& client,
+    const std::function<void(std::shared_ptr<WsSession>)>& opened,
+    std::function<void(SessionId)> closed = [](SessionId) {}) {
   SetLogQuiet(true);
   asio::io_context ioc;
   tcp::acceptor acceptor(ioc, {asio::ip::make_address("127.0.0.1"), 0});
@@ -35,10 +37,17 @@ void WithSession(const std::function<void(testing::WsClient&)>& client,
     client(c);
   });
   SessionHub hub;
-  hub.Limits = {1 << 20, 1 << 20, 100, 100, 100};
+  hub.Limits.MaxMessageBytes = 1 << 20;
+  hub.Limits.MaxGreetingBytes = 1 << 20;
+  hub.Limits.MaxQueuedBytes = 1 << 20;
+  hub.Limits.MaxQueuedMessages = 100;
+  hub.Limits.MessagesPerSecond = 100;
+  hub.Limits.Burst = 100;
+  hub.Limits.BytesPerSecond = 1 << 20;
+  hub.Limits.ByteBurst = 1 << 20;
   hub.Opened = [&](SessionId, std::weak_ptr<WsSession> s) { opened(s.lock()); };
   hub.Message = [](SessionId, std::string_view) {};
-  hub.Closed = [](SessionId) {};
+  hub.Closed = std::move(closed);
   ConnectionLimits limits(1, 1);
   {
     beast::tcp_stream stream(acceptor.accept());
@@ -67,6 +76,21 @@ TEST(WsSession, AnAbortedWriteKeepsItsBufferUntilItsHandlerRan) {
               });
   EXPECT_TRUE(aliveAfterAbort) << "the buffer of a write in flight was freed";
   EXPECT_TRUE(message.expired()) << "the message outlived its session";
+}
+
+// The lobby sends to a game's members while iterating them; a member whose
+// queue overflows must not be reported gone in the middle of that loop.
+TEST(WsSession, AnOverflowIsReportedAfterTheSendThatCausedItReturns) {
+  int closedReports = 0;
+  int reportsDuringSends = -1;
+  WithSession([](testing::WsClient& c) { c.ClosedWithin(std::chrono::seconds(10)); },
+              [&](std::shared_ptr<WsSession> s) {
+                for (int i = 0; i < 200; ++i) s->Send(std::make_shared<const std::string>("x"));
+                reportsDuringSends = closedReports;
+              },
+              [&](SessionId) { ++closedReports; });
+  EXPECT_EQ(reportsDuringSends, 0);
+  EXPECT_EQ(closedReports, 1);
 }
 
 TEST(WsSession, ClosingSendsWhatIsQueuedThenACloseFrame) {

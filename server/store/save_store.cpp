@@ -57,7 +57,8 @@ CREATE TABLE IF NOT EXISTS games (
   seed INTEGER NOT NULL,
   next_id INTEGER NOT NULL,
   world TEXT NOT NULL,
-  economy TEXT NOT NULL DEFAULT ''
+  economy TEXT NOT NULL DEFAULT '',
+  last_played INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS seats (
   game_id TEXT NOT NULL,
@@ -71,15 +72,17 @@ CREATE TABLE IF NOT EXISTS seats (
 );
 )sql";
 
-// Databases written before the economy was saved lack its column; it is
-// added empty, which loads as a fresh economy.
-bool addEconomyColumn(sqlite3* db) {
-  Statement columns(db, "SELECT 1 FROM pragma_table_info('games') WHERE name = 'economy'");
+// Databases written by earlier versions lack the newer columns, which are
+// added with their defaults: an empty economy loads as a fresh one, and a
+// game last played at 0 counts as played when it is loaded.
+bool addColumn(sqlite3* db, const std::string& name, const std::string& declaration) {
+  Statement columns(db, "SELECT 1 FROM pragma_table_info('games') WHERE name = ?1");
   if (!columns.ok()) return false;
+  columns.bind(1, name);
   int rc = columns.step();
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE) return false;
-  return exec(db, "ALTER TABLE games ADD COLUMN economy TEXT NOT NULL DEFAULT ''");
+  return exec(db, ("ALTER TABLE games ADD COLUMN " + name + " " + declaration).c_str());
 }
 
 }  // namespace
@@ -93,7 +96,8 @@ common::Result<std::unique_ptr<SaveStore>> SaveStore::Open(const std::string& pa
     return common::Fail("save store: cannot open " + path + ": " + msg);
   }
   sqlite3_busy_timeout(db, 2000);
-  if (!exec(db, kSchema) || !addEconomyColumn(db)) {
+  if (!exec(db, kSchema) || !addColumn(db, "economy", "TEXT NOT NULL DEFAULT ''") ||
+      !addColumn(db, "last_played", "INTEGER NOT NULL DEFAULT 0")) {
     auto err = sqlFail(db, "schema");
     sqlite3_close(db);
     return err;
@@ -110,10 +114,11 @@ common::Result<void> SaveStore::Save(const std::vector<SavedGame>& games) {
   if (!exec(db_, "BEGIN IMMEDIATE")) return sqlFail(db_, "begin");
   Statement game(db_,
                  "INSERT INTO games (id, name, creator_hash, creator_name, max_players, running, "
-                 "seed, next_id, world, economy) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
+                 "seed, next_id, world, economy, last_played) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
                  "ON CONFLICT(id) DO UPDATE SET name = ?2, creator_hash = ?3, creator_name = ?4, "
                  "max_players = ?5, running = ?6, seed = ?7, next_id = ?8, world = ?9, "
-                 "economy = ?10");
+                 "economy = ?10, last_played = ?11");
   Statement clear(db_, "DELETE FROM seats WHERE game_id = ?1");
   Statement seat(db_,
                  "INSERT INTO seats (game_id, seat, player_id, name, color, is_bot, client_hash) "
@@ -135,6 +140,7 @@ common::Result<void> SaveStore::Save(const std::vector<SavedGame>& games) {
     game.bind(8, static_cast<int64_t>(g.NextId));
     game.bind(9, g.WorldJson);
     game.bind(10, g.EconomyJson);
+    game.bind(11, g.LastPlayed);
     ok &= game.step() == SQLITE_DONE;
     game.reset();
     clear.bind(1, g.ID);
@@ -188,7 +194,7 @@ common::Result<void> SaveStore::Remove(const std::string& gameId) {
 common::Result<std::vector<SavedGame>> SaveStore::LoadAll() {
   Statement games(db_,
                   "SELECT id, name, creator_hash, creator_name, max_players, running, seed, "
-                  "next_id, world, economy FROM games ORDER BY id");
+                  "next_id, world, economy, last_played FROM games ORDER BY id");
   Statement seats(db_,
                   "SELECT player_id, name, color, is_bot, client_hash FROM seats "
                   "WHERE game_id = ?1 ORDER BY seat");
@@ -207,6 +213,7 @@ common::Result<std::vector<SavedGame>> SaveStore::LoadAll() {
     g.NextId = static_cast<uint64_t>(games.integer(7));
     g.WorldJson = games.text(8);
     g.EconomyJson = games.text(9);
+    g.LastPlayed = games.integer(10);
     seats.bind(1, g.ID);
     int src;
     while ((src = seats.step()) == SQLITE_ROW) {

@@ -40,6 +40,9 @@ struct SavedGame {
   uint64_t NextId = 0;
   std::string WorldJson;    // the world's snapshot; empty before the start
   std::string EconomyJson;  // the rest of the simulation's state; empty before the start
+  // When a person was last in the game, in seconds since 1970; 0 in saves
+  // from before this was kept.
+  int64_t LastPlayed = 0;
 
   friend bool operator==(const SavedGame&, const SavedGame&) = default;
 };

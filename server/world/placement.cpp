@@ -88,6 +88,15 @@ std::optional<Refusal> CheckSite(const World& w, const std::string& playerId,
 std::optional<Refusal> CheckPlacement(const World& w, const std::string& playerId,
                                       const types::BuildingType& kind, Hex at) {
   if (auto r = CheckSite(w, playerId, kind, at)) return r;
+  size_t sites = 0, posts = 0;
+  for (const auto& [id, b] : w.Buildings) {
+    if (b.OwnerID != playerId) continue;
+    sites += !b.Done();
+    posts += b.Type == types::BuildingTradingPost;
+  }
+  if (sites >= MaxSitesPerPlayer) return refuse(CodeLimitReached, "too many building sites");
+  if (kind == types::BuildingTradingPost && posts >= MaxTradingPostsPerPlayer)
+    return refuse(CodeLimitReached, "too many trading posts");
   types::ResourceTable avail = Available(w, playerId);
   const types::BuildingProps& props = kind.Props();
   for (const auto& [res, amount] : props.Cost) {
@@ -124,6 +133,13 @@ std::optional<Refusal> CheckRoad(const World& w, const std::string& playerId,
     // Joining an existing road is fine at the ends; running along it is not.
     if (!end && w.RoadOwner.count(h)) return refuse(CodeInvalidRoad, "road already there");
   }
+  // Both ends on roads with nothing new between them adds no tile; accepted,
+  // the same road sent again and again would only grow the road lists.
+  if (std::all_of(path.begin(), path.end(), [&](Hex h) { return w.RoadOwner.count(h) > 0; }))
+    return refuse(CodeInvalidRoad, "road already there");
+  auto roads = w.Roads.find(playerId);
+  if (roads != w.Roads.end() && roads->second.size() >= MaxRoadsPerPlayer)
+    return refuse(CodeLimitReached, "too many roads");
   return std::nullopt;
 }
 

@@ -17,6 +17,7 @@ inline constexpr const char* CodeInvalidPlacement = "invalid_placement";
 inline constexpr const char* CodeInvalidRoad = "invalid_road";
 inline constexpr const char* CodeBadRequest = "bad_request";
 inline constexpr const char* CodeNoFreeSettler = "no_free_settler";
+inline constexpr const char* CodeLimitReached = "limit_reached";
 
 struct Refusal {
   std::string Code;
@@ -25,6 +26,15 @@ struct Refusal {
 
 // Longest road one command may lay.
 inline constexpr size_t MaxRoadLength = 64;
+
+// What one player's commands may add to the world, so that no stream of
+// commands can grow a game's snapshot (and every delta that repeats a list)
+// without bound. Far above what any player reaches: bots in a long league
+// game stay far below each (see the README). Buildings beyond the sites are bounded by
+// the player's territory, since no two share a tile.
+inline constexpr size_t MaxRoadsPerPlayer = 1500;
+inline constexpr size_t MaxSitesPerPlayer = 100;
+inline constexpr size_t MaxTradingPostsPerPlayer = 16;
 
 // Goods of `playerId` that no building site has claimed yet.
 types::ResourceTable Available(const World& w, const std::string& playerId);

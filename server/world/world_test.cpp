@@ -216,6 +216,68 @@ TEST(Placement, MaterialsClaimedBySitesAreNotAvailable) {
   EXPECT_EQ(Available(w, "p0").at(types::ResourceType("Planks")), 40 % 3);
 }
 
+protocol::Envelope roadCommand(std::vector<Hex> path) {
+  return {"BuildRoad", 0, *protocol::ToJson(protocol::BuildRoad{std::move(path)})};
+}
+
+TEST(Commands, NoStreamOfCommandsGrowsTheWorldWithoutBound) {
+  World w = GenerateWorld(5, seats(2), "g");
+  // Two free walkable tiles side by side near the headquarters.
+  Hex a, b;
+  bool found = false;
+  for (Hex h : w.Territory.at("p0")) {
+    for (int d = 0; d < 6 && !found; ++d) {
+      Hex n = h.Neighbor(d);
+      if (!CheckRoad(w, "p0", {h, n})) a = h, b = n, found = true;
+    }
+    if (found) break;
+  }
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(ApplyCommand(w, "p0", roadCommand({a, b})));
+  // The same road again, either way round, adds no tile and is refused.
+  for (const auto& path : {std::vector<Hex>{a, b}, std::vector<Hex>{b, a}}) {
+    auto r = ApplyCommand(w, "p0", roadCommand(path));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Code, "invalid_road") << r->Message;
+  }
+  EXPECT_EQ(w.Roads.at("p0").size(), 1u);
+
+  // The caps, reached with records off the map that only have to exist.
+  auto fake = [&](std::string_view kind, bool done, int n) {
+    for (int i = 0; i < n; ++i) {
+      protocol::Building site;
+      site.ID = "fake" + std::string(kind) + std::to_string(i);
+      site.OwnerID = "p0";
+      site.Hex = {1000 + i, 1000};
+      site.Type = types::BuildingType(kind);
+      site.Construction = done ? 100 : 0;
+      w.Buildings[site.ID] = site;
+    }
+  };
+  const Hex farm = spotFor(w, "p0", "Farm");
+  fake("TradingPost", true, static_cast<int>(MaxTradingPostsPerPlayer));
+  auto post = CheckPlacement(w, "p0", types::BuildingType("TradingPost"), farm);
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->Code, "limit_reached");
+  EXPECT_FALSE(CheckPlacement(w, "p0", types::BuildingType("Farm"), farm));
+  fake("SmallHouse", false, static_cast<int>(MaxSitesPerPlayer));
+  auto site = CheckPlacement(w, "p0", types::BuildingType("Farm"), farm);
+  ASSERT_TRUE(site);
+  EXPECT_EQ(site->Code, "limit_reached");
+
+  // One road short of the cap a new road from the end of the first one is
+  // fine; at the cap it is refused.
+  w.Roads["p0"].resize(MaxRoadsPerPlayer - 1, {{1000, 1000}, {1001, 1000}});
+  std::optional<Hex> c;
+  for (int d = 0; d < 6 && !c; ++d)
+    if (!CheckRoad(w, "p0", {b, b.Neighbor(d)})) c = b.Neighbor(d);
+  ASSERT_TRUE(c);
+  w.Roads["p0"].push_back({{1000, 1000}, {1001, 1000}});
+  auto road = CheckRoad(w, "p0", {b, *c});
+  ASSERT_TRUE(road);
+  EXPECT_EQ(road->Code, "limit_reached") << road->Message;
+}
+
 // Runs the world until `done` or `limit` ticks, collecting the movements.
 template <typename F>
 std::vector<protocol::MovementOrder> runUntil(World& w, int limit, F done) {

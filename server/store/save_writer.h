@@ -1,0 +1,66 @@
+#pragma once
+// Writes saves on a thread of its own, so that the serving thread never
+// waits on the disk. The serving thread hands over a job per game: a
+// function that makes the record to write from a copy it took (turning a
+// world into JSON is work too, and it happens here, not there). Jobs for the
+// same game replace each other until they are written, and everything that
+// is waiting is written together in one transaction, so a burst of changes
+// costs one write. Flush and the destructor write what is queued before
+// they return: a clean stop loses nothing.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include "server/store/save_store.h"
+
+namespace server {
+
+class SaveWriter {
+ public:
+  // Runs on the writer's thread; nothing when there is nothing to write
+  // (the job logs why), and the game's earlier save then stays.
+  using Job = std::function<std::optional<SavedGame>()>;
+
+  // Writes into `store`, which must outlive the writer.
+  explicit SaveWriter(SaveStore& store);
+  ~SaveWriter();
+  SaveWriter(const SaveWriter&) = delete;
+  SaveWriter& operator=(const SaveWriter&) = delete;
+
+  // Queues a save of game `id`, replacing one of the same game not yet
+  // written. Never waits for the disk.
+  void Put(const std::string& id, Job job);
+  // Queues the removal of game `id`; a save of it not yet written is dropped.
+  void Remove(const std::string& id);
+  // Returns once everything queued before the call is on disk.
+  void Flush();
+
+  // Batches written so far, for the tests.
+  int64_t Batches() const;
+
+ private:
+  struct Removal {};
+  using Pending = std::variant<Job, Removal>;
+
+  void run();
+
+  SaveStore& store_;
+  mutable std::mutex mu_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::map<std::string, Pending> pending_;
+  int64_t queued_ = 0;   // changes handed over, ever
+  int64_t written_ = 0;  // of those, written (or given up on)
+  int64_t batches_ = 0;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace server
