@@ -83,7 +83,7 @@ struct Client::Impl {
   // Declared before everything that lives in it, so that it is destroyed last.
   asio::io_context ioc;
   asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
-  Inbox in{InboundCapacity};
+  Inbox in{InboundCapacity, InboundByteCapacity};
   // Guards err and closed; never held while waiting for anything.
   mutable std::mutex mu;
   std::optional<common::Error> err;

@@ -22,6 +22,12 @@ inline constexpr size_t MaxMessageBytes = 4 * 1024 * 1024;
 // Received envelopes waiting for the game thread; when full the reader stops
 // reading, so a flooding server is slowed down instead of losing messages.
 inline constexpr size_t InboundCapacity = 256;
+// The bytes those envelopes may hold together (type and payload texts). The
+// count alone would let 256 messages of the largest size park a gigabyte in
+// the client. Four of the largest messages fit, which is far above what a game
+// sends at once: a snapshot of a large map measured 1.7 MB, and the updates
+// between snapshots are much smaller.
+inline constexpr size_t InboundByteCapacity = 4 * MaxMessageBytes;
 
 struct DialOptions {
   // A stop request abandons the dial; it then fails with "dial cancelled".

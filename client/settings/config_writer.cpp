@@ -10,8 +10,17 @@ void ConfigWriter::Change(const std::function<void(LocalConfig&)>& f) {
     common::LogLine("settings: " + r.error().message);
 }
 
+namespace {
+
+// The server refuses a Hello whose client id is empty or longer than this.
+constexpr size_t kMaxClientIDBytes = 128;
+
+}  // namespace
+
 void EnsureClientID(ConfigWriter& w) {
-  if (w.Config().ClientID.empty()) w.Change([](LocalConfig& c) { c.ClientID = NewUUID(); });
+  const std::string& id = w.Config().ClientID;
+  if (id.empty() || id.size() > kMaxClientIDBytes)
+    w.Change([](LocalConfig& c) { c.ClientID = NewUUID(); });
 }
 
 }  // namespace settings

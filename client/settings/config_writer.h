@@ -31,6 +31,9 @@ class ConfigWriter {
 
 // EnsureClientID gives an installation its id on the first start, a new
 // random UUID saved at once, and keeps the one it has on every later start.
+// An id the server would refuse (empty, or longer than 128 bytes, as an edited
+// or damaged file may hold) is replaced and saved the same way, since with it
+// the player could never join a game.
 void EnsureClientID(ConfigWriter& w);
 
 }  // namespace settings

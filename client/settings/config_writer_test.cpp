@@ -74,5 +74,40 @@ TEST_F(ConfigWriterTest, TheFirstStartSavesANewIdAndLaterStartsKeepIt) {
   EXPECT_EQ(LoadLocalConfig(path_).ClientID, id);
 }
 
+// An id the server refuses (empty or over 128 bytes) is replaced by a new one
+// at start and saved with the rest of the record; any other id is kept.
+TEST_F(ConfigWriterTest, AnIdTheServerWouldRefuseIsReplacedAndSaved) {
+  struct Case {
+    const char* what;
+    std::string id;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"empty", "", false},
+      {"128 bytes", std::string(128, 'a'), true},
+      {"129 bytes", std::string(129, 'a'), false},
+      {"a UUID", "0f8fad5b-d9cb-469f-a165-70867728950e", true},
+      {"one byte", "x", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalConfig before{c.id, "Anna", "de", 3, true, false, false};
+    ConfigWriter seed(path_, before);
+    seed.Change([](LocalConfig&) {});  // the file as a previous run left it
+    ConfigWriter w(path_, LoadLocalConfig(path_));
+    EnsureClientID(w);
+    const std::string id = w.Config().ClientID;
+    if (c.kept) {
+      EXPECT_EQ(id, c.id);
+    } else {
+      EXPECT_EQ(id.size(), 36u) << id;
+      EXPECT_NE(id, c.id);
+    }
+    LocalConfig want = before;
+    want.ClientID = id;
+    EXPECT_EQ(LoadLocalConfig(path_), want);
+  }
+}
+
 }  // namespace
 }  // namespace settings

@@ -19,14 +19,32 @@
 namespace settings {
 namespace {
 
-// Creates every missing folder of `dir` with mode 0755.
+// Creates every missing folder of `dir` for the player alone (0700): the file
+// inside holds the client id, which is all a player needs to prove who they
+// are, so folders made for it show nothing to other users either. The mode is
+// set again after mkdir, which the umask may have narrowed so far that the
+// next folder could not be made inside.
 bool makeDirs(const std::string& dir) {
   if (dir.empty()) return true;
   struct stat st {};
   if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   const size_t slash = dir.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !makeDirs(dir.substr(0, slash))) return false;
-  return ::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+  if (::mkdir(dir.c_str(), 0700) == 0) return ::chmod(dir.c_str(), 0700) == 0;
+  return errno == EEXIST;
+}
+
+// The folder that holds the file is the settings' own, so a mode left wider
+// by an older client or by hand is taken back to 0700. Folders above it, such
+// as ~/.config, belong to the player's system and keep their modes.
+common::Result<void> makePrivate(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0)
+    return common::Fail("cannot read " + dir + ": " + std::strerror(errno));
+  if ((st.st_mode & 0777) == 0700) return {};
+  if (::chmod(dir.c_str(), 0700) != 0)
+    return common::Fail("cannot make " + dir + " private: " + std::strerror(errno));
+  return {};
 }
 
 }  // namespace
@@ -134,13 +152,26 @@ common::Result<void> SaveLocalConfig(const std::string& path, const LocalConfig&
   const size_t slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
   if (!makeDirs(dir)) return common::Fail("cannot create " + dir + ": " + std::strerror(errno));
+  if (!dir.empty())
+    if (auto r = makePrivate(dir); !r) return r;
   const std::string data = EncodeLocalConfig(c);
   const std::string tmp = path + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A temporary file left by a crash goes first, so that the one written here
+  // is made afresh with the mode below and cannot be a link planted earlier.
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT)
+    return common::Fail("cannot remove " + tmp + ": " + std::strerror(errno));
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return common::Fail("cannot write " + tmp + ": " + std::strerror(errno));
-  // The mode is set explicitly: a restrictive umask must not hide the file
-  // from the player, and a permissive one must not widen it.
-  ::fchmod(fd, 0644);
+  // Owner-only before the first byte, as the client id is the player's only
+  // credential; the rename keeps the mode, so an older, wider file is
+  // replaced by a private one. Set explicitly: a restrictive umask must not
+  // hide the file from the player, and a permissive one must not widen it.
+  if (::fchmod(fd, 0600) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return common::Fail("cannot write " + tmp + ": " + std::strerror(err));
+  }
   size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);

@@ -46,10 +46,13 @@ LocalConfig DecodeLocalConfig(std::string_view json);
 std::string EncodeLocalConfig(const LocalConfig& c);
 
 LocalConfig LoadLocalConfig(const std::string& path);
-// SaveLocalConfig writes the whole record, creating the folders (0755) first.
-// It writes a temporary file beside the real one and renames it over, so a
-// crash mid-write leaves either the old file or the new one, never a torn one.
-// Does nothing for an empty path.
+// SaveLocalConfig writes the whole record, creating the missing folders first.
+// The client id in it is the player's only credential, so the file is the
+// player's alone (0600) and so is the folder that holds it (0700, tightened
+// when it is wider; the folders above it keep their modes, and those made
+// here are 0700 too). It writes a temporary file beside the real one and
+// renames it over, so a crash mid-write leaves either the old file or the new
+// one, never a torn one. Does nothing for an empty path.
 common::Result<void> SaveLocalConfig(const std::string& path, const LocalConfig& c);
 
 // NewUUID returns a random version-4 UUID in lower-case canonical form.

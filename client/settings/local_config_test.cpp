@@ -51,11 +51,94 @@ TEST_F(LocalConfigTest, WritesTheExactFormatWithFoldersAndModes) {
             "  \"language\": \"en\",\n  \"color\": 2,\n  \"musicOff\": true\n}");
   struct stat st {};
   ASSERT_EQ(::stat(path_.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat(fs::path(path_).parent_path().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_FALSE(fs::exists(path_ + ".tmp"));
   EXPECT_EQ(LoadLocalConfig(path_), c);
+}
+
+// Sets the process's umask for one test and puts the old one back.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t m) : old_(::umask(m)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+// The client id is the player's only credential: under any umask the file is
+// the owner's alone, and so are the settings folder and every folder made for
+// it. A folder that was there before the settings keeps its mode.
+TEST_F(LocalConfigTest, TheFileAndItsFolderAreTheOwnersAloneUnderAnyUmask) {
+  const fs::path file(path_), kolta = file.parent_path(), made = kolta.parent_path();
+  for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077), mode_t(0277)}) {
+    SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+    fs::remove_all(dir_);
+    ASSERT_TRUE(fs::create_directory(dir_));
+    fs::permissions(dir_, fs::perms(0755));
+    {
+      ScopedUmask um(mask);
+      LocalConfig c;
+      c.ClientID = "0f8fad5b-d9cb-469f-a165-70867728950e";
+      ASSERT_TRUE(SaveLocalConfig(path_, c));
+    }
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(modeOf(kolta), 0700u);
+    EXPECT_EQ(modeOf(made), 0700u);
+    EXPECT_EQ(modeOf(dir_), 0755u);  // not made here: left alone
+    EXPECT_EQ(LoadLocalConfig(path_).ClientID, "0f8fad5b-d9cb-469f-a165-70867728950e");
+  }
+}
+
+// Files and folders of older clients, or a temporary file a crash left with a
+// wider mode, end up the owner's alone with the next save; the folders above
+// the settings folder keep theirs.
+TEST_F(LocalConfigTest, AnOlderWiderFileAndFolderAreTightenedByTheNextSave) {
+  const fs::path file(path_), kolta = file.parent_path();
+  write(R"({"clientId":"old-id","name":"Bo"})");
+  std::ofstream(path_ + ".tmp") << "left by a crash";
+  ScopedUmask um(0);
+  fs::permissions(file, fs::perms(0644));
+  fs::permissions(path_ + ".tmp", fs::perms(0666));
+  fs::permissions(kolta, fs::perms(0755));
+  fs::permissions(kolta.parent_path(), fs::perms(0775));
+  LocalConfig c = LoadLocalConfig(path_);
+  c.Name = "Anna";
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  EXPECT_EQ(modeOf(file), 0600u);
+  EXPECT_EQ(modeOf(kolta), 0700u);
+  EXPECT_EQ(modeOf(kolta.parent_path()), 0775u);
+  EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+  EXPECT_EQ(LoadLocalConfig(path_), c);
+}
+
+// A link where the temporary file goes, left from before the folder was
+// private, is removed, not written through: the file it points to keeps its
+// bytes and its mode.
+TEST_F(LocalConfigTest, ALinkInPlaceOfTheTemporaryFileIsNotFollowed) {
+  const fs::path victim = dir_ / "elsewhere";
+  write("{}");
+  std::ofstream(victim) << "not the settings";
+  fs::permissions(victim, fs::perms(0644));
+  fs::create_symlink(victim, path_ + ".tmp");
+  LocalConfig c;
+  c.ClientID = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  std::ifstream in(victim);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  EXPECT_EQ(ss.str(), "not the settings");
+  EXPECT_EQ(modeOf(victim), 0644u);
+  EXPECT_EQ(LoadLocalConfig(path_), c);
+  EXPECT_FALSE(fs::is_symlink(path_));
 }
 
 TEST_F(LocalConfigTest, FalseSwitchesAreDroppedOnTheNextSave) {

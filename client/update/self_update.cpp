@@ -1,5 +1,6 @@
 #include "client/update/self_update.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,6 +57,19 @@ std::optional<std::string> AnnouncedVersion(std::string_view text) {
   return std::string(text);
 }
 
+std::optional<uint64_t> BuildNumber(std::string_view version) {
+  const std::string_view digits = version.substr(0, version.find('-'));
+  if (digits.empty()) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const uint64_t d = uint64_t(c - '0');
+    if (n > (UINT64_MAX - d) / 10) return std::nullopt;
+    n = n * 10 + d;
+  }
+  return n;
+}
+
 Outcome MaybeSelfUpdate(const std::string& serverURL, const std::string& version,
                         const Options& options) {
   auto print = [&](const std::string& line) {
@@ -76,6 +90,10 @@ Outcome MaybeSelfUpdate(const std::string& serverURL, const std::string& version
   if (exe) RemoveLeftovers(*exe);
 
   if (version.empty() || version == "dev") return Outcome::NotChecked;
+  // The build sets a number on every version but "dev"; without one there
+  // is nothing an announced version could be newer than.
+  const std::optional<uint64_t> own = BuildNumber(version);
+  if (!own) return Outcome::NotChecked;
   if (const char* off = std::getenv("KOLTA_NO_UPDATE"); off && *off) return Outcome::NotChecked;
   if (const char* updated = std::getenv("KOLTA_UPDATED"); updated && std::string(updated) == "1")
     return Outcome::NotChecked;
@@ -89,6 +107,15 @@ Outcome MaybeSelfUpdate(const std::string& serverURL, const std::string& version
   if (!text) return Outcome::NoUpdate;
   const std::optional<std::string> latest = AnnouncedVersion(*text);
   if (!latest || *latest == version) return Outcome::NoUpdate;
+  // Only a higher number is installed. A lower one may be a correctly signed
+  // old release that a server, by mistake or on purpose, announces again.
+  const std::optional<uint64_t> announced = BuildNumber(*latest);
+  if (!announced || *announced <= *own) {
+    print("Kolta2D: Update " + *latest + " nicht installiert: " +
+          (announced ? "nicht neuer als diese Version " + version
+                     : std::string("ohne Versionsnummer")));
+    return Outcome::Refused;
+  }
 
   print("Kolta2D: Update " + version + " -> " + *latest + ", lade herunter ...");
   // Without a key nothing could be verified, so nothing is downloaded.

@@ -1,7 +1,7 @@
 #pragma once
 // The update check at start-up: asks the game server's HTTP side which client
-// version is current and, when it differs from this build's, downloads the
-// executable for this platform, verifies its signature against the public key
+// version is current and, when its build number is higher than this build's,
+// downloads the executable for this platform, verifies its signature against the public key
 // built into the client, puts it in place of the running executable and
 // starts it. Everything is best effort: a failure leaves the running version
 // in place and start-up goes on. Progress goes to standard output as lines
@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -35,9 +36,17 @@ std::string ExecutableName();
 // and it would end up on the console and in the signed message.
 std::optional<std::string> AnnouncedVersion(std::string_view text);
 
+// BuildNumber reads the release number at the front of a version text:
+// "417-1a2b3c4" and "417" are build 417. Text that does not start with
+// digits, digits followed by anything but '-', and numbers too large to hold
+// have none.
+std::optional<uint64_t> BuildNumber(std::string_view version);
+
 enum class Outcome {
   NotChecked,  // switched off, or no HTTP base for the server URL
   NoUpdate,    // no version announced (or no answer), or the same one
+  Refused,     // another version was announced but is not newer, or has no
+               // build number; a line says why
   Failed,      // an update was announced and not installed; lines say why
   Installed,   // replaced; returns only when the new program did not start
 };
@@ -69,9 +78,13 @@ struct Options {
 };
 
 // MaybeSelfUpdate returns unless an update was installed and its program
-// started. It is skipped for an empty or "dev" version, when KOLTA_NO_UPDATE
-// is set to anything, and in a program started by an update (KOLTA_UPDATED
-// is "1"), so one start installs at most one update.
+// started. `version` is this build's version text, whose build number is the
+// one an announced version must exceed: a server that announces an older
+// build, even one signed with the release key, cannot take players back to
+// that build's faults. It is skipped for an empty or "dev" version and for
+// one without a build number, when KOLTA_NO_UPDATE is set to anything, and in
+// a program started by an update (KOLTA_UPDATED is "1"), so one start
+// installs at most one update.
 Outcome MaybeSelfUpdate(const std::string& serverURL, const std::string& version,
                         const Options& options = {});
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -33,7 +34,11 @@ using testing::WriteFile;
 using Seed = std::array<unsigned char, 32>;
 
 const std::string kName = ExecutableName();
-const std::string kAnnounce = "Kolta2D: Update v1 -> v2, lade herunter ...";
+// This build and the releases after it: the build number, then the commit.
+const std::string kThis = "41-0a1b2c3";
+const std::string kNext = "42-4d5e6f7";
+const std::string kLater = "43-8a9b0c1";
+const std::string kAnnounce = "Kolta2D: Update " + kThis + " -> " + kNext + ", lade herunter ...";
 const std::string kInstalled = "Kolta2D: Update installiert, starte neu ...";
 
 Seed newSeed() {
@@ -133,9 +138,9 @@ class SelfUpdate : public ::testing::Test {
 };
 
 TEST_F(SelfUpdate, SwitchedOffOrWithoutAWebSocketURLItAsksNothing) {
-  HttpPeer peer([](const std::string&) { return Reply{200, "v1\n"}; });
+  HttpPeer peer([](const std::string&) { return Reply{200, kThis + "\n"}; });
   struct Case {
-    const char* version;
+    std::string version;
     const char* noUpdate;  // nullptr: unset
     const char* updated;
     std::string url;
@@ -144,12 +149,15 @@ TEST_F(SelfUpdate, SwitchedOffOrWithoutAWebSocketURLItAsksNothing) {
   const Case cases[] = {
       {"dev", nullptr, nullptr, peer.URL(), Outcome::NotChecked},
       {"", nullptr, nullptr, peer.URL(), Outcome::NotChecked},
-      {"v1", "1", nullptr, peer.URL(), Outcome::NotChecked},
-      {"v1", nullptr, "1", peer.URL(), Outcome::NotChecked},
-      {"v1", nullptr, nullptr, "http://127.0.0.1:" + std::to_string(peer.Port()) + "/ws",
+      {kThis, "1", nullptr, peer.URL(), Outcome::NotChecked},
+      {kThis, nullptr, "1", peer.URL(), Outcome::NotChecked},
+      {kThis, nullptr, nullptr, "http://127.0.0.1:" + std::to_string(peer.Port()) + "/ws",
        Outcome::NotChecked},
+      // A version without a build number has nothing to compare with.
+      {"v1", nullptr, nullptr, peer.URL(), Outcome::NotChecked},
+      {"1a2b3c4", nullptr, nullptr, peer.URL(), Outcome::NotChecked},
       // Only a non-empty KOLTA_NO_UPDATE and KOLTA_UPDATED=1 switch it off.
-      {"v1", "", "0", peer.URL(), Outcome::NoUpdate},
+      {kThis, "", "0", peer.URL(), Outcome::NoUpdate},
   };
   for (const Case& c : cases) {
     setEnv("KOLTA_NO_UPDATE", c.noUpdate);
@@ -163,17 +171,45 @@ TEST_F(SelfUpdate, SwitchedOffOrWithoutAWebSocketURLItAsksNothing) {
   expectUntouched("switched off");
 }
 
+TEST(BuildNumber, IsTheNumberBeforeTheFirstDash) {
+  struct Case {
+    std::string version;
+    std::optional<uint64_t> want;
+  };
+  const Case cases[] = {
+      {"417-1a2b3c4", 417},
+      {"417", 417},
+      {"0", 0},
+      {"7-rc-2", 7},
+      {"417-", 417},
+      {"0042-abc", 42},
+      {"18446744073709551615-x", UINT64_MAX},
+      {"18446744073709551616-x", std::nullopt},  // one more than a number can hold
+      {"99999999999999999999999", std::nullopt},
+      {"", std::nullopt},
+      {"-417", std::nullopt},
+      {"v417", std::nullopt},
+      {"417a-1", std::nullopt},
+      {"417abc", std::nullopt},
+      {"1a2b3c4", std::nullopt},  // a bare commit, as versions were before numbers
+      {"dev", std::nullopt},
+      {"+417", std::nullopt},
+      {" 417", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BuildNumber(c.version), c.want) << '"' << c.version << '"';
+}
+
 TEST_F(SelfUpdate, NoVersionOrOneThatIsNoneIsSilentlyNoUpdate) {
   const std::map<std::string, Reply> versions = {
-      {"same", {200, "v1\n"}},
+      {"same", {200, kThis + "\n"}},
       {"blank", {200, " \r\n"}},
       {"missing", {404, "not found\n"}},
-      {"failing", {500, "v2"}},
+      {"failing", {500, kNext}},
       {"megabytes", {200, std::string(8 << 20, '7'), Reply::How::Chunked}},
       {"announced-megabytes", {200, std::string(8 << 20, '7')}},
       {"binary", {200, std::string("\x00\x01\xfe\xff\x1b[2Jv2", 9)}},
       {"page", {200, "<html> <body>v2</body> </html>"}},
-      {"cut", {200, "v2-and-more", Reply::How::CutShort}},
+      {"cut", {200, kNext + "-and-more", Reply::How::CutShort}},
       {"silent", {200, "", Reply::How::Silent}},
   };
   HttpPeer peer([&](const std::string& target) {
@@ -183,7 +219,7 @@ TEST_F(SelfUpdate, NoVersionOrOneThatIsNoneIsSilentlyNoUpdate) {
   Options o = options();
   o.VersionTimeout = milliseconds(500);
   for (const auto& [row, reply] : versions)
-    EXPECT_EQ(MaybeSelfUpdate(rowURL(peer, row), "v1", o), Outcome::NoUpdate) << row;
+    EXPECT_EQ(MaybeSelfUpdate(rowURL(peer, row), kThis, o), Outcome::NoUpdate) << row;
   EXPECT_TRUE(lines.empty()) << lines.front();
   EXPECT_EQ(peer.Requests(), int(versions.size()));  // only version.txt was asked for
   expectUntouched("no update");
@@ -199,7 +235,7 @@ TEST_F(SelfUpdate, VersionFileLiesBesideTheServerURLsPath) {
   };
   for (const auto& [path, target] : cases) {
     const int before = peer.Requests(target);
-    EXPECT_EQ(MaybeSelfUpdate(peer.URL(path), "v1", options()), Outcome::NoUpdate) << path;
+    EXPECT_EQ(MaybeSelfUpdate(peer.URL(path), kThis, options()), Outcome::NoUpdate) << path;
     EXPECT_EQ(peer.Requests(target), before + 1) << path;
   }
 }
@@ -215,7 +251,7 @@ TEST_F(SelfUpdate, AFailedDownloadPrintsItsLineAndReplacesNothing) {
       {"oversized-chunked", {200, big, Reply::How::Chunked}},
   };
   HttpPeer peer([&](const std::string& target) {
-    if (target.find("/downloads/version.txt") != std::string::npos) return Reply{200, "v2\n"};
+    if (target.find("/downloads/version.txt") != std::string::npos) return Reply{200, kNext + "\n"};
     if (target.find("/downloads/" + kName) != std::string::npos)
       return downloadsByRow.at(rowOf(target));
     return Reply{404, ""};
@@ -238,7 +274,7 @@ TEST_F(SelfUpdate, AFailedDownloadPrintsItsLineAndReplacesNothing) {
   o.MaxExecutableBytes = 64 * 1024;
   for (const Case& c : cases) {
     lines.clear();
-    EXPECT_EQ(MaybeSelfUpdate(rowURL(peer, c.row), "v1", o), Outcome::Failed) << c.row;
+    EXPECT_EQ(MaybeSelfUpdate(rowURL(peer, c.row), kThis, o), Outcome::Failed) << c.row;
     ASSERT_EQ(lines.size(), 2u) << c.row;
     EXPECT_EQ(lines[0], kAnnounce);
     if (c.line.size() > 2 && c.line.compare(c.line.size() - 2, 2, ": ") == 0)
@@ -263,31 +299,31 @@ TEST_F(SelfUpdate, OnlyAGoodSignatureForThisVersionAndPlatformIsInstalled) {
     std::string error;  // the end of the failure line
   };
   const Case cases[] = {
-      {"signed for another version", newBuild, sign("v3", newBuild), hexKey(seed),
-       "signature does not match " + kName + " version v2"},
-      {"signed by another key", newBuild, *Sign(otherSeed, "v2", kName, newBuild), hexKey(seed),
-       "signature does not match " + kName + " version v2"},
-      {"truncated file", newBuild.substr(0, newBuild.size() - 4096), sign("v2", newBuild),
-       hexKey(seed), "signature does not match " + kName + " version v2"},
-      {"signed for another platform", newBuild, sign("v2", newBuild, kName + "-other"),
-       hexKey(seed), "signature does not match " + kName + " version v2"},
+      {"signed for another version", newBuild, sign(kLater, newBuild), hexKey(seed),
+       "signature does not match " + kName + " version " + kNext},
+      {"signed by another key", newBuild, *Sign(otherSeed, kNext, kName, newBuild), hexKey(seed),
+       "signature does not match " + kName + " version " + kNext},
+      {"truncated file", newBuild.substr(0, newBuild.size() - 4096), sign(kNext, newBuild),
+       hexKey(seed), "signature does not match " + kName + " version " + kNext},
+      {"signed for another platform", newBuild, sign(kNext, newBuild, kName + "-other"),
+       hexKey(seed), "signature does not match " + kName + " version " + kNext},
       {"no signature", newBuild, std::nullopt, hexKey(seed),
        "cannot fetch " + kName + ".sig: status 404 Not Found"},
       {"garbage signature", newBuild, "not a signature\n", hexKey(seed),
        "signature file is not 128 hex digits"},
       {"oversized signature", newBuild, std::string(4096, 'a'), hexKey(seed),
        "signature file is not 128 hex digits"},
-      {"client built without a key", newBuild, sign("v2", newBuild), "",
+      {"client built without a key", newBuild, sign(kNext, newBuild), "",
        "this build has no update key and cannot verify downloads"},
-      {"client built with a broken key", newBuild, sign("v2", newBuild), "abc",
+      {"client built with a broken key", newBuild, sign(kNext, newBuild), "abc",
        "update key is not 64 hex digits"},
   };
   for (const Case& c : cases) {
-    publish("v2", c.bytes, c.sig);
+    publish(kNext, c.bytes, c.sig);
     lines.clear();
     Options o = options();
     o.PublicKeyHex = c.key;
-    EXPECT_EQ(MaybeSelfUpdate(url, "v1", o), Outcome::Failed) << c.what;
+    EXPECT_EQ(MaybeSelfUpdate(url, kThis, o), Outcome::Failed) << c.what;
     const std::vector<std::string> want = {kAnnounce, "Kolta2D: Update fehlgeschlagen: " + c.error};
     EXPECT_EQ(lines, want) << c.what;
     expectUntouched(c.what);
@@ -299,9 +335,9 @@ TEST_F(SelfUpdate, AGoodUpdateIsSwappedInAndStartedAndTheOldFileGoesAtTheNextSta
   so.Net.DownloadsDir = downloads.string();
   server::testing::RunningServer srv(so);
   const std::string url = "ws://127.0.0.1:" + std::to_string(srv.port) + "/ws";
-  publish("v2", newBuild, sign("v2", newBuild));
+  publish(kNext, newBuild, sign(kNext, newBuild));
 
-  EXPECT_EQ(MaybeSelfUpdate(url, "v1", options()), Outcome::Installed);
+  EXPECT_EQ(MaybeSelfUpdate(url, kThis, options()), Outcome::Installed);
   EXPECT_EQ(lines, (std::vector<std::string>{kAnnounce, kInstalled}));
   EXPECT_EQ(ReadFile(exe), newBuild);
   EXPECT_NE(fs::status(exe).permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -311,10 +347,72 @@ TEST_F(SelfUpdate, AGoodUpdateIsSwappedInAndStartedAndTheOldFileGoesAtTheNextSta
 
   // The next start runs the new version, which is the published one.
   lines.clear();
-  EXPECT_EQ(MaybeSelfUpdate(url, "v2", options()), Outcome::NoUpdate);
+  EXPECT_EQ(MaybeSelfUpdate(url, kNext, options()), Outcome::NoUpdate);
   EXPECT_TRUE(lines.empty());
   EXPECT_FALSE(fs::exists(AsideFileOf(exe)));
   EXPECT_EQ(ReadFile(exe), newBuild);
+}
+
+// Every row publishes a correctly signed build; only the number at the front
+// of its version decides. Numbers compare as numbers, not as text: 100 is
+// newer than 41 and 9 is older. A version that is not newer, or that has no
+// number, is neither downloaded nor installed, with one line saying why.
+TEST_F(SelfUpdate, OnlyAHigherBuildNumberIsInstalled) {
+  struct Case {
+    const char* row;
+    std::string version;
+    std::string why;  // empty: installed
+  };
+  const std::string notNewer = "nicht neuer als diese Version " + kThis;
+  const Case cases[] = {
+      {"next", kNext, ""},
+      {"number-only", "42", ""},
+      {"hundred", "100-aaaaaaa", ""},
+      {"same-number", "41-fffffff", notNewer},
+      {"same-number-only", "41", notNewer},
+      {"lower", "40-4d5e6f7", notNewer},
+      {"single-digit", "9-4d5e6f7", notNewer},
+      {"zero", "0", notNewer},
+      {"unnumbered", "v42", "ohne Versionsnummer"},
+      {"commit-only", "4d5e6f7", "ohne Versionsnummer"},
+      {"letters-first", "abc-42", "ohne Versionsnummer"},
+      {"too-large", "99999999999999999999999-x", "ohne Versionsnummer"},
+  };
+  std::map<std::string, std::string> versionOf;
+  for (const Case& c : cases) versionOf[c.row] = c.version;
+  HttpPeer peer([&](const std::string& target) {
+    const std::string& version = versionOf.at(rowOf(target));
+    if (target.ends_with("/downloads/version.txt")) return Reply{200, version + "\n"};
+    if (target.ends_with("/downloads/" + kName)) return Reply{200, newBuild};
+    if (target.ends_with("/downloads/" + kName + ".sig"))
+      return Reply{200, sign(version, newBuild)};
+    return Reply{404, ""};
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    WriteFile(exe, "old build");
+    std::error_code ignored;
+    fs::remove(AsideFileOf(exe), ignored);
+    lines.clear();
+    started.clear();
+    const Outcome got = MaybeSelfUpdate(rowURL(peer, c.row), kThis, options());
+    const int downloads = peer.Requests("/" + std::string(c.row) + "/downloads/" + kName);
+    if (c.why.empty()) {
+      EXPECT_EQ(got, Outcome::Installed);
+      EXPECT_EQ(lines, (std::vector<std::string>{
+                           "Kolta2D: Update " + kThis + " -> " + c.version + ", lade herunter ...",
+                           kInstalled}));
+      EXPECT_EQ(ReadFile(exe), newBuild);
+      EXPECT_EQ(started, std::vector<fs::path>{exe});
+      EXPECT_EQ(downloads, 1);
+    } else {
+      EXPECT_EQ(got, Outcome::Refused);
+      EXPECT_EQ(lines, std::vector<std::string>{"Kolta2D: Update " + c.version +
+                                                " nicht installiert: " + c.why});
+      expectUntouched(c.row);
+      EXPECT_EQ(downloads, 0);
+    }
+  }
 }
 
 TEST_F(SelfUpdate, AFailedSwapPrintsTheFailureAndWhenTheOldFileIsLostTheRollbackToo) {
@@ -322,7 +420,7 @@ TEST_F(SelfUpdate, AFailedSwapPrintsTheFailureAndWhenTheOldFileIsLostTheRollback
   so.Net.DownloadsDir = downloads.string();
   server::testing::RunningServer srv(so);
   const std::string url = "ws://127.0.0.1:" + std::to_string(srv.port) + "/ws";
-  publish("v2", newBuild, sign("v2", newBuild));
+  publish(kNext, newBuild, sign(kNext, newBuild));
   for (const bool rollbackFails : {false, true}) {
     WriteFile(exe, "old build");
     lines.clear();
@@ -336,7 +434,7 @@ TEST_F(SelfUpdate, AFailedSwapPrintsTheFailureAndWhenTheOldFileIsLostTheRollback
         return std::make_error_code(std::errc::permission_denied);
       return PlainRename(from, to);
     };
-    EXPECT_EQ(MaybeSelfUpdate(url, "v1", o), Outcome::Failed);
+    EXPECT_EQ(MaybeSelfUpdate(url, kThis, o), Outcome::Failed);
     ASSERT_EQ(lines.size(), rollbackFails ? 3u : 2u);
     EXPECT_EQ(lines[0], kAnnounce);
     EXPECT_EQ(lines[1].rfind("Kolta2D: Update fehlgeschlagen: cannot move the new file to ", 0), 0u)
@@ -417,22 +515,24 @@ TEST_F(SelfUpdate, ASignedReleaseReplacesARunningProgramWhichStartsWithoutChecki
   // two apart.
   const std::string published = probe + "\n-- the new build --\n";
   WriteFile(downloads / kName, published);
-  WriteFile(downloads / "version.txt", "v2\n");
+  WriteFile(downloads / "version.txt", kNext + "\n");
   const std::string publishedPath = (downloads / kName).string();
   const Ran signing =
-      run({KOLTA_SIGN_RELEASE, "sign", key.string(), "v2", publishedPath}, dir / "sign.log");
+      run({KOLTA_SIGN_RELEASE, "sign", key.string(), kNext, publishedPath}, dir / "sign.log");
   ASSERT_EQ(signing.status, 0) << signing.output;
   EXPECT_EQ(
-      run({KOLTA_SIGN_RELEASE, "verify", publicKey, "v2", publishedPath}, dir / "v.log").status, 0);
+      run({KOLTA_SIGN_RELEASE, "verify", publicKey, kNext, publishedPath}, dir / "v.log").status,
+      0);
   EXPECT_EQ(
-      run({KOLTA_SIGN_RELEASE, "verify", publicKey, "v3", publishedPath}, dir / "v.log").status, 1);
+      run({KOLTA_SIGN_RELEASE, "verify", publicKey, kLater, publishedPath}, dir / "v.log").status,
+      1);
 
   server::ServerOptions so;
   so.Net.DownloadsDir = downloads.string();
   server::testing::RunningServer srv(so);
   const std::string url = "ws://127.0.0.1:" + std::to_string(srv.port) + "/ws";
   const Ran updated =
-      run({exe.string(), url, "v1", publicKey, "--flag", "two words"}, dir / "probe.log");
+      run({exe.string(), url, kThis, publicKey, "--flag", "two words"}, dir / "probe.log");
   EXPECT_EQ(updated.status, 0);
   EXPECT_EQ(updated.output, kAnnounce + "\n" + kInstalled + "\n" +
                                 "probe: " + std::to_string(published.size()) +
