@@ -23,13 +23,14 @@ struct LobbyFixture {
               auto env = protocol::DecodeEnvelope(*text);
               EXPECT_TRUE(env.has_value()) << *text;
               if (env) sent[id].push_back(*env);
+              if (onSend) onSend(id);
             },
             [this](SessionId id) { ended.push_back(id); }, store, options) {
     SetLogQuiet(true);
   }
 
-  void connect(SessionId id, const std::string& clientId) {
-    lobby.Opened(id);
+  void connect(SessionId id, const std::string& clientId, const std::string& address = {}) {
+    lobby.Opened(id, address);
     send(id, "Hello", protocol::NewHello("P" + std::to_string(id), clientId, 0));
   }
   void send(SessionId id, std::string_view type) { lobby.Received(id, *protocol::Encode(type, 0)); }
@@ -62,8 +63,12 @@ struct LobbyFixture {
     return ids;
   }
 
+  std::string lastType(SessionId id) { return sent[id].empty() ? "" : sent[id].back().Type; }
+
   std::map<SessionId, std::vector<protocol::Envelope>> sent;
   std::vector<SessionId> ended;
+  // Runs after each message is recorded, inside the lobby's call.
+  std::function<void(SessionId)> onSend;
   Lobby lobby;
 };
 
@@ -216,6 +221,248 @@ TEST(Lobby, AfterARestartEachInstallationGetsOnlyItsOwnSeatBack) {
   // Nor can the stranger name a player's seat to take it.
   f.send(3, "TakeOver", protocol::TakeOver{ann});
   EXPECT_EQ(f.last<protocol::Error>(3, "Error").Code, "bad_request");
+}
+
+// A send can end the connection it goes to (its queue overflowed): the end
+// comes back into the lobby while it is still walking the game's members.
+// It must be handled after that walk, not in the middle of it.
+TEST(Lobby, AConnectionThatEndsDuringABroadcastIsHandledAfterIt) {
+  struct Case {
+    const char* where;
+    bool running;
+  };
+  for (const Case c : {Case{"waiting room", false}, Case{"running game", true}}) {
+    SCOPED_TRACE(c.where);
+    LobbyFixture f;
+    for (SessionId id : {1, 2, 3}) f.connect(id, "id-" + std::to_string(id));
+    const std::string game = f.create(1, 4);
+    f.send(2, "JoinGame", protocol::JoinGame{game});
+    f.send(3, "JoinGame", protocol::JoinGame{game});
+    if (c.running) f.send(1, "StartGame");
+    bool ended = false;
+    f.onSend = [&](SessionId to) {
+      if (to != 2 || ended) return;
+      ended = true;
+      f.lobby.Closed(2);
+    };
+    if (c.running) {
+      f.lobby.Tick();
+    } else {
+      f.send(3, "SetColor", protocol::SetColor{5});
+    }
+    ASSERT_TRUE(ended);
+    const size_t toTheGone = f.sent[2].size();
+    if (c.running) {
+      f.lobby.Tick();
+      EXPECT_EQ(f.lastType(1), "StateDelta");
+      EXPECT_EQ(f.lastType(3), "StateDelta");
+    } else {
+      // The others saw the change, then the room without the one who went.
+      EXPECT_EQ(f.last<protocol::LobbyState>(1, "LobbyState").Players.size(), 2u);
+      EXPECT_EQ(f.last<protocol::LobbyState>(3, "LobbyState").Players.size(), 2u);
+    }
+    EXPECT_EQ(f.sent[2].size(), toTheGone);
+  }
+}
+
+TEST(Lobby, AGameNobodyPlaysIsSetAsideAndWakesForItsPlayersAndForATakeover) {
+  LobbyOptions options;
+  options.SleepAfterTicks = 5;
+  LobbyFixture f(options);
+  f.connect(1, "id-ann");
+  const std::string game = f.create(1, 2);
+  f.send(1, "StartGame");
+  f.lobby.Closed(1);
+  // A player back within the grace period finds it running.
+  for (int i = 0; i < 4; ++i) f.lobby.Tick();
+  EXPECT_EQ(f.lobby.SleepingCount(), 0u);
+  f.lobby.Tick();
+  EXPECT_EQ(f.lobby.SleepingCount(), 1u);
+  for (int i = 0; i < 20; ++i) f.lobby.Tick();
+  EXPECT_EQ(f.lobby.TickCounts().at(game), 5) << "a game set aside went on ticking";
+
+  // Someone else is offered the bot without the world being woken, and wakes
+  // it by taking the bot over.
+  f.connect(2, "id-bob");
+  f.send(2, "JoinGame", protocol::JoinGame{game});
+  const auto offer = f.last<protocol::TakeoverOptions>(2, "TakeoverOptions");
+  EXPECT_EQ(f.lobby.SleepingCount(), 1u);
+  ASSERT_EQ(offer.Bots.size(), 1u);
+  f.send(2, "TakeOver", protocol::TakeOver{offer.Bots[0].PlayerID});
+  const auto bobs = f.last<protocol::WorldSnapshot>(2, "StateSnapshot");
+  EXPECT_EQ(bobs.Tick, 5);
+  EXPECT_EQ(f.lobby.SleepingCount(), 0u);
+  f.lobby.Tick();
+  EXPECT_EQ(f.lobby.TickCounts().at(game), 6);
+
+  // Asleep again once Bob leaves too, and Ann's return wakes it with her seat.
+  f.lobby.Closed(2);
+  for (int i = 0; i < 5; ++i) f.lobby.Tick();
+  EXPECT_EQ(f.lobby.SleepingCount(), 1u);
+  f.connect(3, "id-ann");
+  f.send(3, "JoinGame", protocol::JoinGame{game});
+  const auto anns = f.last<protocol::WorldSnapshot>(3, "StateSnapshot");
+  EXPECT_EQ(anns.Tick, 11);
+  EXPECT_NE(anns.YouID, bobs.YouID);
+  EXPECT_EQ(f.lobby.SleepingCount(), 0u);
+}
+
+TEST(Lobby, GamesAreCappedPerInstallationAndPerAddress) {
+  LobbyOptions options;
+  options.MaxGamesPerCreator = 2;
+  options.MaxGamesPerAddress = 3;
+  LobbyFixture f(options);
+  f.connect(1, "id-1", "10.0.0.1");
+  f.connect(2, "id-2", "10.0.0.1");
+  f.connect(3, "id-3", "10.0.0.1");
+  f.connect(4, "id-4", "10.0.0.2");
+  // Created, started and left: the games run on and still count.
+  auto startAndLeave = [&](SessionId id) {
+    const std::string g = f.create(id, 1);
+    f.send(id, "StartGame");
+    f.send(id, "LeaveGame");
+    return g;
+  };
+  const std::string first = startAndLeave(1);
+  startAndLeave(1);
+  f.send(1, "CreateGame");
+  EXPECT_EQ(f.last<protocol::Error>(1, "Error").Code, "too_many_games");
+  startAndLeave(2);  // the third from this address
+  f.send(3, "CreateGame");
+  EXPECT_EQ(f.last<protocol::Error>(3, "Error").Code, "too_many_games");
+  f.create(4);  // another address
+  // Deleting one makes room again.
+  f.send(1, "DeleteGame", protocol::DeleteGame{first});
+  f.create(1);
+}
+
+TEST(Lobby, AGameNobodyHasEnteredForLongIsRemovedAndOneInPlayIsNot) {
+  auto store = SaveStore::Open(":memory:");
+  ASSERT_TRUE(store) << store.error().message;
+  int64_t now = 1'000'000;
+  LobbyOptions options;
+  options.Now = [&] { return now; };
+  options.SaveEveryTicks = 1;
+  options.ForgetAfterSeconds = 100;
+  LobbyFixture f(options, store->get());
+  f.connect(1, "id-1");
+  f.connect(2, "id-2");
+  const std::string left = f.create(1, 1);
+  f.send(1, "StartGame");
+  f.lobby.Closed(1);
+  const std::string played = f.create(2, 1);
+  f.send(2, "StartGame");
+  now += 60;
+  f.lobby.Tick();
+  EXPECT_EQ(f.gameIds(2).size(), 2u);
+  now += 60;
+  f.lobby.Tick();
+  EXPECT_EQ(f.gameIds(2), std::vector<std::string>{played});
+  f.lobby.FlushSaves();
+  auto saved = (*store)->LoadAll();
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->size(), 1u);
+  EXPECT_EQ((*saved)[0].ID, played);
+  EXPECT_EQ((*saved)[0].LastPlayed, now);
+}
+
+TEST(Lobby, AGameWhoseTickThrowsStopsAndTheOthersGoOn) {
+  std::string broken;
+  LobbyOptions options;
+  options.BeforeTick = [&](const std::string& id, World&) {
+    if (id == broken) throw std::runtime_error("a bug in the simulation");
+  };
+  LobbyFixture f(options);
+  f.connect(1, "id-1");
+  f.connect(2, "id-2");
+  broken = f.create(1, 1);
+  f.send(1, "StartGame");
+  const std::string fine = f.create(2, 1);
+  f.send(2, "StartGame");
+  f.lobby.Tick();
+  EXPECT_EQ(f.last<protocol::Error>(1, "Error").Code, "game_not_found");
+  f.lobby.Tick();
+  EXPECT_EQ(f.lobby.TickCounts().at(fine), 2);
+  EXPECT_EQ(f.lastType(2), "StateDelta");
+  EXPECT_EQ(f.gameIds(1), std::vector<std::string>{fine});
+  // The player of the stopped game plays on elsewhere.
+  f.create(1, 1);
+}
+
+TEST(Lobby, SavesOutOfRangeAreSkippedAndTheOthersLoad) {
+  auto store = SaveStore::Open(":memory:");
+  ASSERT_TRUE(store) << store.error().message;
+  {
+    LobbyFixture f({}, store->get());
+    f.connect(1, "id-1");
+    f.create(1, 2);
+    f.send(1, "StartGame");
+    f.lobby.Stop();
+  }
+  auto saved = (*store)->LoadAll();
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->size(), 1u);
+  const SavedGame good = (*saved)[0];
+  protocol::WorldSnapshot world;
+  ASSERT_TRUE(protocol::FromJson(good.WorldJson, world));
+  auto withWorld = [&](auto change) {
+    protocol::WorldSnapshot w = world;
+    change(w);
+    return *protocol::ToJson(w);
+  };
+  struct Case {
+    const char* damage;
+    std::function<void(SavedGame&)> apply;
+  };
+  const Case cases[] = {
+      {"not JSON", [](SavedGame& g) { g.WorldJson = "{\"tiles\":[{"; }},
+      {"huge radius",
+       [&](SavedGame& g) { g.WorldJson = withWorld([](auto& w) { w.MapRadius = 1 << 20; }); }},
+      {"a tile off the map",
+       [&](SavedGame& g) { g.WorldJson = withWorld([](auto& w) {
+                             w.Tiles[0].Hex = {900, 0};
+                           }); }},
+      {"an unknown building",
+       [&](SavedGame& g) {
+         g.WorldJson = withWorld([](auto& w) { w.Buildings[0].Type = types::BuildingType("Ufo"); });
+       }},
+      {"nine seats", [](SavedGame& g) { g.Seats.resize(9, g.Seats[0]); }},
+      {"a colour off the palette", [](SavedGame& g) { g.Seats[0].Color = 99; }},
+  };
+  std::vector<SavedGame> broken;
+  for (const Case& c : cases) {
+    SavedGame g = good;
+    g.ID = std::string("broken ") + c.damage;
+    c.apply(g);
+    broken.push_back(g);
+  }
+  ASSERT_TRUE((*store)->Save(broken));
+  LobbyFixture f({}, store->get());
+  ASSERT_TRUE(f.lobby.Load());
+  f.connect(1, "id-1");
+  EXPECT_EQ(f.gameIds(1), std::vector<std::string>{good.ID});
+  // The good one runs when its player comes back.
+  f.send(1, "JoinGame", protocol::JoinGame{good.ID});
+  f.last<protocol::WorldSnapshot>(1, "StateSnapshot");
+}
+
+TEST(Lobby, OnePlayerCannotFloodAGameWithPauses) {
+  LobbyOptions options;
+  options.PauseBurst = 2;
+  options.PauseRefillTicks = 10;
+  LobbyFixture f(options);
+  f.connect(1, "id-1");
+  f.create(1, 1);
+  f.send(1, "StartGame");
+  f.send(1, "Pause");
+  EXPECT_TRUE(f.last<protocol::PauseState>(1, "PauseState").Paused);
+  f.send(1, "Pause");
+  EXPECT_FALSE(f.last<protocol::PauseState>(1, "PauseState").Paused);
+  f.send(1, "Pause");
+  EXPECT_EQ(f.last<protocol::Error>(1, "Error").Code, "limit_reached");
+  for (int i = 0; i < 10; ++i) f.lobby.Tick();
+  f.send(1, "Pause");
+  EXPECT_TRUE(f.last<protocol::PauseState>(1, "PauseState").Paused);
 }
 
 }  // namespace
