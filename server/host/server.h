@@ -32,6 +32,9 @@ class GameServer {
   void Stop();
   void StopOnSignals();
 
+  // Open WebSocket connections; safe from any thread.
+  size_t Connections() const { return net_->Connections(); }
+
   // Ticks per running game; read only after Run has returned.
   std::map<std::string, int64_t> TickCounts() const { return lobby_->TickCounts(); }
 

@@ -1,6 +1,7 @@
 #include "server/net/http_server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -236,6 +237,8 @@ struct NetServer::Impl {
   std::unique_ptr<asio::signal_set> signals;
   std::function<void()> onStop;
   std::unique_ptr<ConnectionLimits> limits;
+  // The size of `sessions`, for readers on other threads.
+  std::atomic<size_t> open{0};
   SessionId nextId = 1;
   bool stopping = false;
   asio::steady_timer acceptRetry{ioc};
@@ -323,6 +326,7 @@ NetServer::NetServer(NetOptions options, NetHandlers handlers) : impl_(std::make
     std::string address;
     if (auto session = s.lock()) address = session->RemoteAddress();
     impl->sessions[id] = std::move(s);
+    impl->open = impl->sessions.size();
     if (impl->handlers.Opened) impl->handlers.Opened(id, address);
   };
   impl->hub.Message = [impl](SessionId id, std::string_view text) {
@@ -330,6 +334,7 @@ NetServer::NetServer(NetOptions options, NetHandlers handlers) : impl_(std::make
   };
   impl->hub.Closed = [impl](SessionId id) {
     impl->sessions.erase(id);
+    impl->open = impl->sessions.size();
     if (impl->handlers.Closed) impl->handlers.Closed(id);
   };
 }
@@ -408,7 +413,7 @@ void NetServer::Every(std::chrono::nanoseconds period, std::function<void()> fn)
 }
 
 size_t NetServer::Connections() const {
-  return impl_->sessions.size();
+  return impl_->open;
 }
 
 }  // namespace server

@@ -103,6 +103,7 @@ class NetServer {
   // is logged and the next one still comes.
   void Every(std::chrono::nanoseconds period, std::function<void()> fn);
 
+  // Open WebSocket sessions; safe from any thread.
   size_t Connections() const;
 
  private:

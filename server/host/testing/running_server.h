@@ -42,7 +42,9 @@ struct RunningServer {
 
 class TestClient {
  public:
-  explicit TestClient(uint16_t port) : ws_(port) {}
+  explicit TestClient(uint16_t port, const std::string& from = "127.0.0.1", bool deflate = false,
+                      int receiveBuffer = 0)
+      : ws_(port, from, deflate, receiveBuffer) {}
 
   // Connects and says Hello; expects Welcome.
   static std::unique_ptr<TestClient> Hello(uint16_t port, const std::string& name,

@@ -21,12 +21,17 @@ class WsClient {
  public:
   // Connects and completes the upgrade; throws boost::system::system_error
   // when the server refuses either. With `deflate` the client offers
-  // permessage-deflate, as the game's client does.
-  explicit WsClient(uint16_t port, const std::string& from = "127.0.0.1", bool deflate = false)
+  // permessage-deflate, as the game's client does. A `receiveBuffer` in bytes
+  // shrinks the socket's receive window, so that a client that stops
+  // reading holds up the server's writes after little data instead of
+  // megabytes.
+  explicit WsClient(uint16_t port, const std::string& from = "127.0.0.1", bool deflate = false,
+                    int receiveBuffer = 0)
       : ws_(ioc_) {
     namespace asio = boost::asio;
     auto& socket = ws_.next_layer();
     socket.open(asio::ip::tcp::v4());
+    if (receiveBuffer > 0) socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
     socket.bind({asio::ip::make_address(from), 0});
     socket.connect({asio::ip::make_address("127.0.0.1"), port});
     ws_.read_message_max(64 << 20);
