@@ -259,7 +259,10 @@ void Lobby::joinGame(SessionId id, Session& s, const std::string& payload) {
     if (SeatInfo* seat = g->SeatOf(s.ClientHash)) {
       std::string player = seat->PlayerID;
       leave(id, s);
-      if (!wake(*g)) return error(id, CodeGameNotFound, "the game could not be loaded");
+      if (!wake(*g)) {
+        stopAfterFault(g->ID, "its save could not be loaded");
+        return error(id, CodeGameNotFound, "the game could not be loaded");
+      }
       return enterPlay(id, s, *g, player);
     }
     if (g->Bots() == 0) return error(id, CodeGameFull, "the game is running and has no bots");
@@ -420,7 +423,10 @@ void Lobby::takeOver(SessionId id, Session& s, const std::string& payload) {
   SeatInfo* seat = g->SeatByPlayer(t.PlayerID);
   if (!seat || !seat->IsBot) return error(id, CodeBadRequest, "no such bot");
   if (g->SeatOf(s.ClientHash)) return error(id, CodeBadRequest, "you already play this game");
-  if (!wake(*g)) return error(id, CodeGameNotFound, "the game could not be loaded");
+  if (!wake(*g)) {
+    stopAfterFault(g->ID, "its save could not be loaded");
+    return error(id, CodeGameNotFound, "the game could not be loaded");
+  }
   seat->IsBot = false;
   seat->Name = s.Name;
   seat->ClientHash = s.ClientHash;

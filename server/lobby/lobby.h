@@ -147,7 +147,8 @@ class Lobby {
 
   // The clock of the running games (lobby_clock.cpp).
   void tickGame(Game& g);
-  void stopAfterFault(const std::string& gameId, const std::string& what);
+  // By value: the id often belongs to the game that is being removed.
+  void stopAfterFault(std::string gameId, const std::string& what);
   void sleep(Game& g);
   bool wake(Game& g);
 

@@ -73,7 +73,7 @@ void Lobby::Tick() {
     g->IdleTicks = g->Members.empty() ? g->IdleTicks + 1 : 0;
     if (g->IdleTicks >= options_.SleepAfterTicks) idle.push_back(gid);
   }
-  for (const auto& [gid, what] : failed) stopAfterFault(gid, what);
+  for (const auto& [gid, what] : failed) stopAfterFault(gid, "its tick failed: " + what);
   for (const auto& gid : idle)
     if (Game* g = find(gid)) sleep(*g);
   if (++sinceSave_ >= options_.SaveEveryTicks) {
@@ -104,12 +104,10 @@ void Lobby::tickGame(Game& g) {
 
 // A tick that threw may have left the world half changed, so it is neither
 // run on nor saved: the game leaves this process, and its last save brings
-// it back at the next start.
-void Lobby::stopAfterFault(const std::string& gameId, const std::string& what) {
-  Game* g = find(gameId);
-  if (!g) return;
-  Log("game " + gameId + " stopped after an error in its tick (" + what +
-      "); its last save stays for the next start");
+// it back at the next start. The same goes for a world that cannot be woken.
+void Lobby::stopAfterFault(std::string gameId, const std::string& what) {
+  if (!find(gameId)) return;
+  Log("game " + gameId + " stopped: " + what + "; its last save stays for the next start");
   for (auto& [other, os] : sessions_) {
     if (os.GameID != gameId && os.OfferGame != gameId) continue;
     os.GameID.clear();
