@@ -25,7 +25,11 @@ struct EchoServer {
     server::SetLogQuiet(true);
     server::NetOptions options;
     options.Port = 0;
+    // Room for the large test message, from the first message on: there is
+    // no Hello here after which the server would trust the peer.
+    options.MaxInboundBytes = 1 << 20;
     server::NetHandlers handlers;
+    handlers.Opened = [this](server::SessionId id, const std::string&) { net->Trust(id); };
     handlers.Message = [this](server::SessionId id, std::string_view text) {
       net->Send(id, std::make_shared<const std::string>(text));
     };
