@@ -7,8 +7,13 @@
 // A grown six-player economy is simulated flat out first, printing how many
 // times faster than real time it runs and its slowest tick.
 //
+// Last, hostile clients (bench/hostile_bench.h): per case, the server's share
+// of a core and an honest player's Ping round trip, and what abandoned games
+// cost before and after they are set aside.
+//
 //   server_bench [benchmark flags] [--economy-ticks=N] [--load-seconds=N] [--load-games=N]
-//                [--wire-seconds=N]
+//                [--wire-seconds=N] [--hostile-seconds=N] [--hostile-case=NAME]
+//                [--abandoned-games=N]
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -29,6 +34,7 @@
 
 #include "common/protocol/envelope.h"
 #include "common/testing/byte_relay.h"
+#include "hostile_bench.h"
 #include "server/base/log.h"
 #include "server/host/server.h"
 #include "server/world/construction.h"
@@ -424,7 +430,9 @@ int wireRun(int seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 60, games = 25, economyTicks = 6000, wireSeconds = 20;
+  int seconds = 60, games = 25, economyTicks = 6000, wireSeconds = 20, hostileSeconds = 6,
+      abandonedGames = 40;
+  std::string hostileCase;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--load-seconds=", 15) == 0)
@@ -435,6 +443,12 @@ int main(int argc, char** argv) {
       economyTicks = std::atoi(argv[i] + 16);
     else if (std::strncmp(argv[i], "--wire-seconds=", 15) == 0)
       wireSeconds = std::atoi(argv[i] + 15);
+    else if (std::strncmp(argv[i], "--hostile-seconds=", 18) == 0)
+      hostileSeconds = std::atoi(argv[i] + 18);
+    else if (std::strncmp(argv[i], "--hostile-case=", 15) == 0)
+      hostileCase = argv[i] + 15;
+    else if (std::strncmp(argv[i], "--abandoned-games=", 18) == 0)
+      abandonedGames = std::atoi(argv[i] + 18);
     else
       rest.push_back(argv[i]);
   }
@@ -445,6 +459,11 @@ int main(int argc, char** argv) {
   if (economyTicks > 0) economyRun(economyTicks);
   if (wireSeconds > 0)
     if (int failed = wireRun(wireSeconds)) return failed;
-  if (seconds > 0 && games > 0) return loadRun(seconds, games);
+  if (seconds > 0 && games > 0)
+    if (int failed = loadRun(seconds, games)) return failed;
+  if (hostileSeconds > 0)
+    if (int failed = bench::HostileRun(KOLTA_SERVER_BINARY, hostileSeconds, hostileCase))
+      return failed;
+  if (abandonedGames > 0) return bench::AbandonedGamesRun(abandonedGames);
   return 0;
 }

@@ -229,11 +229,22 @@ struct Client::Impl {
                                    r, [this](error_code ec, const tcp::endpoint&) {
                                      if (!dialDone) return;
                                      if (ec) return dialFailed("connect " + where(), ec);
+                                     noDelay();
                                      if (url.Tls) return tlsHandshake();
                                      wsHandshake();
                                    });
                              });
                            });
+  }
+
+  // Commands and pings are small and each is sent whole: held back until
+  // the server has acknowledged earlier data, one would wait for its delayed
+  // acknowledgement, some 40 ms.
+  void noDelay() {
+    withWs([](auto& s) {
+      error_code ignored;
+      beast::get_lowest_layer(s).socket().set_option(tcp::no_delay(true), ignored);
+    });
   }
 
   void tlsHandshake() {

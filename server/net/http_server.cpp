@@ -275,6 +275,11 @@ struct NetServer::Impl {
     const auto remote = socket.remote_endpoint(ec);
     if (ec) return;  // gone already
     const std::string address = remote.address().to_string();
+    // Every message goes out whole, and a small one (a pong, a delta) must
+    // not wait behind unacknowledged data for the client's delayed
+    // acknowledgement, some 40 ms.
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
     auto slot = limits->Admit(address);
     if (!slot) {
       Log("refusing a connection from " + address + ": " + std::to_string(limits->From(address)) +
