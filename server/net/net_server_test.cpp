@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <boost/beast/http.hpp>
 #include <filesystem>
 #include <mutex>
@@ -196,6 +197,17 @@ TEST(NetServer, TheMessageLimitHoldsForTheInflatedSizeOfACompressedMessage) {
     bystander.SendRaw("still here");
     EXPECT_EQ(bystander.Next(), "still here");
   }
+}
+
+// The games' clock is such a timed call: one call that throws must not stop
+// the calls after it.
+TEST(NetServer, ATimedCallThatThrowsIsCalledAgain) {
+  RunningNet server;
+  std::atomic<int> calls{0};
+  server.net->Every(std::chrono::milliseconds(1), [&] {
+    if (++calls == 1) throw std::runtime_error("a failing tick");
+  });
+  EXPECT_TRUE(Eventually([&] { return calls >= 3; }));
 }
 
 TEST(Http, RootAnswersAndDownloadsAreServedFromTheFolder) {
