@@ -87,37 +87,16 @@ int main(int argc, char** argv) {
                                       settings::LoadLocalConfig(settings::ConfigPath()));
   settings::EnsureClientID(settingsFile);
 
-  // The scene, and the persisters that write every change to the file at once.
+  // The scene, with the one hook that writes every change of the preferences
+  // to the file at once.
   platform::AssetStore assets;
   assets.Mount(kolta_assets_client_fonts());
   assets.Mount(kolta_assets_client_art());
-  const settings::LocalConfig& local = settingsFile.Config();
-  scene::Config cfg{url,         local.Name,       local.ClientID,         local.Language,
-                    local.Color, local.MusicOff,   local.WeatherOff,       local.ReducedFx,
-                    maxFPS,      local.Fullscreen, local.UiScale,          settings::PicturesDir()};
-  cfg.EdgeScroll = local.EdgeScroll;
-  cfg.BuildHelpOff = local.BuildHelpOff;
-  scene::Game game(cfg, &assets);
-  using settings::LocalConfig;
-  game.SetNamePersister(
-      [&](const std::string& v) { settingsFile.Change([&](LocalConfig& c) { c.Name = v; }); });
-  game.SetLangPersister(
-      [&](const std::string& v) { settingsFile.Change([&](LocalConfig& c) { c.Language = v; }); });
-  game.SetColorPersister([&](int v) { settingsFile.Change([&](LocalConfig& c) { c.Color = v; }); });
-  game.SetMusicPersister(
-      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.MusicOff = v; }); });
-  game.SetWeatherPersister(
-      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.WeatherOff = v; }); });
-  game.SetDetailPersister(
-      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.ReducedFx = v; }); });
-  game.SetFullscreenPersister(
-      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.Fullscreen = v; }); });
-  game.SetEdgeScrollPersister(
-      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.EdgeScroll = v; }); });
-  game.SetBuildHelpPersister(
-      [&](bool v) { settingsFile.Change([&](LocalConfig& c) { c.BuildHelpOff = v; }); });
-  game.SetUiScalePersister(
-      [&](int v) { settingsFile.Change([&](LocalConfig& c) { c.UiScale = v; }); });
+  scene::Game game(settingsFile.Config(), scene::Launch{url, maxFPS, settings::PicturesDir()},
+                   &assets);
+  game.SetPreferencesSaver([&](const settings::LocalConfig& prefs) {
+    settingsFile.Change([&](settings::LocalConfig& c) { c = prefs; });
+  });
 
   auto result = platform::RunGame(game, run);
   if (!result) {

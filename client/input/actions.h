@@ -7,6 +7,9 @@
 
 namespace input {
 
+// The button layout of a gamepad family, for naming its buttons in help texts.
+enum class PadKind { Xbox, PlayStation, Nintendo };
+
 struct Actions {
   // The cursor: the mouse, or the gamepad's virtual cursor while it is in use.
   int CursorX = 0;
@@ -65,6 +68,21 @@ struct Actions {
   // while a drag pans.
   bool HexMenuDown = false;
   bool HexMenuUp = false;
+
+  // The mouse itself, for the screens that hit-test their rows and buttons
+  // under it: where it is in the window's pixels (it may differ from the
+  // cursor while a gamepad steers), and whether its left button went down or
+  // up in this update.
+  int MouseX = 0;
+  int MouseY = 0;
+  bool MouseLeftPressed = false;
+  bool MouseLeftReleased = false;
+  // A gamepad is connected: screens then ignore the mouse pointer, which may
+  // rest anywhere. PadHints says the pad gave the latest input, so help texts
+  // name its buttons, of the family in Pad.
+  bool PadConnected = false;
+  bool PadHints = false;
+  PadKind Pad = PadKind::Xbox;
 };
 
 }  // namespace input

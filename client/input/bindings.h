@@ -64,7 +64,6 @@ inline constexpr double kPanSpeed = 240;
 // screen's edge.
 inline constexpr int kEdgeBand = 4;
 
-enum class PadKind { Xbox, PlayStation, Nintendo };
 PadKind KindOf(platform::PadMaker maker);
 
 // A control's name on the overlay: a text as it stands, or a translation key

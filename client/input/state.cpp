@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "client/input/bindings.h"
 #include "platform/input.h"
 
 namespace input {
@@ -28,10 +29,17 @@ const Actions& State::Poll(const platform::InputState& in) {
   }
   actions.CursorX = mouseX;
   actions.CursorY = mouseY;
+  actions.MouseX = mouseX;
+  actions.MouseY = mouseY;
+  actions.MouseLeftPressed = in.MousePressed(platform::MouseButton::Left);
+  actions.MouseLeftReleased = in.MouseReleased(platform::MouseButton::Left);
 
   pollKeyboardMouse(in, mouseX, mouseY);
   // Only the first gamepad plays; the others would fight over the cursor.
   if (!in.Gamepads().empty()) pollGamepad(in.Gamepads().front(), mouseX, mouseY);
+  actions.PadConnected = !in.Gamepads().empty();
+  actions.PadHints = actions.PadConnected && padInUse;
+  if (actions.PadConnected) actions.Pad = KindOf(in.Gamepads().front().maker);
   return actions;
 }
 

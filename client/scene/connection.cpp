@@ -1,5 +1,6 @@
-// Connecting to the server and turning every received message into changes of
-// the scene and the world model.
+// Every received message turned into changes of the world model and of the
+// screen in front, and the end of a connection into the way back or the
+// error screen.
 
 #include <algorithm>
 #include <chrono>
@@ -9,229 +10,170 @@
 #include "common/log.h"
 
 namespace scene {
+namespace {
 
-void Game::fail(const std::string& message) {
-  errMsg = message;
-  phase = PhaseError;
-  if (net) {
-    net->Close();
-    net.reset();
-  }
+// Reads a message's payload. A payload that is no JSON object at all is
+// dropped with a log line rather than applied as an empty record, which for
+// a snapshot would wipe the world; within an object, fields of the wrong
+// type are left at zero as ever.
+template <typename T>
+bool decode(const protocol::Envelope& e, T& out) {
+  auto r = protocol::Decode(e, out);
+  if (!r) common::LogLine("scene: dropped a \"" + e.Type + "\": " + r.error().message);
+  return bool(r);
 }
 
-void Game::startConnect() {
-  phase = PhaseConnecting;
-  replaced = false;
-  startDial(net::DialOptions{}.Timeout);
-}
+// A screen's own reaction to a message, for the screens that have one.
+template <typename S>
+concept HandlesMessages = requires(S& s, Context& c, const protocol::Envelope& e) {
+  { s.Handle(c, e) } -> std::same_as<bool>;
+};
+template <typename S>
+concept HandlesConnectionLoss = requires(S& s, Context& c, const std::string& m) {
+  s.ConnectionLost(c, m);
+};
 
-void Game::startDial(std::chrono::milliseconds timeout) {
-  dialCh = std::make_shared<DialResult>();
-  // The dial blocks, so it runs on a task of its own; its one result crosses
-  // over through dialCh. Stopping the task (the scene ending, or the player
-  // giving up a reconnect) abandons it. Moving a new task in waits for the
-  // previous one, which has already handed over its result or been stopped.
-  dialTask = std::jthread([ch = dialCh, url = cfg.ServerURL, timeout](std::stop_token stop) {
-    net::DialOptions opts;
-    opts.Cancel = stop;
-    opts.Timeout = timeout;
-    auto result = net::Client::Dial(url, opts);
-    std::lock_guard<std::mutex> lock(ch->mu);
-    ch->value = std::move(result);
-  });
-}
-
-std::optional<common::Result<std::unique_ptr<net::Client>>> Game::takeDial() {
-  if (!dialCh) return std::nullopt;
-  std::optional<common::Result<std::unique_ptr<net::Client>>> result;
-  {
-    std::lock_guard<std::mutex> lock(dialCh->mu);
-    if (!dialCh->value) return std::nullopt;
-    result = std::move(dialCh->value);
-    dialCh->value.reset();
-  }
-  dialCh.reset();
-  return result;
-}
-
-void Game::updateConnecting() {
-  auto result = takeDial();
-  if (!result) return;
-  if (!*result) {
-    fail("connection failed: " + result->error().message);
-    return;
-  }
-  net = std::move(**result);
-  send("Hello", protocol::NewHello(cfg.Name, cfg.ClientID, cfg.Color));
-}
+}  // namespace
 
 void Game::drainNet() {
   protocol::Envelope e;
-  while (net) {
-    const net::Take t = net->TryTake(e);
+  while (ctx.net) {
+    const net::Take t = ctx.net->TryTake(e);
     if (t == net::Take::Empty) break;
     if (t == net::Take::Closed) {
       connectionLost("disconnected from server");
       return;
     }
     handleEnvelope(e);
+    // The next message goes to the screen this one led to.
+    switchScreen();
   }
-  if (net && net->Closed() && phase != PhaseError) {
-    if (auto err = net->Err()) connectionLost("disconnected: " + err->message);
+  if (ctx.net && ctx.net->Closed() && screen.phase() != PhaseError) {
+    if (auto err = ctx.net->Err()) connectionLost("disconnected: " + err->message);
   }
 }
 
 void Game::connectionLost(const std::string& message) {
-  if (reconnect.Active()) {
-    // The new connection went too, before the game came back: wait a little
-    // longer and try again.
-    net.reset();
-    reconnect.Failed(redialClock(), message);
-    return;
-  }
-  // Told by the server that this installation connected again elsewhere:
-  // dialling back would only end that other connection in turn.
-  if (replaced) {
-    fail(errMsg);
-    return;
-  }
-  if (phase == PhaseInGame && !playingGame.empty()) {
-    startReconnect(message);
-    return;
-  }
-  fail(message);
-}
-
-void Game::rejoinRefused(const std::string& note) {
-  common::LogLine("scene: cannot return to game " + reconnect.GameID() + ": " + note);
-  reconnect.Stop();
-  leaveInGameState();
-  inGameMenu = false;
-  playingGame.clear();
-  lobby.reset();
-  errMsg = note;
-  phase = PhaseBrowser;
-  lastLobbyRefresh = clock;
-  send("ListGames");
+  std::visit(
+      [&](auto& s) {
+        if constexpr (HandlesConnectionLoss<std::decay_t<decltype(s)>>)
+          s.ConnectionLost(ctx, message);
+        else
+          // Told by the server that this installation connected again
+          // elsewhere: the server's note says so better than the drop.
+          ctx.fail(ctx.replaced ? ctx.errMsg : message);
+      },
+      screen.v);
+  switchScreen();
 }
 
 void Game::handleEnvelope(const protocol::Envelope& e) {
+  if (!applyShared(e)) return;
+  const bool taken = std::visit(
+      [&](auto& s) {
+        if constexpr (HandlesMessages<std::decay_t<decltype(s)>>)
+          return s.Handle(ctx, e);
+        else
+          return false;
+      },
+      screen.v);
+  if (!taken) applyDefault(e);
+}
+
+bool Game::applyShared(const protocol::Envelope& e) {
   const std::string& type = e.Type;
+  state::Game& world = ctx.world;
   if (type == "Pong") {
     protocol::Pong p;
-    (void)protocol::Decode(e, p);
+    if (!decode(e, p)) return false;
     // The Pong carries back the time of our own Ping, but the wall clock may
     // have been set back since (or a peer may echo nonsense): a time in the
     // future shows as no delay rather than as a negative one.
     const int64_t nowMS = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();
-    latencyMS = std::max<int64_t>(0, nowMS - p.T);
-    gotPong = true;
+    ctx.latencyMS = std::max<int64_t>(0, nowMS - p.T);
+    ctx.gotPong = true;
   } else if (type == "Error") {
     protocol::Error m;
-    (void)protocol::Decode(e, m);
-    playSound("error");
-    errMsg = i18n::ErrorText(m.Code, m.Message);
-    if (m.Code == "session_replaced") replaced = true;
-    if (rejoining()) {
-      // The server would not give the seat back; its answer says why.
-      rejoinRefused(m.Code == "game_not_found" ? i18n::T("reconnect.gone") : errMsg);
-      return;
-    }
-    if (m.Code == "game_not_found" && phase == PhaseWaiting) {
-      lobby.reset();
-      phase = PhaseBrowser;
-    }
-    if (phase == PhaseTakeover) phase = PhaseBrowser;
-  } else if (type == "Welcome") {
-    if (rejoining()) {
-      // Straight back to the game; the server recognises the installation
-      // and seats it where it sat, or answers that it cannot.
-      protocol::JoinGame j;
-      j.GameID = reconnect.GameID();
-      send("JoinGame", j);
-      return;
-    }
-    send("ListGames");
-    phase = PhaseBrowser;
+    if (!decode(e, m)) return false;
+    ctx.playSound("error");
+    ctx.errMsg = i18n::ErrorText(m.Code, m.Message);
+    ctx.lastErrorCode = m.Code;
+    if (m.Code == "session_replaced") ctx.replaced = true;
   } else if (type == "LobbyList") {
     protocol::LobbyList m;
-    (void)protocol::Decode(e, m);
+    if (!decode(e, m)) return false;
     std::string remembered;
-    if (browserSel >= 0 && browserSel < int(lobbyList.size()))
-      remembered = lobbyList[size_t(browserSel)].GameID;
+    if (ctx.browserSel >= 0 && ctx.browserSel < int(ctx.lobbyList.size()))
+      remembered = ctx.lobbyList[size_t(ctx.browserSel)].GameID;
     std::stable_sort(m.Games.begin(), m.Games.end(),
                      [](const auto& a, const auto& b) { return a.GameID < b.GameID; });
-    lobbyList = std::move(m.Games);
-    browserSel = 0;
+    ctx.lobbyList = std::move(m.Games);
+    ctx.browserSel = 0;
     if (!remembered.empty()) {
-      for (size_t i = 0; i < lobbyList.size(); ++i)
-        if (lobbyList[i].GameID == remembered) browserSel = int(i);
+      for (size_t i = 0; i < ctx.lobbyList.size(); ++i)
+        if (ctx.lobbyList[i].GameID == remembered) ctx.browserSel = int(i);
     }
   } else if (type == "LobbyState") {
     protocol::LobbyState m;
-    (void)protocol::Decode(e, m);
-    lobby = std::move(m);
-    if (!lobby->GameID.empty()) joiningGame = lobby->GameID;
-    if (phase == PhaseBrowser) phase = PhaseWaiting;
+    if (!decode(e, m)) return false;
+    ctx.lobby = std::move(m);
+    if (!ctx.lobby->GameID.empty()) ctx.joiningGame = ctx.lobby->GameID;
   } else if (type == "PauseState") {
     protocol::PauseState m;
-    (void)protocol::Decode(e, m);
+    if (!decode(e, m)) return false;
     world.Paused = m.Paused;
-    playSound("click");
+    ctx.playSound("click");
   } else if (type == "StateDelta") {
     protocol::StateDelta d;
-    (void)protocol::Decode(e, d);
+    if (!decode(e, d)) return false;
     deltaAudio(d);
     world.ApplyDelta(d);
   } else if (type == "MovementOrder") {
     protocol::MovementOrder m;
-    (void)protocol::Decode(e, m);
+    if (!decode(e, m)) return false;
     auto s = world.Settlers.find(m.EntityID);
     if (s != world.Settlers.end() && s->second.OwnerID == world.YouID && world.IsRoad(m.ToHex))
-      playSound("step");
+      ctx.playSound("step");
     world.ApplyMovement(m);
   } else if (type == "StateSnapshot") {
     protocol::WorldSnapshot s;
-    (void)protocol::Decode(e, s);
+    if (!decode(e, s)) return false;
     world.ApplySnapshot(s);
-    if (rejoining()) {
-      // The player comes back to the view they left, not to the castle.
-      reconnect.Stop();
-      common::LogLine("scene: back in game " + playingGame + " as player " + world.YouID);
-    } else {
-      playingGame = joiningGame;
-      centerOnHQ();
-      common::LogLine("scene: in game " + playingGame + " as player " + world.YouID);
-    }
-    phase = PhaseInGame;
   } else if (type == "TakeoverOptions") {
     protocol::TakeoverOptions m;
-    (void)protocol::Decode(e, m);
-    if (rejoining()) {
-      // Offered bots instead of the own seat: that seat is gone (the game
-      // came back from a save older than the player's place in it). Taking
-      // another is the player's choice, made in the browser.
-      send("LeaveGame");
-      rejoinRefused(i18n::T("reconnect.noseat"));
-      return;
-    }
-    joiningGame = m.GameID;
-    takeoverBots = std::move(m.Bots);
-    takeoverGame = m.GameID;
-    takeoverSel = 0;
-    phase = PhaseTakeover;
+    if (!decode(e, m)) return false;
+  }
+  return true;
+}
+
+void Game::applyDefault(const protocol::Envelope& e) {
+  const std::string& type = e.Type;
+  if (type == "Welcome") {
+    ctx.send("ListGames");
+    ctx.Go({BrowserScreen{}});
+  } else if (type == "StateSnapshot") {
+    ctx.playingGame = ctx.joiningGame;
+    ctx.centerOnHQ();
+    common::LogLine("scene: in game " + ctx.playingGame + " as player " + ctx.world.YouID);
+    ctx.Go({InGameScreen(ctx)});
+  } else if (type == "TakeoverOptions") {
+    protocol::TakeoverOptions m;
+    (void)decode(e, m);  // already read once above
+    ctx.joiningGame = m.GameID;
+    ctx.Go({TakeoverScreen{std::move(m.Bots), 0}});
   }
 }
 
 void Game::deltaAudio(const protocol::StateDelta& d) {
+  const state::Game& world = ctx.world;
   const std::string& you = world.YouID;
   for (const auto& tile : d.Tiles) {
     auto it = world.Trees.find(tile.Hex);
     const int before = it == world.Trees.end() ? 0 : it->second;
     if (tile.Trees < before) {
-      playSound("chop");
+      ctx.playSound("chop");
       break;
     }
   }
@@ -239,9 +181,9 @@ void Game::deltaAudio(const protocol::StateDelta& d) {
     if (b.OwnerID != you) continue;
     auto it = world.Buildings.find(b.ID);
     if (it == world.Buildings.end()) {
-      playSound("place");
+      ctx.playSound("place");
     } else if (it->second.Construction < 100 && b.Construction >= 100) {
-      playSound("complete");
+      ctx.playSound("complete");
     }
   }
   for (const auto& p : d.Players) {
@@ -252,22 +194,10 @@ void Game::deltaAudio(const protocol::StateDelta& d) {
     for (const auto& [res, amount] : p.Stock) {
       auto o = old.find(res);
       if (amount > (o == old.end() ? 0 : o->second)) {
-        playSound("coin");
+        ctx.playSound("coin");
         break;
       }
     }
-  }
-}
-
-void Game::centerOnHQ() {
-  for (const auto& [id, b] : world.Buildings) {
-    if (b.OwnerID != world.YouID || b.Type.Name != "Headquarters") continue;
-    const double s = cam.HexSize;
-    const double q = double(b.Hex.Q), r = double(b.Hex.R);
-    cam.OffsetX += cam.ScreenW * 0.5 - (cam.ScreenW * 0.5 + cam.OffsetX +
-                                    s * (1.7320508075688772 * q + 0.8660254037844386 * r));
-    cam.OffsetY += cam.ScreenH * 0.5 - (cam.ScreenH * 0.5 + cam.OffsetY + s * 1.5 * r);
-    return;
   }
 }
 

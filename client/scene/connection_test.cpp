@@ -36,12 +36,10 @@ class SceneAgainstPeer : public ::testing::Test {
  protected:
   void start(std::vector<Step> script, bool closeAtEnd = false, const char* name = "Ada") {
     peer = std::make_unique<ScriptedPeer>(std::move(script), closeAtEnd);
-    Config c;
-    c.Name = name;
-    c.ClientID = "client-1";
-    c.ServerURL = peer->URL();
-    c.MaxFPS = 0;
-    game = std::make_unique<Game>(c, nullptr);
+    settings::LocalConfig prefs;
+    prefs.Name = name;
+    prefs.ClientID = "client-1";
+    game = std::make_unique<Game>(prefs, Launch{peer->URL(), 0, {}}, nullptr);
     // The scene's clock stands still unless a test moves it, so that no
     // ping or refresh depends on how fast the machine is.
     t = Clock::now();
@@ -113,7 +111,7 @@ TEST_F(SceneAgainstPeer, ErrorsCorrectThePhase) {
   step();
   ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseBrowser; }));
   EXPECT_NE(peer->LastPayloadOf("SetColor").find("\"color\":6"), std::string::npos);
-  EXPECT_EQ(game->Settings().Color, 5);
+  EXPECT_EQ(game->Preferences().Color, 5);
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "error"), 3);
 }
 
@@ -190,6 +188,42 @@ TEST_F(SceneAgainstPeer, TakeoverOffersAndTheGameItself) {
   EXPECT_EQ(game->World().Buildings.size(), 3u);
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "place"), 2);
   EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "confirm"), 1);
+}
+
+TEST_F(SceneAgainstPeer, APayloadThatIsNoObjectIsDroppedAndTheWorldStays) {
+  protocol::WorldSnapshot snap;
+  snap.YouID = "me";
+  snap.MapRadius = 10;
+  protocol::Building hq;
+  hq.ID = "b1";
+  hq.OwnerID = "me";
+  hq.Type.Name = "Headquarters";
+  hq.Construction = 100;
+  snap.Buildings.push_back(hq);
+  protocol::StateDelta delta;
+  protocol::Building site = hq;
+  site.ID = "b2";
+  site.Construction = 0;
+  delta.Buildings.push_back(site);
+  // Each of these, read as an empty record, would wipe the world or end the
+  // pause: they must change nothing.
+  const std::vector<Step> broken = {
+      {"", R"({"type":"StateSnapshot","payload":42})"},
+      {"", R"({"type":"StateSnapshot","payload":[1,2]})"},
+      {"", R"({"type":"StateDelta","payload":"x"})"},
+      {"", R"({"type":"PauseState","payload":false})"},
+  };
+  std::vector<Step> script = {expect("Hello"), send("Welcome"), expect("ListGames"),
+                              send("StateSnapshot", snap),
+                              send("PauseState", protocol::PauseState{true})};
+  script.insert(script.end(), broken.begin(), broken.end());
+  script.push_back(send("StateDelta", delta));
+  start(std::move(script));
+  ASSERT_TRUE(until([&] { return game->World().Buildings.size() == 2u; }));
+  EXPECT_EQ(game->CurrentPhase(), PhaseInGame);
+  EXPECT_EQ(game->World().YouID, "me");
+  EXPECT_EQ(game->World().MapRadius, 10);
+  EXPECT_TRUE(game->World().Paused);
 }
 
 TEST_F(SceneAgainstPeer, AKnownErrorCodeShowsItsTranslationNotTheServersText) {

@@ -4,8 +4,8 @@
 #include "client/scene/demolish_dialog.h"
 
 #include "client/i18n/i18n.h"
-#include "client/scene/game.h"
 #include "client/scene/in_game_rules.h"
+#include "client/scene/in_game_screen.h"
 #include "client/scene/ui.h"
 #include "platform/vector.h"
 
@@ -20,52 +20,39 @@ int confirmButtonAt(int screenW, int screenH, int mx, int my) {
   return -1;
 }
 
-void Game::askDemolish(hexmap::Hex h) {
-  if (!canDemolish(world, h)) return;
-  playSound("click");
-  confirmDemolish = true;
-  confirmHex = h;
-}
-
-void Game::updateConfirmDemolish(const input::Actions& a) {
+bool DemolishDialog::Update(Context& ctx, InGameScreen&, const input::Actions& a) {
+  const auto demolish = [&] {
+    ctx.playSound("click");
+    protocol::Demolish m;
+    m.Hex = hex;
+    ctx.send("Demolish", m);
+    return false;
+  };
   // With a gamepad the mouse pointer may rest anywhere: only the buttons of
   // the pad answer then.
-  if (!controllerActive() && raw && raw->MouseReleased(platform::MouseButton::Left)) {
-    switch (confirmButtonAt(screenW, screenH, uiMouseX(), uiMouseY())) {
+  if (!a.PadConnected && a.MouseLeftReleased) {
+    switch (confirmButtonAt(ctx.screenW, ctx.screenH, ctx.uiMouseX(), ctx.uiMouseY())) {
       case 0:
-        confirmDemolish = false;
-        return;
+        return false;
       case 1:
-        doDemolish();
-        return;
+        return demolish();
       default:
         break;
     }
   }
-  if (a.Submit)
-    doDemolish();
-  else if (a.Cancel)
-    confirmDemolish = false;
+  if (a.Submit) return demolish();
+  return !a.Cancel;
 }
 
-void Game::doDemolish() {
-  playSound("click");
-  if (net) {
-    protocol::Demolish m;
-    m.Hex = confirmHex;
-    send("Demolish", m);
-  }
-  confirmDemolish = false;
-}
-
-void Game::drawConfirmDemolish(platform::Image& screen) {
+void DemolishDialog::Draw(Context& ctx, const InGameScreen&, platform::Image& screen) const {
+  UiFonts& fonts = ctx.fonts;
+  const int screenW = ctx.screenW, screenH = ctx.screenH;
   const int cx = screenW / 2, cy = screenH / 2 + 10;
   platform::FillRect(screen, 0, 0, float(screenW), float(screenH), {0, 0, 0, 150}, false);
   uiTextCentered(fonts, screen, i18n::T("confirm.demolish"), true, hudText, cx, screenH / 2 - 50,
                  22);
-  const int hov = !controllerActive() && raw
-                      ? confirmButtonAt(screenW, screenH, uiMouseX(), uiMouseY())
-                      : -1;
+  const int hov =
+      !ctx.padConnected ? confirmButtonAt(screenW, screenH, ctx.uiMouseX(), ctx.uiMouseY()) : -1;
   struct Button {
     int x, id;
     const char* label;
@@ -81,7 +68,7 @@ void Game::drawConfirmDemolish(platform::Image& screen) {
                          hudPanelEdge);
     uiTextCentered(fonts, screen, i18n::T(b.label), true, hudText, b.x + 65, cy + 11, 18);
   }
-  uiTextCentered(fonts, screen, hint("confirm.help", "confirm.help.pad"), false, hudDim, cx,
+  uiTextCentered(fonts, screen, ctx.hint("confirm.help", "confirm.help.pad"), false, hudDim, cx,
                  screenH / 2 + 66, 14);
 }
 

@@ -1,8 +1,8 @@
-// F1 (or the pad's Back): every binding of every device, listed from the
-// binding table the input code reads, so the list is always the game's.
+#include "client/scene/help_overlay.h"
+
+#include <algorithm>
 
 #include "client/i18n/i18n.h"
-#include "client/scene/game.h"
 #include "client/scene/ui.h"
 #include "platform/vector.h"
 
@@ -25,9 +25,9 @@ const char* deviceTitle(input::Device d) {
 
 }  // namespace
 
-std::vector<std::string> Game::HelpLines(input::Device device) const {
+std::vector<std::string> HelpLines(input::Device device, input::PadKind pad) {
   std::vector<std::string> out;
-  for (const input::OverlayLine& line : input::OverlayLines(device, padKind())) {
+  for (const input::OverlayLine& line : input::OverlayLines(device, pad)) {
     std::string controls;
     for (const input::Label& c : line.controls) {
       if (!controls.empty()) controls += ", ";
@@ -38,7 +38,9 @@ std::vector<std::string> Game::HelpLines(input::Device device) const {
   return out;
 }
 
-void Game::drawHelp(platform::Image& screen) {
+void drawHelp(Context& ctx, platform::Image& screen) {
+  UiFonts& fonts = ctx.fonts;
+  const int screenW = ctx.screenW, screenH = ctx.screenH;
   platform::FillRect(screen, 0, 0, float(screenW), float(screenH), {0, 0, 0, 150}, false);
   // The keyboard on the left; the mouse and the gamepad share the right.
   const double colW = std::min(560.0, (screenW - 60) / 2.0);
@@ -49,7 +51,7 @@ void Game::drawHelp(platform::Image& screen) {
   const auto column = [&](input::Device d, double x, double y) {
     uiText(fonts, screen, i18n::T(deviceTitle(d)), true, hudAccent, x, y, 16);
     y += kLine + 6;
-    for (const std::string& line : HelpLines(d)) {
+    for (const std::string& line : HelpLines(d, ctx.padKind)) {
       uiText(fonts, screen, fitText(fonts, line, false, kTextSize, colW), false, hudText, x, y,
              kTextSize);
       y += kLine;
@@ -59,8 +61,8 @@ void Game::drawHelp(platform::Image& screen) {
   column(input::Device::Keyboard, left, top);
   const double below = column(input::Device::Mouse, right, top);
   column(input::Device::Gamepad, right, below);
-  uiTextCentered(fonts, screen, hint("help.close", "help.close.pad"), false, hudDim, screenW / 2.0,
-                 screenH - 36.0, 14);
+  uiTextCentered(fonts, screen, ctx.hint("help.close", "help.close.pad"), false, hudDim,
+                 screenW / 2.0, screenH - 36.0, 14);
 }
 
 }  // namespace scene

@@ -15,7 +15,7 @@ class HelpScene : public testing::PeerScene {
  protected:
   // The scene sets the language from its settings.
   void SetUp() override {
-    configure = [](Config& c) { c.Language = "en"; };
+    configure = [](settings::LocalConfig& c, Launch&) { c.Language = "en"; };
   }
   void TearDown() override {
     for (SDL_Joystick* js : pads) {

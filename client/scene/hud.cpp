@@ -13,8 +13,8 @@
 #include "client/i18n/i18n.h"
 #include "client/render/goods_icons.h"
 #include "client/render/palette.h"
-#include "client/scene/game.h"
 #include "client/scene/in_game_rules.h"
+#include "client/scene/in_game_screen.h"
 #include "client/scene/in_game_widgets.h"
 #include "client/scene/ui.h"
 #include "common/catalog/buildings.h"
@@ -284,23 +284,23 @@ void Hud::drawWarnings(platform::Image& screen, const HudFrame& f) {
   }
 }
 
-void Game::drawHUD(platform::Image& screen) {
+void InGameScreen::drawHUD(Context& ctx, platform::Image& screen) {
   HudFrame f;
-  f.world = &world;
-  f.cam = &cam;
-  f.sprites = sprites ? &*sprites : nullptr;
-  f.screenW = screenW;
-  f.screenH = screenH;
+  f.world = &ctx.world;
+  f.cam = &ctx.cam;
+  f.sprites = ctx.sprites ? &*ctx.sprites : nullptr;
+  f.screenW = ctx.screenW;
+  f.screenH = ctx.screenH;
   f.selectedBuild = selectedBuild;
   f.roadMode = roadMode;
   f.roadPathLen = int(roadPath.size());
-  f.errMsg = errMsg;
-  f.pad = padHints();
-  f.padKind = padKind();
-  f.fps = measuredFPS;
-  f.musicOn = musicOn();
-  f.online = net && !net->Closed();
-  f.latencyMS = shownLatency(f.online, gotPong, latencyMS);
+  f.errMsg = ctx.errMsg;
+  f.pad = ctx.padHints;
+  f.padKind = ctx.padKind;
+  f.fps = ctx.measuredFPS;
+  f.musicOn = ctx.musicOn();
+  f.online = ctx.net && !ctx.net->Closed();
+  f.latencyMS = shownLatency(f.online, ctx.gotPong, ctx.latencyMS);
   hud.Draw(screen, f);
 }
 

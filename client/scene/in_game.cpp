@@ -1,30 +1,52 @@
-// The in-game controls: every update routes the player's input to whichever
-// overlay is open, or else turns it into the camera's movement, the build
-// choice, road drawing and the commands the server decides on.
+// The in-game controls: every update hands the player's input to the top
+// overlay, if one is open, or else turns it into the camera's movement, the
+// build choice, road drawing and the commands the server decides on.
 
-#include "client/scene/game.h"
 #include "client/scene/in_game_rules.h"
+#include "client/scene/in_game_screen.h"
 #include "common/catalog/buildings.h"
 
 namespace scene {
 
-void Game::updateInGame(const input::Actions& a, double dt) {
-  // While paused the animation clock and the tick estimate stand still.
-  if (!world.Paused) world.Advance(dt);
-  if (routeOverlays(a)) return;
-  if (updatePickMenu(a)) return;
+void InGameScreen::Open(Overlay o) {
+  opening_.push_back(std::move(o));
+}
 
+void InGameScreen::Update(Context& ctx, const input::Actions& a, double dt) {
+  updateInGame(ctx, a, dt);
+  // Overlays opened during the update go on top only now, so that none is
+  // added to the stack while one of its members runs.
+  for (Overlay& o : opening_) overlays.push_back(std::move(o));
+  opening_.clear();
+}
+
+void InGameScreen::updateInGame(Context& ctx, const input::Actions& a, double dt) {
+  state::Game& world = ctx.world;
+  render::Camera& cam = ctx.cam;
+  // While paused, or while the connection is away, the animation clock and
+  // the tick estimate stand still.
+  if (!world.Paused && !reconnect.Active()) world.Advance(dt);
+  if (!overlays.empty()) {
+    // The top overlay owns the whole update, so that the arrow keys move its
+    // selection and not the camera. It answers whether it stays open.
+    const bool keep = std::visit([&](auto& o) { return o.Update(ctx, *this, a); }, overlays.back());
+    if (!keep) overlays.pop_back();
+    return;
+  }
+  if (updatePickMenu(ctx, a)) return;
+
+  const int curX = ctx.curX, curY = ctx.curY;
   if (a.Pause) {
-    playSound("click");
-    togglePause();
+    ctx.playSound("click");
+    togglePause(ctx);
   }
-  if (a.Grid) showGrid = !showGrid;
+  if (a.Grid) ctx.showGrid = !ctx.showGrid;
   if (a.BuildHelp) {
-    playSound("click");
-    toggleBuildHelp();
+    ctx.playSound("click");
+    ctx.toggleBuildHelp();
   }
-  if (a.Demolish) askDemolish(hexAt(curX, curY));
-  if (a.Priority) togglePriority(hexAt(curX, curY));
+  if (a.Demolish) askDemolish(ctx, hexAt(ctx, curX, curY));
+  if (a.Priority) togglePriority(ctx, hexAt(ctx, curX, curY));
 
   // Drags move the view by the distance the pointer went; keys, the stick
   // and the screen's edge by their speed over the time this update covers.
@@ -33,7 +55,8 @@ void Game::updateInGame(const input::Actions& a, double dt) {
   // A click on the minimap shows that part of the map and goes no further:
   // the world under the minimap is hidden, so nothing is built or drawn
   // there. Enter keeps finishing roads wherever the pointer rests.
-  const bool onMinimap = a.Confirm && !a.Finish && centerOnMinimap(int(curX / uiScale), int(curY / uiScale));
+  const bool onMinimap = a.Confirm && !a.Finish &&
+                         centerOnMinimap(ctx, int(curX / ctx.uiScale), int(curY / ctx.uiScale));
   cam.ClampToMap(world.MapRadius);
   if (onMinimap) return;
 
@@ -51,7 +74,7 @@ void Game::updateInGame(const input::Actions& a, double dt) {
   }
   chooseBuild(a);
   if (roadMode) {
-    updateRoadMode(a);
+    updateRoadMode(ctx, a);
     return;
   }
   if (a.Cancel) {
@@ -59,47 +82,31 @@ void Game::updateInGame(const input::Actions& a, double dt) {
     if (selectedBuild >= 0)
       selectedBuild = -1;
     else
-      openInGameMenu();
+      openInGameMenu(ctx);
     return;
   }
   if (a.Confirm) {
-    const hexmap::Hex h = hexAt(curX, curY);
+    const hexmap::Hex h = hexAt(ctx, curX, curY);
     if (selectedBuild < 0) {
       // Only an own finished trading post opens anything.
-      openTradePanel(h);
+      openTradePanel(ctx, h);
       return;
     }
     // No local check holds the command back: the server has the last word,
     // and the choice stays so that several can be placed in a row.
-    placeBuilding(types::PlaceableBuildings()[size_t(selectedBuild)], h);
+    placeBuilding(ctx, types::PlaceableBuildings()[size_t(selectedBuild)], h);
   }
 }
 
-// Runs the open overlay's update, if any; it then owns the whole tick, so
-// the arrow keys move its selection and not the camera.
-bool Game::routeOverlays(const input::Actions& a) {
-  if (confirmDemolish) {
-    updateConfirmDemolish(a);
-  } else if (tradeOpen) {
-    updateTradePanel(a);
-  } else if (settingsMenu) {
-    updateSettingsMenu(a);
-  } else if (inGameMenu) {
-    updateInGameMenu(a);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-void Game::togglePause() {
+void InGameScreen::togglePause(Context& ctx) {
   // Flipped at once so the banner shows without a round trip; the server's
   // answer sets the final value.
-  world.Paused = !world.Paused;
-  send("Pause");
+  ctx.world.Paused = !ctx.world.Paused;
+  ctx.send("Pause");
 }
 
-void Game::togglePriority(hexmap::Hex h) {
+void InGameScreen::togglePriority(Context& ctx, hexmap::Hex h) {
+  const state::Game& world = ctx.world;
   // A bridge lies on water, where the cursor rarely rests: pointing at the
   // shore next to an own unfinished bridge means that bridge.
   if (!canSetPriority(world, h)) {
@@ -111,17 +118,17 @@ void Game::togglePriority(hexmap::Hex h) {
       }
     }
   }
-  if (canSetPriority(world, h)) sendPriority(h);
+  if (canSetPriority(world, h)) sendPriority(ctx, h);
 }
 
-void Game::sendPriority(hexmap::Hex h) {
-  playSound("click");
+void InGameScreen::sendPriority(Context& ctx, hexmap::Hex h) {
+  ctx.playSound("click");
   protocol::SetPriority m;
   m.Hex = h;
-  send("SetPriority", m);
+  ctx.send("SetPriority", m);
 }
 
-void Game::chooseBuild(const input::Actions& a) {
+void InGameScreen::chooseBuild(const input::Actions& a) {
   const int n = int(types::PlaceableBuildings().size());
   auto choose = [&](int index) {
     selectedBuild = index;
@@ -135,22 +142,28 @@ void Game::chooseBuild(const input::Actions& a) {
   if (a.BuildPrev) choose((((selectedBuild - 1) % n) + n) % n);
 }
 
-void Game::placeBuilding(const types::BuildingType& bt, hexmap::Hex h) {
-  playSound("click");
+void InGameScreen::askDemolish(Context& ctx, hexmap::Hex h) {
+  if (!canDemolish(ctx.world, h)) return;
+  ctx.playSound("click");
+  Open(DemolishDialog{h});
+}
+
+void InGameScreen::placeBuilding(Context& ctx, const types::BuildingType& bt, hexmap::Hex h) {
+  ctx.playSound("click");
   protocol::PlaceBuilding m;
   m.BuildingType = bt;
   m.Hex = h;
-  send("PlaceBuilding", m);
+  ctx.send("PlaceBuilding", m);
 }
 
-void Game::updateRoadMode(const input::Actions& a) {
+void InGameScreen::updateRoadMode(Context& ctx, const input::Actions& a) {
   if (a.Create || a.Finish) {
     // A road needs two ends; a single hex is only dropped.
     if (roadPath.size() >= 2) {
-      playSound("click");
+      ctx.playSound("click");
       protocol::BuildRoad m;
       m.Path = roadPath;
-      send("BuildRoad", m);
+      ctx.send("BuildRoad", m);
     }
     roadPath.clear();
     return;
@@ -163,7 +176,7 @@ void Game::updateRoadMode(const input::Actions& a) {
     return;
   }
   if (!a.Confirm) return;
-  const hexmap::Hex h = hexAt(curX, curY);
+  const hexmap::Hex h = hexAt(ctx, ctx.curX, ctx.curY);
   if (roadPath.empty()) {
     roadPath.push_back(h);
   } else if (h == roadPath.back()) {
@@ -176,18 +189,25 @@ void Game::updateRoadMode(const input::Actions& a) {
   }
 }
 
-bool Game::centerOnMinimap(int x, int y) {
+void InGameScreen::openInGameMenu(Context& ctx) {
+  InGameMenu menu;
+  menu.list.mouseX = ctx.uiMouseX();
+  menu.list.mouseY = ctx.uiMouseY();
+  Open(menu);
+}
+
+bool InGameScreen::centerOnMinimap(Context& ctx, int x, int y) {
   Minimap& map = hud.Map();
-  map.Sync(world);
-  const std::optional<hexmap::Point> p = map.RawAt(x, y, screenW, screenH);
+  map.Sync(ctx.world);
+  const std::optional<hexmap::Point> p = map.RawAt(x, y, ctx.screenW, ctx.screenH);
   if (!p) return false;
-  playSound("click");
-  cam.CenterOn(p->X, p->Y);
+  ctx.playSound("click");
+  ctx.cam.CenterOn(p->X, p->Y);
   return true;
 }
 
-hexmap::Hex Game::hexAt(int x, int y) const {
-  return cam.HexAtPixel(x, y + 0.2 * cam.HexSize);
+hexmap::Hex InGameScreen::hexAt(const Context& ctx, int x, int y) const {
+  return ctx.cam.HexAtPixel(x, y + 0.2 * ctx.cam.HexSize);
 }
 
 }  // namespace scene

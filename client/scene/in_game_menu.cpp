@@ -1,17 +1,13 @@
-// The in-game menu and its settings list, drawn over the running game: the
-// world keeps running behind them, and every setting but the grid is written
-// to the settings file the moment it changes.
+// The in-game menu, drawn over the running game: the world keeps running
+// behind it.
 
 #include "client/scene/in_game_menu.h"
 
-#include <cmath>
-
 #include "client/i18n/i18n.h"
-#include "client/render/atmosphere.h"
-#include "client/render/primitives.h"
-#include "client/scene/game.h"
+#include "client/scene/in_game_screen.h"
+#include "client/scene/screens.h"
+#include "client/scene/settings_menu.h"
 #include "client/scene/ui.h"
-#include "client/scene/ui_scale.h"
 #include "platform/vector.h"
 
 namespace scene {
@@ -25,26 +21,17 @@ int menuRowAtN(int screenW, int screenH, int mx, int my, int n) {
   return idx < n ? idx : -1;
 }
 
-void Game::openInGameMenu() {
-  inGameMenu = true;
-  menuSel = 0;
-  if (raw) menuMouseX = uiMouseX(), menuMouseY = uiMouseY();
-}
-
-Game::ListChoice Game::updateMenuList(const input::Actions& a, int& sel, int n) {
+MenuList::Choice MenuList::Update(const Context& ctx, const input::Actions& a, int n) {
   if (a.NavUp) sel = (n + sel - 1) % n;
   if (a.NavDown) sel = (sel + 1) % n;
   if (a.Cancel) return {true, -1};
-  // With a gamepad the pointer may rest anywhere and must not steal the
-  // selection. Without one, the pointer selects when it moves, not while it
-  // rests: a menu opened with the pointer over a row still answers the keys.
-  if (!controllerActive() && raw) {
-    const int mx = uiMouseX(), my = uiMouseY();
-    const bool moved = mx != menuMouseX || my != menuMouseY;
-    menuMouseX = mx, menuMouseY = my;
-    const int row = menuRowAtN(screenW, screenH, mx, my, n);
+  if (!a.PadConnected) {
+    const int mx = ctx.uiMouseX(), my = ctx.uiMouseY();
+    const bool moved = mx != mouseX || my != mouseY;
+    mouseX = mx, mouseY = my;
+    const int row = menuRowAtN(ctx.screenW, ctx.screenH, mx, my, n);
     if (row >= 0 && moved) sel = row;
-    if (row >= 0 && raw->MouseReleased(platform::MouseButton::Left)) {
+    if (row >= 0 && a.MouseLeftReleased) {
       sel = row;
       return {false, row};
     }
@@ -53,122 +40,10 @@ Game::ListChoice Game::updateMenuList(const input::Actions& a, int& sel, int n) 
   return {};
 }
 
-void Game::updateInGameMenu(const input::Actions& a) {
-  const ListChoice c = updateMenuList(a, menuSel, int(kMenuOptions.size()));
-  if (c.cancel) inGameMenu = false;
-  if (c.activate >= 0) activateMenu(c.activate);
-}
-
-void Game::updateSettingsMenu(const input::Actions& a) {
-  const ListChoice c = updateMenuList(a, settingsSel, int(kSettingsOptions.size()));
-  if (c.cancel) {
-    settingsMenu = false;
-    inGameMenu = true;
-  }
-  if (c.activate >= 0) toggleSetting(c.activate);
-}
-
-void Game::activateMenu(int sel) {
-  playSound("click");
-  const std::string_view key = kMenuOptions[size_t(sel)];
-  if (key == "menu.resume") {
-    inGameMenu = false;
-  } else if (key == "menu.pause") {
-    togglePause();
-    inGameMenu = false;
-  } else if (key == "menu.settings") {
-    inGameMenu = false;
-    settingsMenu = true;
-    settingsSel = 0;
-  } else if (key == "menu.leave") {
-    if (net) {
-      send("LeaveGame");
-      send("ListGames");
-    }
-    inGameMenu = false;
-    leaveInGameState();
-    lobby.reset();
-    // The world stays as it is until the next game's snapshot replaces it.
-    phase = PhaseBrowser;
-  } else if (key == "menu.quit") {
-    quit = true;
-  }
-}
-
-void Game::leaveInGameState() {
-  selectedBuild = -1;
-  roadMode = false;
-  roadPath.clear();
-  pickMenu = false;
-  confirmDemolish = false;
-  tradeOpen = false;
-  settingsMenu = false;
-}
-
-void Game::toggleMusic() {
-  if (!sounds.toggleMusic) return;
-  cfg.MusicOff = !sounds.toggleMusic();
-  if (onMusicChanged) onMusicChanged(cfg.MusicOff);
-}
-
-void Game::toggleSetting(int sel) {
-  playSound("click");
-  const std::string_view key = kSettingsOptions[size_t(sel)];
-  if (key == "set.music") {
-    toggleMusic();
-  } else if (key == "set.weather") {
-    cfg.WeatherOff = !cfg.WeatherOff;
-    render::SetWeatherEnabled(!cfg.WeatherOff);
-    if (onWeatherChanged) onWeatherChanged(cfg.WeatherOff);
-  } else if (key == "set.detail") {
-    cfg.ReducedFx = !cfg.ReducedFx;
-    render::SetReducedDetail(cfg.ReducedFx);
-    if (onDetailChanged) onDetailChanged(cfg.ReducedFx);
-  } else if (key == "set.grid") {
-    // The grid is a look for the moment, not a preference: it is not saved.
-    showGrid = !showGrid;
-  } else if (key == "set.fullscreen") {
-    toggleFullscreen();
-  } else if (key == "set.edgescroll") {
-    cfg.EdgeScroll = !cfg.EdgeScroll;
-    if (onEdgeScrollChanged) onEdgeScrollChanged(cfg.EdgeScroll);
-  } else if (key == "set.buildhelp") {
-    toggleBuildHelp();
-  } else if (key == "set.uiScale") {
-    cfg.UiScale = NextUiScale(cfg.UiScale);
-    Layout(physW, physH);
-    if (onUiScaleChanged) onUiScaleChanged(cfg.UiScale);
-  } else if (key == "set.back") {
-    settingsMenu = false;
-    inGameMenu = true;
-  }
-}
-
-bool Game::musicOn() const {
-  return sounds.musicEnabled && sounds.musicEnabled();
-}
-
-std::string Game::settingValue(std::string_view key) const {
-  if (key == "set.music") return i18n::T(musicOn() ? "on" : "off");
-  if (key == "set.weather") return i18n::T(cfg.WeatherOff ? "off" : "on");
-  if (key == "set.detail") return i18n::T(cfg.ReducedFx ? "set.detail.reduced" : "set.detail.full");
-  if (key == "set.grid") return i18n::T(showGrid ? "on" : "off");
-  if (key == "set.fullscreen") return i18n::T(cfg.Fullscreen ? "on" : "off");
-  if (key == "set.edgescroll") return i18n::T(cfg.EdgeScroll ? "on" : "off");
-  if (key == "set.buildhelp") return i18n::T(cfg.BuildHelpOff ? "off" : "on");
-  if (key == "set.uiScale") {
-    // What is in effect, and what was chosen when the window caps it.
-    const int now = int(std::lround(uiScale * 100));
-    const std::string shown = std::to_string(now) + " %";
-    if (cfg.UiScale == 0) return i18n::T("set.uiScale.auto", shown);
-    if (cfg.UiScale == now) return shown;
-    return std::to_string(cfg.UiScale) + " % (" + shown + ")";
-  }
-  return "";
-}
-
-void Game::drawMenuList(platform::Image& screen, const char* title,
-                        std::span<const char* const> keys, int sel, bool values) {
+void MenuList::Draw(Context& ctx, platform::Image& screen, const char* title,
+                    std::span<const char* const> keys, bool values) const {
+  UiFonts& fonts = ctx.fonts;
+  const int screenW = ctx.screenW, screenH = ctx.screenH;
   const int n = int(keys.size());
   const int x0 = menuLeft(screenW), y0 = menuTop(screenH, n);
   platform::FillRect(screen, 0, 0, float(screenW), float(screenH), {0, 0, 0, 130}, false);
@@ -179,24 +54,50 @@ void Game::drawMenuList(platform::Image& screen, const char* title,
                        i == sel ? hudSelBG : hudPanelBG);
     platform::StrokeRect(screen, float(x0), ry, kMenuRowW, kMenuRowH, 1.5f, hudPanelEdge);
     std::string_view key = keys[size_t(i)];
-    if (key == "menu.pause" && world.Paused) key = "menu.unpause";
+    if (key == "menu.pause" && ctx.world.Paused) key = "menu.unpause";
     uiText(fonts, screen, i18n::T(key), i == sel, hudText, screenW / 2 - 144, ry + 8, 18);
     if (!values) continue;
-    const std::string v = settingValue(key);
+    const std::string v = settingValue(ctx, key);
     if (v.empty()) continue;
     uiText(fonts, screen, v, true, hudAccent, screenW / 2 + 144 - uiTextW(fonts, v, true, 18),
            ry + 8, 18);
   }
-  uiTextCentered(fonts, screen, hint("menu.help", "menu.help.pad"), false, hudDim, screenW / 2,
+  uiTextCentered(fonts, screen, ctx.hint("menu.help", "menu.help.pad"), false, hudDim, screenW / 2,
                  y0 + n * kMenuRowPitch + 10, 14);
 }
 
-void Game::drawInGameMenu(platform::Image& screen) {
-  drawMenuList(screen, "menu.title", kMenuOptions, menuSel, false);
+bool InGameMenu::Update(Context& ctx, InGameScreen& game, const input::Actions& a) {
+  const MenuList::Choice c = list.Update(ctx, a, int(kMenuOptions.size()));
+  if (c.cancel) return false;
+  if (c.activate < 0) return true;
+  ctx.playSound("click");
+  const std::string_view key = kMenuOptions[size_t(c.activate)];
+  if (key == "menu.pause") {
+    game.togglePause(ctx);
+  } else if (key == "menu.settings") {
+    SettingsMenu settings;
+    settings.list.mouseX = list.mouseX;
+    settings.list.mouseY = list.mouseY;
+    game.Open(settings);
+  } else if (key == "menu.leave") {
+    if (ctx.net) {
+      ctx.send("LeaveGame");
+      ctx.send("ListGames");
+    }
+    ctx.lobby.reset();
+    // The world stays as it is until the next game's snapshot replaces it;
+    // the selection, the road and every overlay go with this screen.
+    ctx.Go({BrowserScreen{}});
+  } else if (key == "menu.quit") {
+    ctx.quit = true;
+    return true;
+  }
+  // Every row but quitting closes the menu.
+  return false;
 }
 
-void Game::drawSettingsMenu(platform::Image& screen) {
-  drawMenuList(screen, "set.title", kSettingsOptions, settingsSel, true);
+void InGameMenu::Draw(Context& ctx, const InGameScreen&, platform::Image& ui) const {
+  list.Draw(ctx, ui, "menu.title", kMenuOptions, false);
 }
 
 }  // namespace scene

@@ -55,10 +55,8 @@ class MenuScene : public testing::PeerScene {
 
 TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
   startInGame(testing::SmallWorld());
-  std::vector<std::pair<std::string, bool>> saved;
-  game->SetWeatherPersister([&](bool v) { saved.emplace_back("weather", v); });
-  game->SetDetailPersister([&](bool v) { saved.emplace_back("detail", v); });
-  game->SetMusicPersister([&](bool v) { saved.emplace_back("music", v); });
+  testing::SavedPrefs saved;
+  saved.Attach(*game);
 
   const auto clicksBefore = std::count(sounds.begin(), sounds.end(), "click");
   openMenu();
@@ -81,28 +79,26 @@ TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
   press(SDL_SCANCODE_RETURN);  // and back to full
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_RETURN);  // grid on
-  EXPECT_TRUE(game->Settings().WeatherOff);
+  EXPECT_TRUE(game->Preferences().WeatherOff);
   EXPECT_FALSE(render::WeatherEnabled());
-  EXPECT_FALSE(game->Settings().ReducedFx);
+  EXPECT_FALSE(game->Preferences().ReducedFx);
   EXPECT_TRUE(game->ShowGrid());
-  const std::vector<std::pair<std::string, bool>> want = {
-      {"weather", true}, {"detail", true}, {"detail", false}};
-  EXPECT_EQ(saved, want);
+  EXPECT_EQ(saved.Changes(&settings::LocalConfig::WeatherOff), std::vector<bool>{true});
+  EXPECT_EQ(saved.Changes(&settings::LocalConfig::ReducedFx), (std::vector<bool>{true, false}));
+  EXPECT_EQ(saved.saves.size(), 3u);  // one save per switch, none for the grid
   // Without an audio manager the music row has nothing to switch.
   press(SDL_SCANCODE_DOWN);  // fullscreen
   press(SDL_SCANCODE_DOWN);  // edge scrolling
   press(SDL_SCANCODE_DOWN);  // build help
   press(SDL_SCANCODE_DOWN);  // interface scale: from automatic to 100 %
-  std::vector<int> scales;
-  game->SetUiScalePersister([&](int v) { scales.push_back(v); });
   press(SDL_SCANCODE_RETURN);
-  EXPECT_EQ(game->Settings().UiScale, 100);
-  EXPECT_EQ(scales, std::vector<int>{100});
+  EXPECT_EQ(game->Preferences().UiScale, 100);
+  EXPECT_EQ(saved.Changes(&settings::LocalConfig::UiScale), std::vector<int>{100});
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_DOWN);
   EXPECT_EQ(game->SettingsSelection(), 0);  // wrapped past "back"
   press(SDL_SCANCODE_RETURN);
-  EXPECT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved.saves.size(), 4u);  // the three switches and the scale
 
   // Escape returns to the menu with its selection kept.
   press(SDL_SCANCODE_ESCAPE);
@@ -116,12 +112,12 @@ TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
 }
 
 TEST_F(MenuScene, FullscreenFollowsF11AltEnterAndItsRowAndAltEnterNeverSubmits) {
-  configure = [](Config& c) { c.Fullscreen = true; };
+  configure = [](settings::LocalConfig& c, Launch&) { c.Fullscreen = true; };
   startInGame(testing::SmallWorld());
   // The saved choice is applied once the window is there.
   EXPECT_EQ(rt.fullscreen, std::vector<bool>{true});
-  std::vector<bool> saved;
-  game->SetFullscreenPersister([&](bool on) { saved.push_back(on); });
+  testing::SavedPrefs saved;
+  saved.Attach(*game);
 
   openMenu();  // "resume" is selected: a Submit would close the menu
   SDL_Event alt{};
@@ -130,11 +126,11 @@ TEST_F(MenuScene, FullscreenFollowsF11AltEnterAndItsRowAndAltEnterNeverSubmits) 
   rt.in.HandleEvent(alt);
   press(SDL_SCANCODE_RETURN);
   EXPECT_TRUE(game->InGameMenuOpen()) << "Alt+Enter submitted";
-  EXPECT_FALSE(game->Settings().Fullscreen);
+  EXPECT_FALSE(game->Preferences().Fullscreen);
   alt.type = SDL_KEYUP;
   rt.in.HandleEvent(alt);
   press(SDL_SCANCODE_F11);
-  EXPECT_TRUE(game->Settings().Fullscreen);
+  EXPECT_TRUE(game->Preferences().Fullscreen);
   EXPECT_TRUE(game->InGameMenuOpen());
 
   press(SDL_SCANCODE_DOWN);
@@ -143,29 +139,30 @@ TEST_F(MenuScene, FullscreenFollowsF11AltEnterAndItsRowAndAltEnterNeverSubmits) 
   ASSERT_TRUE(game->SettingsMenuOpen());
   for (int i = 0; i < 4; ++i) press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_RETURN);  // the fullscreen row
-  EXPECT_FALSE(game->Settings().Fullscreen);
-  EXPECT_EQ(saved, (std::vector<bool>{false, true, false}));
+  EXPECT_FALSE(game->Preferences().Fullscreen);
+  EXPECT_EQ(saved.Changes(&settings::LocalConfig::Fullscreen),
+            (std::vector<bool>{false, true, false}));
   EXPECT_EQ(rt.fullscreen, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(MenuScene, BuildHelpFollowsBAndItsRowAndIsSaved) {
   startInGame(testing::SmallWorld());
-  std::vector<bool> saved;
-  game->SetBuildHelpPersister([&](bool off) { saved.push_back(off); });
-  EXPECT_FALSE(game->Settings().BuildHelpOff);
+  testing::SavedPrefs saved;
+  saved.Attach(*game);
+  EXPECT_FALSE(game->Preferences().BuildHelpOff);
   press(SDL_SCANCODE_B);
-  EXPECT_TRUE(game->Settings().BuildHelpOff);
+  EXPECT_TRUE(game->Preferences().BuildHelpOff);
   openMenu();
   press(SDL_SCANCODE_B);  // the open menu holds the key
-  EXPECT_TRUE(game->Settings().BuildHelpOff);
+  EXPECT_TRUE(game->Preferences().BuildHelpOff);
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_RETURN);  // settings
   ASSERT_TRUE(game->SettingsMenuOpen());
   for (int i = 0; i < 6; ++i) press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_RETURN);  // the build help row
-  EXPECT_FALSE(game->Settings().BuildHelpOff);
-  EXPECT_EQ(saved, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(game->Preferences().BuildHelpOff);
+  EXPECT_EQ(saved.Changes(&settings::LocalConfig::BuildHelpOff), (std::vector<bool>{true, false}));
 }
 
 TEST_F(MenuScene, MusicRowIsTheMKeysToggle) {
@@ -173,15 +170,15 @@ TEST_F(MenuScene, MusicRowIsTheMKeysToggle) {
   bool music = true;
   game->sounds.toggleMusic = [&] { return music = !music; };
   game->sounds.musicEnabled = [&] { return music; };
-  std::vector<bool> saved;
-  game->SetMusicPersister([&](bool off) { saved.push_back(off); });
+  testing::SavedPrefs saved;
+  saved.Attach(*game);
   openMenu();
   click(640, rowY(2));  // settings
   ASSERT_TRUE(game->SettingsMenuOpen());
   click(640, settingsRowY(0));  // music off
   press(SDL_SCANCODE_M);        // and on again with the key
-  EXPECT_EQ(saved, (std::vector<bool>{true, false}));
-  EXPECT_FALSE(game->Settings().MusicOff);
+  EXPECT_EQ(saved.Changes(&settings::LocalConfig::MusicOff), (std::vector<bool>{true, false}));
+  EXPECT_FALSE(game->Preferences().MusicOff);
 }
 
 TEST_F(MenuScene, PointerSelectsWhenItMovesAndAClickActivatesTheRowUnderIt) {

@@ -1,11 +1,9 @@
-// The name entry screen: typing, an on-screen QWERTZ keyboard for arrow keys
-// and gamepads, and the mouse, all at once.
+#include "client/scene/name_screen.h"
 
 #include <algorithm>
 #include <array>
 
 #include "client/i18n/i18n.h"
-#include "client/scene/game.h"
 #include "client/scene/ui.h"
 #include "platform/utf8.h"
 #include "platform/vector.h"
@@ -42,9 +40,9 @@ bool isSpace(char32_t c) {
 
 }  // namespace
 
-std::vector<Game::NameCell> Game::nameCells() const {
-  std::vector<NameCell> cells;
-  const double cx = screenW * 0.5, topY = screenH * 0.5 - 24;
+std::vector<NameScreen::Cell> NameScreen::cells(const Context& ctx) const {
+  std::vector<Cell> cells;
+  const double cx = ctx.screenW * 0.5, topY = ctx.screenH * 0.5 - 24;
   for (int r = 0; r < int(nameRows.size()); ++r) {
     const auto& row = nameRows[size_t(r)];
     double total = 6.0 * double(row.size() - 1);
@@ -59,96 +57,97 @@ std::vector<Game::NameCell> Game::nameCells() const {
   return cells;
 }
 
-std::string Game::NameBuffer() const {
-  return encode(nameBuf);
+std::string NameScreen::Typed(const Context& ctx) {
+  return encode(ctx.nameBuf);
 }
 
-std::string Game::nameLabelAt(int row, int col) const {
+std::string NameScreen::labelAt(int row, int col) {
   if (row < 0 || row >= int(nameRows.size())) return "";
   const auto& r = nameRows[size_t(row)];
   if (col < 0 || col >= int(r.size())) return "";
   return r[size_t(col)];
 }
 
-void Game::activateNameKey(const std::string& label) {
+void NameScreen::activateKey(Context& ctx, const std::string& label) {
   if (label.empty()) return;
   if (label == "<-") {
-    if (!nameBuf.empty()) nameBuf.pop_back();
+    if (!ctx.nameBuf.empty()) ctx.nameBuf.pop_back();
   } else if (label == "OK") {
-    confirmName();
+    confirmName(ctx);
   } else if (label == "Leer") {
-    if (nameBuf.size() <= kMaxName - 1) nameBuf.push_back(U' ');
-  } else if (nameBuf.size() <= kMaxName - 1) {
-    nameBuf.push_back(platform::DecodeUTF8(label)[0]);
+    if (ctx.nameBuf.size() <= kMaxName - 1) ctx.nameBuf.push_back(U' ');
+  } else if (ctx.nameBuf.size() <= kMaxName - 1) {
+    ctx.nameBuf.push_back(platform::DecodeUTF8(label)[0]);
   }
 }
 
-void Game::confirmName() {
-  size_t b = 0, e = nameBuf.size();
-  while (b < e && isSpace(nameBuf[b])) ++b;
-  while (e > b && isSpace(nameBuf[e - 1])) --e;
+void NameScreen::confirmName(Context& ctx) {
+  size_t b = 0, e = ctx.nameBuf.size();
+  while (b < e && isSpace(ctx.nameBuf[b])) ++b;
+  while (e > b && isSpace(ctx.nameBuf[e - 1])) --e;
   if (b == e) return;
-  cfg.Name = encode(nameBuf.substr(b, e - b));
-  if (onNameConfirmed) onNameConfirmed(cfg.Name);
-  playSound("click");
-  startConnect();
+  ctx.prefs.Name = encode(ctx.nameBuf.substr(b, e - b));
+  ctx.SavePrefs();
+  ctx.playSound("click");
+  ctx.startConnect();
 }
 
-void Game::updateName(const input::Actions& a) {
+void NameScreen::Update(Context& ctx, const input::Actions& a, double) {
   if (a.Cancel) {
-    quit = true;
+    ctx.quit = true;
     return;
   }
-  nameBuf += a.TypedRunes;
-  if (a.Backspace && !nameBuf.empty()) nameBuf.pop_back();
-  if (nameBuf.size() > kMaxName) nameBuf.resize(kMaxName);
+  ctx.nameBuf += a.TypedRunes;
+  if (a.Backspace && !ctx.nameBuf.empty()) ctx.nameBuf.pop_back();
+  if (ctx.nameBuf.size() > kMaxName) ctx.nameBuf.resize(kMaxName);
   auto lastCol = [](int row) { return int(nameRows[size_t(row)].size()) - 1; };
-  nameRow = std::clamp(nameRow, 0, 4);
-  nameCol = std::clamp(nameCol, 0, lastCol(nameRow));
-  if (a.NavLeft && nameCol > 0) --nameCol;
-  if (a.NavRight && nameCol < lastCol(nameRow)) ++nameCol;
-  if (a.NavUp && nameRow > 0) {
-    --nameRow;
-    nameCol = std::min(nameCol, lastCol(nameRow));
+  ctx.nameRow = std::clamp(ctx.nameRow, 0, 4);
+  ctx.nameCol = std::clamp(ctx.nameCol, 0, lastCol(ctx.nameRow));
+  if (a.NavLeft && ctx.nameCol > 0) --ctx.nameCol;
+  if (a.NavRight && ctx.nameCol < lastCol(ctx.nameRow)) ++ctx.nameCol;
+  if (a.NavUp && ctx.nameRow > 0) {
+    --ctx.nameRow;
+    ctx.nameCol = std::min(ctx.nameCol, lastCol(ctx.nameRow));
   }
-  if (a.NavDown && nameRow < 4) {
-    ++nameRow;
-    nameCol = std::min(nameCol, lastCol(nameRow));
+  if (a.NavDown && ctx.nameRow < 4) {
+    ++ctx.nameRow;
+    ctx.nameCol = std::min(ctx.nameCol, lastCol(ctx.nameRow));
   }
-  if (!controllerActive() && raw) {
-    const double mx = uiMouseX(), my = uiMouseY();
-    for (const NameCell& c : nameCells()) {
+  if (!a.PadConnected) {
+    const double mx = ctx.uiMouseX(), my = ctx.uiMouseY();
+    for (const Cell& c : cells(ctx)) {
       if (mx >= c.x && mx <= c.x + c.w && my >= c.y && my <= c.y + c.h) {
-        nameRow = c.row;
-        nameCol = c.col;
-        if (raw->MouseReleased(platform::MouseButton::Left)) {
-          activateNameKey(c.label);
+        ctx.nameRow = c.row;
+        ctx.nameCol = c.col;
+        if (a.MouseLeftReleased) {
+          activateKey(ctx, c.label);
           return;
         }
       }
     }
   }
-  if (a.Submit) activateNameKey(nameLabelAt(nameRow, nameCol));
+  if (a.Submit) activateKey(ctx, labelAt(ctx.nameRow, ctx.nameCol));
 }
 
-void Game::drawName(platform::Image& screen) {
-  const double cx = screenW * 0.5;
+void NameScreen::Draw(Context& ctx, platform::Image&, platform::Image& screen) {
+  UiFonts& fonts = ctx.fonts;
+  const double cx = ctx.screenW * 0.5;
   screen.Fill(menuBG);
   uiTextCentered(fonts, screen, "KOLTA2D", true, hudText, cx, 70, 40);
   uiTextCentered(fonts, screen, i18n::T("name.prompt"), false, hudDim, cx, 140, 18);
   platform::FillRect(screen, float(cx - 180), 170, 360, 40, {16, 20, 26, 255});
   platform::StrokeRect(screen, float(cx - 180), 170, 360, 40, 1.5f, hudPanelEdge);
-  uiTextCentered(fonts, screen, encode(nameBuf), true, hudText, cx, 176, 26);
+  uiTextCentered(fonts, screen, encode(ctx.nameBuf), true, hudText, cx, 176, 26);
   double lastY = 0;
-  for (const NameCell& c : nameCells()) {
-    const bool sel = c.row == nameRow && c.col == nameCol;
+  for (const Cell& c : cells(ctx)) {
+    const bool sel = c.row == ctx.nameRow && c.col == ctx.nameCol;
     platform::FillRect(screen, float(c.x), float(c.y), float(c.w), float(c.h),
                        sel ? hudSelBG : hudPanelBG);
     platform::StrokeRect(screen, float(c.x), float(c.y), float(c.w), float(c.h), 1, hudPanelEdge);
     uiTextCentered(fonts, screen, c.label, true, hudText, c.x + c.w / 2, c.y + 22 - 9, 16);
     lastY = std::max(lastY, c.y);
   }
-  uiTextCentered(fonts, screen, hint("name.help", "name.help.pad"), false, hudDim, cx,
+  uiTextCentered(fonts, screen, ctx.hint("name.help", "name.help.pad"), false, hudDim, cx,
                  lastY + 44 + 14, 14);
   uiTextCentered(fonts, screen, i18n::T("lang.hint", std::string(i18n::Name())), false, hudDim, cx,
                  lastY + 44 + 14 + 22, 14);

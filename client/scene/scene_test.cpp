@@ -25,15 +25,21 @@ using Clock = std::chrono::steady_clock;
 using testing::TestRuntime;
 
 // A scene with a controllable clock: each Step advances it by dt seconds.
+// A launch whose server address has nobody listening behind it.
+Launch nobodyListening() {
+  Launch l;
+  l.ServerURL = "ws://127.0.0.1:" + std::to_string(net::testing::ClosedPort()) + "/ws";
+  return l;
+}
+
 struct Harness {
-  Config cfg;
   std::unique_ptr<Game> game;
   TestRuntime rt;
   Clock::time_point t = Clock::now();
   std::vector<std::string> sounds;
 
-  explicit Harness(Config c = {}) : cfg(std::move(c)) {
-    game = std::make_unique<Game>(cfg, nullptr);
+  explicit Harness(settings::LocalConfig prefs = {}, Launch launch = {}) {
+    game = std::make_unique<Game>(std::move(prefs), std::move(launch), nullptr);
     game->now = [this] { return t; };
     game->sounds.play = [this](const std::string& s) { sounds.push_back(s); };
     game->Layout(1280, 720);
@@ -56,7 +62,7 @@ struct Harness {
 TEST(SceneCore, StallsGiveOneQuarterSecondAndTabTogglesTheLanguage) {
   Harness h;
   std::vector<std::string> langs;
-  h.game->SetLangPersister([&](const std::string& l) { langs.push_back(l); });
+  h.game->SetPreferencesSaver([&](const settings::LocalConfig& p) { langs.push_back(p.Language); });
   h.Step(0.1);
   const double before = h.game->Clock();
   h.Step(0.1);
@@ -74,12 +80,11 @@ TEST(SceneCore, StallsGiveOneQuarterSecondAndTabTogglesTheLanguage) {
 }
 
 TEST(SceneCore, ErrorScreenReturnsToTheNameScreenOnEnter) {
-  Config c;
+  settings::LocalConfig c;
   c.Name = "Ada";
-  c.ServerURL = "ws://127.0.0.1:" + std::to_string(net::testing::ClosedPort()) + "/ws";
-  Harness h(c);
+  Harness h(c, nobodyListening());
   std::string persisted;
-  h.game->SetNamePersister([&](const std::string& n) { persisted = n; });
+  h.game->SetPreferencesSaver([&](const settings::LocalConfig& p) { persisted = p.Name; });
   h.rt.key(SDL_SCANCODE_RETURN);  // the selection starts on OK
   h.Step();
   EXPECT_EQ(persisted, "Ada");
@@ -148,7 +153,7 @@ TEST(NameScreen, NavigationLimitsAndTyping) {
 TEST(NameScreen, NameIsTrimmedForSendingButTheBufferKeepsItsSpaces) {
   Harness h;
   std::string persisted;
-  h.game->SetNamePersister([&](const std::string& n) { persisted = n; });
+  h.game->SetPreferencesSaver([&](const settings::LocalConfig& p) { persisted = p.Name; });
   h.rt.type("   ");
   h.rt.key(SDL_SCANCODE_RETURN);
   h.Step();
@@ -165,7 +170,7 @@ TEST(NameScreen, NameIsTrimmedForSendingButTheBufferKeepsItsSpaces) {
   h.rt.key(SDL_SCANCODE_RETURN);
   h.Step();
   EXPECT_EQ(persisted, "Bo");
-  EXPECT_EQ(h.game->Settings().Name, "Bo");
+  EXPECT_EQ(h.game->Preferences().Name, "Bo");
   EXPECT_EQ(h.game->NameBuffer(), "  Bo  ");
 }
 
@@ -193,13 +198,12 @@ TEST(NameScreen, MouseSelectsWhatItHoversAndTheReleasePressesTheKeyUnderIt) {
       {"OK", 740, 558, 740, 558, "Ada", {4, 2}, PhaseConnecting},
   };
   for (const Case& c : cases) {
-    Config cfg;
+    settings::LocalConfig cfg;
     cfg.Name = "Ada";
     // No server: the dial that OK starts fails, after this test has looked.
-    cfg.ServerURL = "ws://127.0.0.1:" + std::to_string(net::testing::ClosedPort()) + "/ws";
-    Harness h(cfg);
+    Harness h(cfg, nobodyListening());
     std::string persisted;
-    h.game->SetNamePersister([&](const std::string& n) { persisted = n; });
+    h.game->SetPreferencesSaver([&](const settings::LocalConfig& p) { persisted = p.Name; });
     h.rt.mouseButton(SDL_BUTTON_LEFT, true, c.downX, c.downY);
     h.Step();
     EXPECT_EQ(h.game->NameBuffer(), "Ada") << c.what << ": the press alone";
@@ -213,7 +217,7 @@ TEST(NameScreen, MouseSelectsWhatItHoversAndTheReleasePressesTheKeyUnderIt) {
 }
 
 TEST(NameScreen, TheHoveredKeyOverridesTheArrowsAndEnterTypesIt) {
-  Config cfg;
+  settings::LocalConfig cfg;
   cfg.Name = "Ada";
   Harness h(cfg);
   h.rt.mouseMove(465, 358);  // over "W"

@@ -35,22 +35,23 @@ common::Result<std::string> WriteScreenshot(const platform::Image& screen, const
 
 void Game::takeScreenshot(platform::Image& screen) {
   shotPending = false;
-  auto written = WriteScreenshot(screen, cfg.PicturesDir, std::time(nullptr));
+  auto written = WriteScreenshot(screen, ctx.launch.PicturesDir, std::time(nullptr));
   if (written) {
     shotPath = *written;
     shotNote = i18n::T("shot.saved", std::filesystem::path(*written).filename().string());
-    playSound("click");
+    ctx.playSound("click");
   } else {
     shotNote = i18n::T("shot.failed");
     common::LogLine(written.error().message);
   }
-  shotNoteUntil = clock + 4;
+  shotNoteUntil = ctx.clock + 4;
 }
 
 void Game::drawScreenshotNote(platform::Image& screen) {
-  if (shotNote.empty() || clock >= shotNoteUntil) return;
+  if (shotNote.empty() || ctx.clock >= shotNoteUntil) return;
+  UiFonts& fonts = ctx.fonts;
   const double w = uiTextW(fonts, shotNote, true, 16);
-  const double x = screenW * 0.5 - w / 2, y = screenH - 64.0;
+  const double x = ctx.screenW * 0.5 - w / 2, y = ctx.screenH - 64.0;
   panel(screen, x - 12, y - 6, w + 24, 30);
   uiText(fonts, screen, shotNote, true, hudText, x, y, 16);
 }

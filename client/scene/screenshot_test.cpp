@@ -27,7 +27,9 @@ class ScreenshotScene : public testing::PeerScene {
     gl = std::move(*created);
     dir = fs::temp_directory_path() / ("kolta-shots-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    configure = [this](Config& c) { c.PicturesDir = (dir / "Bilder").string(); };
+    configure = [this](settings::LocalConfig&, Launch& l) {
+      l.PicturesDir = (dir / "Bilder").string();
+    };
   }
   void TearDown() override {
     game.reset();

@@ -6,8 +6,8 @@
 #include "client/scene/trade_panel.h"
 
 #include "client/i18n/i18n.h"
-#include "client/scene/game.h"
 #include "client/scene/in_game_rules.h"
+#include "client/scene/in_game_screen.h"
 #include "client/scene/ui.h"
 #include "platform/vector.h"
 
@@ -33,108 +33,110 @@ TradeHit tradeHitAt(int screenW, int screenH, int mx, int my) {
   return {TradeHit::Row, row};
 }
 
-void Game::openTradePanel(hexmap::Hex h) {
+void InGameScreen::openTradePanel(Context& ctx, hexmap::Hex h) {
+  const state::Game& world = ctx.world;
   const protocol::Building* b = buildingAt(world, h);
   if (!b || b->Type.Name != "TradingPost" || b->OwnerID != world.YouID || !b->Done()) return;
+  TradePanel p;
   // The post's own hex: the clicked one may be any hex of its footprint.
-  tradeHex = b->Hex;
+  p.hex = b->Hex;
   // Players sorted by id, which is the world's own order.
-  tradeTgts.clear();
-  for (const auto& [id, p] : world.Players)
-    if (id != world.YouID) tradeTgts.push_back(id);
-  tradeTgtIdx = 0;
-  for (size_t i = 0; i < tradeTgts.size(); ++i)
-    if (tradeTgts[i] == b->TradeTarget) tradeTgtIdx = int(i);
-  tradeAmt = b->TradeSend;
-  tradeRow = 0;
-  tradePressed = false;
-  tradeOpen = true;
-  playSound("click");
+  for (const auto& [id, player] : world.Players)
+    if (id != world.YouID) p.tgts.push_back(id);
+  for (size_t i = 0; i < p.tgts.size(); ++i)
+    if (p.tgts[i] == b->TradeTarget) p.tgtIdx = int(i);
+  p.amt = b->TradeSend;
+  Open(std::move(p));
+  ctx.playSound("click");
 }
 
-void Game::tradeAdjust(int d) {
-  if (tradeRow == 0) {
-    const int m = int(tradeTgts.size());
-    if (m > 0) tradeTgtIdx = ((m + tradeTgtIdx + d) % m + m) % m;
-  } else if (tradeRow < kTradeApplyRow) {
-    int& amount = tradeAmt[size_t(tradeRow - 1)];
+void TradePanel::adjust(int d) {
+  if (row == 0) {
+    const int m = int(tgts.size());
+    if (m > 0) tgtIdx = ((m + tgtIdx + d) % m + m) % m;
+  } else if (row < kTradeApplyRow) {
+    int& amount = amt[size_t(row - 1)];
     amount = std::clamp(amount + d, 0, kTradeMaxAmount);
   }
 }
 
-void Game::updateTradePanel(const input::Actions& a) {
+bool TradePanel::Update(Context& ctx, InGameScreen&, const input::Actions& a) {
   // A click counts only when its press also came while the panel was open:
   // the release of the click that opened the panel lands wherever the post
   // stood on screen, which may be a button of the panel.
-  if (!controllerActive() && raw) {
-    if (raw->MousePressed(platform::MouseButton::Left)) tradePressed = true;
-    if (raw->MouseReleased(platform::MouseButton::Left) && tradePressed) {
-      tradePressed = false;
-      tradeClick(uiMouseX(), uiMouseY());
-      return;
+  if (!a.PadConnected) {
+    if (a.MouseLeftPressed) pressed = true;
+    if (a.MouseLeftReleased && pressed) {
+      pressed = false;
+      return click(ctx, ctx.uiMouseX(), ctx.uiMouseY());
     }
   }
-  if (a.Cancel) {
-    tradeOpen = false;
-    return;
-  }
-  if (a.NavUp) tradeRow = (tradeRow + kTradeRows - 1) % kTradeRows;
-  if (a.NavDown) tradeRow = (tradeRow + 1) % kTradeRows;
-  if (a.NavLeft) tradeAdjust(-1);
-  if (a.NavRight) tradeAdjust(+1);
+  if (a.Cancel) return false;
+  if (a.NavUp) row = (row + kTradeRows - 1) % kTradeRows;
+  if (a.NavDown) row = (row + 1) % kTradeRows;
+  if (a.NavLeft) adjust(-1);
+  if (a.NavRight) adjust(+1);
   if (a.Submit) {
-    if (tradeRow == kTradeApplyRow)
-      sendTrade();
-    else
-      tradeAdjust(+1);
+    if (row == kTradeApplyRow) {
+      send(ctx);
+      return false;
+    }
+    adjust(+1);
   }
+  return true;
 }
 
-void Game::tradeClick(int mx, int my) {
-  const TradeHit hit = tradeHitAt(screenW, screenH, mx, my);
+bool TradePanel::click(Context& ctx, int mx, int my) {
+  const TradeHit hit = tradeHitAt(ctx.screenW, ctx.screenH, mx, my);
   switch (hit.kind) {
     case TradeHit::Close:
-      tradeOpen = false;
-      break;
+      return false;
     case TradeHit::Apply:
-      sendTrade();
-      break;
+      send(ctx);
+      return false;
     case TradeHit::Minus:
     case TradeHit::Plus:
-      tradeRow = hit.row;
-      tradeAdjust(hit.kind == TradeHit::Plus ? +1 : -1);
+      row = hit.row;
+      adjust(hit.kind == TradeHit::Plus ? +1 : -1);
       break;
     case TradeHit::Row:
       // The band of the target row outside its buttons does nothing.
-      if (hit.row > 0) tradeRow = hit.row;
+      if (hit.row > 0) row = hit.row;
       break;
     case TradeHit::None:
       break;
   }
+  return true;
 }
 
-void Game::sendTrade() {
-  if (net) {
+void TradePanel::send(Context& ctx) {
+  if (ctx.net) {
     protocol::ConfigureTrade m;
-    m.Hex = tradeHex;
+    m.Hex = hex;
     // A target that has left the world is still sent as chosen; the server
     // decides what becomes of it.
-    if (tradeTgtIdx >= 0 && tradeTgtIdx < int(tradeTgts.size()))
-      m.Target = tradeTgts[size_t(tradeTgtIdx)];
-    m.Send = tradeAmt;
-    send("ConfigureTrade", m);
+    if (tgtIdx >= 0 && tgtIdx < int(tgts.size())) m.Target = tgts[size_t(tgtIdx)];
+    m.Send = amt;
+    ctx.send("ConfigureTrade", m);
   }
-  playSound("confirm");
-  tradeOpen = false;
+  ctx.playSound("confirm");
 }
 
-void Game::drawTradeMini(platform::Image& screen, double x, double y, std::string_view label) {
+namespace {
+
+void drawTradeMini(UiFonts& fonts, platform::Image& screen, double x, double y,
+                   std::string_view label) {
   platform::FillRect(screen, float(x), float(y), 36, 20, hudPanelBG);
   platform::StrokeRect(screen, float(x), float(y), 36, 20, 1.2f, hudPanelEdge);
   uiTextCentered(fonts, screen, label, true, hudText, x + 18, y + 1, 16);
 }
 
-void Game::drawTradePanel(platform::Image& screen) {
+}  // namespace
+
+void TradePanel::Draw(Context& ctx, const InGameScreen&, platform::Image& screen) const {
+  UiFonts& fonts = ctx.fonts;
+  const state::Game& world = ctx.world;
+  const int screenW = ctx.screenW, screenH = ctx.screenH;
   const double x0 = tradeLeft(screenW), y0 = tradeTop(screenH);
   platform::FillRect(screen, 0, 0, float(screenW), float(screenH), {0, 0, 0, 150}, false);
   platform::FillRect(screen, float(x0), float(y0), kTradeW, kTradeH, hudPanelBG);
@@ -142,21 +144,21 @@ void Game::drawTradePanel(platform::Image& screen) {
   uiText(fonts, screen, i18n::T("trade.title"), true, hudText, x0 + 14, y0 + 9, 20);
   uiText(fonts, screen, "×", true, hudDim, x0 + 444, y0 + 7, 20);
 
-  auto row = [&](int index, double ry, const std::string& label) {
-    if (index == tradeRow)
+  auto drawRow = [&](int index, double ry, const std::string& label) {
+    if (index == row)
       platform::FillRect(screen, float(x0 + 4), float(ry), kTradeW - 8, 26, hudSelBG);
     uiText(fonts, screen, label, false, hudText, x0 + 14, ry + 4, 16);
-    drawTradeMini(screen, x0 + 348, ry + 3, "‹");
-    drawTradeMini(screen, x0 + 418, ry + 3, "›");
+    drawTradeMini(fonts, screen, x0 + 348, ry + 3, "‹");
+    drawTradeMini(fonts, screen, x0 + 418, ry + 3, "›");
   };
 
   // The target's name is a player's and may be long: it stands left of the
   // buttons, right-aligned against them, and gives way before the label.
   const std::string targetLabel = i18n::T("trade.target");
-  row(0, y0 + 36, targetLabel);
+  drawRow(0, y0 + 36, targetLabel);
   std::string target = i18n::T("trade.none");
-  if (tradeTgtIdx >= 0 && tradeTgtIdx < int(tradeTgts.size())) {
-    const auto it = world.Players.find(tradeTgts[size_t(tradeTgtIdx)]);
+  if (tgtIdx >= 0 && tgtIdx < int(tgts.size())) {
+    const auto it = world.Players.find(tgts[size_t(tgtIdx)]);
     if (it != world.Players.end()) target = it->second.Name;
   }
   const double nameLeft = x0 + 14 + uiTextW(fonts, targetLabel, false, 16) + 16;
@@ -179,17 +181,18 @@ void Game::drawTradePanel(platform::Image& screen) {
     have += std::to_string(stock);
     have += ')';
     uiText(fonts, screen, have, false, hudDim, x0 + 150, ry + 4, 14);
-    row(int(i) + 1, ry, i18n::ResourceName(all[i]));
+    drawRow(int(i) + 1, ry, i18n::ResourceName(all[i]));
     // The amount sits centred between the two buttons.
-    uiTextCentered(fonts, screen, std::to_string(tradeAmt[i]), true, hudText, x0 + 401, ry + 4, 16);
+    uiTextCentered(fonts, screen, std::to_string(amt[i]), true, hudText, x0 + 401, ry + 4, 16);
   }
 
   const double ax = x0 + 165, ay = y0 + 512;
   platform::FillRect(screen, float(ax), float(ay), 140, 34,
-                     tradeRow == kTradeApplyRow ? hudSelBG : hudPanelBG);
+                     row == kTradeApplyRow ? hudSelBG : hudPanelBG);
   platform::StrokeRect(screen, float(ax), float(ay), 140, 34, 1.5f, hudPanelEdge);
   uiTextCentered(fonts, screen, i18n::T("trade.send"), true, hudText, x0 + 235, y0 + 520, 16);
-  uiText(fonts, screen, hint("trade.help", "trade.help.pad"), false, hudDim, x0 + 14, y0 + 562, 13);
+  uiText(fonts, screen, ctx.hint("trade.help", "trade.help.pad"), false, hudDim, x0 + 14, y0 + 562,
+         13);
 }
 
 }  // namespace scene

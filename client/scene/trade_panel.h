@@ -2,6 +2,15 @@
 // Geometry of the trading post's panel, shared by its input and its drawing
 // so that what a click hits is what is drawn there.
 
+#include <string>
+#include <vector>
+
+#include "client/input/actions.h"
+#include "client/scene/context.h"
+#include "common/catalog/resources.h"
+#include "common/hex/hex.h"
+#include "platform/image.h"
+
 namespace scene {
 
 inline constexpr int kTradeW = 470;
@@ -29,5 +38,28 @@ struct TradeHit {
   int row = -1;  // Row, Minus, Plus: 0 the target, 1…17 a good
 };
 TradeHit tradeHitAt(int screenW, int screenH, int mx, int my);
+
+struct InGameScreen;
+
+// The panel of one own finished trading post. It edits a copy of the post's
+// configuration; nothing reaches the server until the player applies it.
+struct TradePanel {
+  hexmap::Hex hex;                // the post's own hex
+  std::vector<std::string> tgts;  // the other players' ids, sorted
+  int tgtIdx = 0;
+  types::ResourceArray amt{};  // units of each good, in catalogue order
+  int row = 0;
+  // The left button went down while the panel was open.
+  bool pressed = false;
+
+  bool Update(Context& ctx, InGameScreen& game, const input::Actions& a);
+  void Draw(Context& ctx, const InGameScreen& game, platform::Image& ui) const;
+
+ private:
+  void adjust(int d);
+  // Returns false when the click closed the panel.
+  bool click(Context& ctx, int mx, int my);
+  void send(Context& ctx);
+};
 
 }  // namespace scene

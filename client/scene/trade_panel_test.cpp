@@ -185,7 +185,7 @@ class TradeSceneAt150 : public TradeScene {
   TradeSceneAt150() {
     width = 1920;
     height = 1080;
-    configure = [](Config& c) { c.UiScale = 150; };
+    configure = [](settings::LocalConfig& c, Launch&) { c.UiScale = 150; };
   }
   void clickUnits(int x, int y) { click(x * 3 / 2, y * 3 / 2); }
 };

@@ -133,8 +133,4 @@ void panel(platform::Image& dst, double x, double y, double w, double h) {
   platform::StrokeRect(dst, float(x), float(y), float(w), float(h), 1.5f, hudPanelEdge);
 }
 
-bool controllerActive(const platform::InputState& in) {
-  return !in.Gamepads().empty();
-}
-
 }  // namespace scene

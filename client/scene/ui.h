@@ -9,7 +9,6 @@
 #include "client/scene/fonts.h"
 #include "platform/color.h"
 #include "platform/image.h"
-#include "platform/input.h"
 
 namespace scene {
 
@@ -49,9 +48,5 @@ void centerBlock(platform::Image& dst, const std::vector<std::string>& lines, in
 void drawCentered(platform::Image& screen, std::string_view text, int w, int h);
 
 void panel(platform::Image& dst, double x, double y, double w, double h);
-
-// controllerActive: at least one gamepad is connected. Screens then ignore the
-// mouse and show gamepad help.
-bool controllerActive(const platform::InputState& in);
 
 }  // namespace scene

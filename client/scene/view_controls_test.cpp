@@ -90,14 +90,14 @@ TEST_F(ViewControls, KeysPanTheSameDistancePerSecondAtAnyUpdateRate) {
 TEST_F(ViewControls, EdgeScrollingIsOnInFullscreenAndInAWindowOnlyWhenChosen) {
   holdClock = true;
   startInGame(wideWorld());
-  std::vector<bool> saved;
-  game->SetEdgeScrollPersister([&](bool on) { saved.push_back(on); });
+  testing::SavedPrefs saved;
+  saved.Attach(*game);
   const double v = input::kPanSpeed;
 
   rt.mouseMove(0, 360);
   EXPECT_NEAR(pannedInASecond(), 0, 1e-9) << "in a window by default";
   press(SDL_SCANCODE_F11);
-  ASSERT_TRUE(game->Settings().Fullscreen);
+  ASSERT_TRUE(game->Preferences().Fullscreen);
   EXPECT_NEAR(pannedInASecond(), v, 1e-3);
   rt.mouseMove(1279, 360);
   EXPECT_NEAR(pannedInASecond(), -v, 1e-3);
@@ -105,7 +105,7 @@ TEST_F(ViewControls, EdgeScrollingIsOnInFullscreenAndInAWindowOnlyWhenChosen) {
   EXPECT_NEAR(pannedInASecond(), 0, 1e-9) << "away from the edge";
   rt.mouseMove(1279, 360);
   press(SDL_SCANCODE_F11);
-  ASSERT_FALSE(game->Settings().Fullscreen);
+  ASSERT_FALSE(game->Preferences().Fullscreen);
   EXPECT_NEAR(pannedInASecond(), 0, 1e-9);
 
   // Switched on in the settings list, it pans in a window too.
@@ -116,8 +116,8 @@ TEST_F(ViewControls, EdgeScrollingIsOnInFullscreenAndInAWindowOnlyWhenChosen) {
   ASSERT_TRUE(game->SettingsMenuOpen());
   for (int i = 0; i < 5; ++i) press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_RETURN);
-  EXPECT_TRUE(game->Settings().EdgeScroll);
-  EXPECT_EQ(saved, std::vector<bool>{true});
+  EXPECT_TRUE(game->Preferences().EdgeScroll);
+  EXPECT_EQ(saved.Changes(&settings::LocalConfig::EdgeScroll), std::vector<bool>{true});
   EXPECT_NEAR(pannedInASecond(), 0, 1e-9) << "the open list holds the view";
   press(SDL_SCANCODE_ESCAPE);
   press(SDL_SCANCODE_ESCAPE);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "client/scene/game.h"
+#include "client/scene/testing/saved_prefs.h"
 #include "client/scene/testing/scripted_peer.h"
 #include "client/scene/testing/test_runtime.h"
 #include "common/protocol/entities.h"
@@ -57,13 +58,12 @@ class PeerScene : public ::testing::Test {
   // The same with one conversation per connection the scene opens.
   void startTalks(std::vector<Conversation> talks, int w = 1280, int h = 720) {
     peer = std::make_unique<ScriptedPeer>(std::move(talks));
-    Config c;
-    c.Name = "Ada";
-    c.ClientID = "client-1";
-    c.ServerURL = peer->URL();
-    c.MaxFPS = 0;
-    if (configure) configure(c);
-    game = std::make_unique<Game>(c, nullptr);
+    settings::LocalConfig prefs;
+    prefs.Name = "Ada";
+    prefs.ClientID = "client-1";
+    Launch launch{peer->URL(), 0, {}};
+    if (configure) configure(prefs, launch);
+    game = std::make_unique<Game>(prefs, launch, nullptr);
     if (holdClock) {
       t = std::chrono::steady_clock::now();
       game->now = [this] { return t; };
@@ -153,8 +153,9 @@ class PeerScene : public ::testing::Test {
   // machine is.
   bool holdClock = false;
   std::chrono::steady_clock::time_point t;
-  // Set before start: changes the scene's settings from the fixture's.
-  std::function<void(Config&)> configure;
+  // Set before start: changes the scene's preferences and launch options
+  // from the fixture's.
+  std::function<void(settings::LocalConfig&, Launch&)> configure;
 
   // The peer is declared first so that it outlives the scene: the scene's
   // goodbye is what ends the peer's session.
