@@ -1,8 +1,10 @@
 #pragma once
-// The per-user settings file "client.json": the installation's client id, the
-// player's name, language, colour and three display switches. Missing,
-// unreadable or broken files start the settings empty; nothing here ever
-// stops the game.
+// The per-user settings file "client.json" and the preferences record it
+// loads into and saves from: the installation's client id, the player's name,
+// language and colour, and the display and control switches the settings
+// menu changes. The scene keeps the record and hands it back whole after
+// every change. Missing, unreadable or broken files start the settings empty;
+// nothing here ever stops the game.
 
 #include <string>
 #include <string_view>
