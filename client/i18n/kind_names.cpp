@@ -1,6 +1,7 @@
-// Display names of building, resource and terrain kinds. Kinds without an
-// entry (the late-game buildings and goods) are shown under their kind name in
-// every language, so they are deliberately absent here rather than repeated.
+// Display names of building, resource and terrain kinds. Kinds whose name
+// reads the same in both languages (the Schloss, the mine) are shown under
+// their kind name and are deliberately absent here rather than repeated; a
+// kind the catalogue gains later shows under its kind name until it gets one.
 
 #include <span>
 
@@ -26,6 +27,9 @@ constexpr Entry germanBuildings[] = {
     {"SmallHouse", "Wohnhaus"},
     {"BigHouse", "Großes Wohnhaus"},
     {"Bridge", "Brücke"},
+    {"Smelter", "Schmelzhütte"},
+    {"Blacksmith", "Schmiede"},
+    {"Goldsmith", "Goldschmiede"},
 };
 
 constexpr Entry englishBuildings[] = {
@@ -45,18 +49,26 @@ constexpr Entry englishBuildings[] = {
     {"SmallHouse", "House"},
     {"BigHouse", "Big House"},
     {"Bridge", "Bridge"},
+    {"Smelter", "Smelter"},
+    {"Blacksmith", "Blacksmith"},
+    {"Goldsmith", "Goldsmith"},
 };
 
 constexpr Entry germanResources[] = {
-    {"Wood", "Holz"},    {"Planks", "Bretter"}, {"Stone", "Steine"},
-    {"Grain", "Korn"},   {"Flour", "Mehl"},     {"Bread", "Brot"},
-    {"Meat", "Fleisch"}, {"Ham", "Schinken"},   {"Fish", "Räucherfisch"},
+    {"Wood", "Holz"},        {"Planks", "Bretter"},      {"Stone", "Steine"},
+    {"Grain", "Korn"},       {"Flour", "Mehl"},          {"Bread", "Brot"},
+    {"Meat", "Fleisch"},     {"Ham", "Schinken"},        {"Fish", "Räucherfisch"},
+    {"IronOre", "Eisenerz"}, {"GoldOre", "Golderz"},     {"Gems", "Edelsteine"},
+    {"Coal", "Kohle"},       {"IronBar", "Eisenbarren"}, {"GoldBar", "Goldbarren"},
+    {"Tools", "Werkzeug"},   {"Jewelry", "Schmuck"},
 };
 
 constexpr Entry englishResources[] = {
-    {"Wood", "Wood"},   {"Planks", "Planks"}, {"Stone", "Stone"},
-    {"Grain", "Grain"}, {"Flour", "Flour"},   {"Bread", "Bread"},
-    {"Meat", "Meat"},   {"Ham", "Ham"},       {"Fish", "Smoked Fish"},
+    {"Wood", "Wood"},        {"Planks", "Planks"},    {"Stone", "Stone"},      {"Grain", "Grain"},
+    {"Flour", "Flour"},      {"Bread", "Bread"},      {"Meat", "Meat"},        {"Ham", "Ham"},
+    {"Fish", "Smoked Fish"}, {"IronOre", "Iron Ore"}, {"GoldOre", "Gold Ore"}, {"Gems", "Gems"},
+    {"Coal", "Coal"},        {"IronBar", "Iron Bar"}, {"GoldBar", "Gold Bar"}, {"Tools", "Tools"},
+    {"Jewelry", "Jewelry"},
 };
 
 // Water tiles are rivers and lakes; players know them as the river.

@@ -274,16 +274,8 @@ TEST(I18nTables, NameTablesCoverTheSameCatalogueKinds) {
                                          types::TerrainForest,        types::TerrainMountains,
                                          types::TerrainHighMountains, types::TerrainWater};
   const Case cases[] = {
-      {"buildings",
-       germanBuildingNames(),
-       englishBuildingNames(),
-       buildings,
-       {"Schloss", "Mine", "Smelter", "Blacksmith", "Goldsmith"}},
-      {"resources",
-       germanResourceNames(),
-       englishResourceNames(),
-       resources,
-       {"IronOre", "GoldOre", "Gems", "Coal", "IronBar", "GoldBar", "Tools", "Jewelry"}},
+      {"buildings", germanBuildingNames(), englishBuildingNames(), buildings, {"Schloss", "Mine"}},
+      {"resources", germanResourceNames(), englishResourceNames(), resources, {}},
       {"terrains", germanTerrainNames(), englishTerrainNames(), terrains, {}},
   };
   for (const Case& c : cases) {
