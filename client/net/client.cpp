@@ -61,12 +61,6 @@ std::string tlsDetail(SSL* ssl) {
 }  // namespace
 
 struct Client::Impl {
-  using Written = std::promise<std::optional<std::string>>;
-  struct Write {
-    std::string text;
-    std::shared_ptr<Written> done;
-  };
-
   Impl(ServerURL u, const DialOptions& o)
       : url(std::move(u)),
         writeTimeout(o.WriteTimeout),
@@ -89,6 +83,10 @@ struct Client::Impl {
   std::optional<common::Error> err;
   bool closed = false;
   std::atomic<bool> closeRequested{false};
+  // Bytes handed to Send and not yet taken by the network. The game thread
+  // adds before it posts a write, so that it can refuse one over the cap
+  // without asking the connection's thread; that thread takes them off.
+  std::atomic<size_t> unsent{0};
   std::mutex threadMu;
   std::condition_variable threadCv;
   bool threadDone = false;
@@ -105,8 +103,16 @@ struct Client::Impl {
   std::optional<protocol::Envelope> parked;
   bool readerEnded = false;
   bool broken = false;  // ended by an error: no close handshake is possible
-  std::deque<Write> writes;
+  // Texts waiting to be written, oldest first; while writing, the front one
+  // is with Beast, which holds on to its bytes until the write completes.
+  std::deque<std::string> writes;
   bool writing = false;
+  // Counts the writes begun, so that a time-out whose handler was already
+  // queued when its write completed does not end the next write.
+  uint64_t writesBegun = 0;
+  asio::steady_timer writeTimer{ioc};
+  // Close came while messages were still queued: it goes out after them.
+  bool closeAfterWrites = false;
 
   template <typename F>
   void withWs(F&& f) {
@@ -126,10 +132,8 @@ struct Client::Impl {
           ioc.run();
           break;
         } catch (const std::exception& e) {
-          setErr(std::string("connection: ") + e.what());
-          broken = true;
+          end(std::string("connection: ") + e.what());
           in.Close();
-          closeSocket();
         }
       }
       std::lock_guard lock(threadMu);
@@ -162,6 +166,15 @@ struct Client::Impl {
   void closeSocket() {
     error_code ignored;
     withWs([&](auto& s) { beast::get_lowest_layer(s).socket().close(ignored); });
+  }
+
+  // Ends the connection for the reason given, on the connection's thread.
+  // Closing the socket makes a write or read still running complete with an
+  // error, which then finds the connection broken and the reason recorded.
+  void end(std::string why) {
+    broken = true;
+    setErr(std::move(why));
+    closeSocket();
   }
 
   // ---- Dialling.
@@ -361,12 +374,10 @@ struct Client::Impl {
   void endReader(error_code ec) {
     if (closeRequested) return endReaderQuietly();
     readerEnded = true;
-    broken = true;
     // The error becomes visible before the inbox reports closed, so that the
     // game thread can tell a lost connection from a normal close.
-    setErr(describe(ec));
+    end(describe(ec));
     in.Close();
-    closeSocket();
   }
 
   void endReaderQuietly() {
@@ -379,48 +390,64 @@ struct Client::Impl {
     // A reader waiting for room will never be woken now.
     if (parked) endReaderQuietly();
     if (broken) return closeSocket();
+    // The close frame must follow what the game sent before it: a close
+    // started now would make the writes still queued fail.
+    if (writing) {
+      closeAfterWrites = true;
+      return;
+    }
+    startClose();
+  }
+
+  void startClose() {
     withWs([&](auto& s) {
       s.async_close(websocket::close_reason(websocket::close_code::normal, "bye"),
                     [this](error_code) { closeSocket(); });
     });
   }
 
-  void queueWrite(std::string text, std::shared_ptr<Written> done) {
-    if (broken || closeRequested) {
-      done->set_value("connection closed");
+  void queueWrite(std::string text) {
+    // The connection ended after Send looked at it; the reason is recorded
+    // already, so dropping the message loses nothing unreported.
+    if (broken) {
+      unsent -= text.size();
       return;
     }
-    writes.push_back({std::move(text), std::move(done)});
+    writes.push_back(std::move(text));
     if (!writing) startWrite();
   }
 
   void startWrite() {
     writing = true;
+    const uint64_t id = ++writesBegun;
+    if (writeTimeout.count() > 0) {
+      // Setting the expiry cancels the previous write's wait, if still queued.
+      writeTimer.expires_after(writeTimeout);
+      writeTimer.async_wait([this, id](error_code ec) {
+        if (ec || broken || !writing || id != writesBegun) return;
+        end("write: timed out after " + millis(writeTimeout));
+      });
+    }
     withWs([&](auto& s) {
-      s.async_write(asio::buffer(writes.front().text),
-                    [this](error_code ec, size_t) { onWritten(ec); });
+      s.async_write(asio::buffer(writes.front()), [this](error_code ec, size_t) { onWritten(ec); });
     });
   }
 
   void onWritten(error_code ec) {
-    Write w = std::move(writes.front());
-    writes.pop_front();
-    if (!ec) {
-      w.done->set_value(std::nullopt);
-      if (!writes.empty()) return startWrite();
-      writing = false;
+    writing = false;
+    writeTimer.cancel();
+    if (ec && !broken) end("write: " + ec.message());
+    if (broken) {
+      // Nothing more can go out; what is queued is dropped with the
+      // connection, whose error says why.
+      for (const std::string& w : writes) unsent -= w.size();
+      writes.clear();
       return;
     }
-    writing = false;
-    std::string text = "write: " + ec.message();
-    w.done->set_value(text);
-    for (Write& rest : writes) rest.done->set_value(text);
-    writes.clear();
-    if (!closeRequested) {
-      broken = true;
-      setErr(text);
-      closeSocket();
-    }
+    unsent -= writes.front().size();
+    writes.pop_front();
+    if (!writes.empty()) return startWrite();
+    if (closeAfterWrites) startClose();
   }
 };
 
@@ -465,21 +492,20 @@ common::Result<void> Client::Send(std::string_view type) {
 common::Result<void> Client::sendText(std::string text) {
   Impl& c = *impl_;
   if (c.closeRequested || Closed()) return common::Fail("connection closed");
-  auto done = std::make_shared<Impl::Written>();
-  auto written = done->get_future();
-  asio::post(c.ioc, [&c, text = std::move(text), done]() mutable {
-    c.queueWrite(std::move(text), std::move(done));
-  });
-  if (c.writeTimeout.count() > 0 && written.wait_for(c.writeTimeout) != std::future_status::ready) {
-    std::string why = "write: timed out after " + millis(c.writeTimeout);
+  const size_t size = text.size();
+  const size_t waiting = c.unsent.fetch_add(size) + size;
+  if (waiting > OutboundByteCapacity) {
+    c.unsent -= size;
+    std::string why = "write: " + std::to_string(waiting) +
+                      " bytes would wait for the network, above the limit of " +
+                      std::to_string(OutboundByteCapacity) + " (the server is not taking them)";
+    // Recorded here, before the post, so that this and every later Send
+    // already see the connection finished.
     c.setErr(why);
-    asio::post(c.ioc, [&c] {
-      c.broken = true;
-      c.closeSocket();
-    });
+    asio::post(c.ioc, [&c, why] { c.end(why); });
     return common::Fail(why);
   }
-  if (auto failed = written.get()) return common::Fail(*failed);
+  asio::post(c.ioc, [&c, text = std::move(text)]() mutable { c.queueWrite(std::move(text)); });
   return {};
 }
 
@@ -509,6 +535,10 @@ Take Client::TryTake(protocol::Envelope& out) {
 
 bool Client::ReaderWaiting() const {
   return impl_->in.ReaderWaiting();
+}
+
+size_t Client::UnsentBytes() const {
+  return impl_->unsent;
 }
 
 }  // namespace net

@@ -28,6 +28,14 @@ inline constexpr size_t InboundCapacity = 256;
 // sends at once: a snapshot of a large map measured 1.7 MB, and the updates
 // between snapshots are much smaller.
 inline constexpr size_t InboundByteCapacity = 4 * MaxMessageBytes;
+// The bytes of sent messages that may wait for the network at once, the one
+// being written included. The largest message a game sends, a road path or a
+// trade configuration, is a few KiB, and a player sends a few a second: this
+// is a thousand of those, minutes of play, far more than the write time limit
+// ever lets pile up behind a slow server. It is also a trifle of memory, so a
+// stalled server cannot make the client hoard; the socket's own buffers hold
+// a few MiB more on top. Going over it ends the connection.
+inline constexpr size_t OutboundByteCapacity = 4 << 20;
 
 struct DialOptions {
   // A stop request abandons the dial; it then fails with "dial cancelled".
@@ -36,9 +44,12 @@ struct DialOptions {
   // within this time, so that a server that accepts but never answers cannot
   // keep the player on the connecting screen for ever. Zero: no limit.
   std::chrono::milliseconds Timeout{30000};
-  // How long Send waits for its message to be handed to the network. A server
-  // that stops reading fills the socket buffers; rather than freeze the game
-  // the connection is then given up.
+  // How long one queued message may take to be handed to the network once
+  // its write has begun. A server that stops reading fills the socket
+  // buffers, and a write that then stays unfinished this long ends the
+  // connection; the connection's thread keeps this time, the game thread
+  // never waits for it. Zero: no limit, only OutboundByteCapacity then bounds
+  // what waits.
   std::chrono::milliseconds WriteTimeout{2000};
   // A server silent for this long, even after a WebSocket ping at half the
   // time, is taken to be gone, so that a vanished host is noticed instead of
@@ -64,14 +75,18 @@ class Client {
                                                       const DialOptions& options = {});
 
   // Closes the connection if still open and ends the reader. Waits at most a
-  // quarter of a second for the server to answer the close.
+  // quarter of a second for the queued messages to go out and the server to
+  // answer the close; whatever is still unsent then is dropped.
   ~Client();
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
-  // Sends one envelope as a WebSocket text message and returns once it is
-  // written, the write failed, or WriteTimeout passed (which ends the
-  // connection). Game thread only.
+  // Queues one envelope to be sent as a WebSocket text message and returns
+  // at once, without waiting for the network; messages go out in the order
+  // they were queued. It fails on a connection that is already finished, and
+  // when the queue would go over OutboundByteCapacity, which ends the
+  // connection. A write that fails or runs past WriteTimeout later ends the
+  // connection too: Err and Closed report it. Game thread only.
   common::Result<void> Send(std::string_view type);
   template <typename T>
   common::Result<void> Send(std::string_view type, const T& payload) {
@@ -85,7 +100,9 @@ class Client {
   // The connection is finished, by an error or by Close.
   bool Closed() const;
   // Ends the connection with close code 1000 and reason "bye". Returns at
-  // once; the close handshake runs on the connection's thread.
+  // once; the close handshake runs on the connection's thread after the
+  // messages queued before it were written. A write that fails on the way
+  // is then reported by Err, since those messages were lost.
   void Close();
 
   // Takes the next received envelope without waiting. Reports Closed only
@@ -95,6 +112,10 @@ class Client {
   // make room. Read-only, from any thread; tests wait for it instead of
   // hoping a pause was long enough.
   bool ReaderWaiting() const;
+  // The bytes of queued messages the network has not yet taken, the one
+  // being written included. Read-only, from any thread; tests wait for the
+  // queue to drain or to back up with it.
+  size_t UnsentBytes() const;
 
  private:
   struct Impl;

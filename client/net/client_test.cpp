@@ -170,8 +170,8 @@ TEST(Client, FloodWhileTheGameThreadIsBusyArrivesCompleteAndInOrder) {
     WaitForClose(ws);
   });
   // A write held up by the reader waiting on the full queue would run into
-  // its time limit and fail; the limit is raised far above what a busy
-  // machine needs for one write.
+  // its time limit and end the connection; the limit is raised far above
+  // what a busy machine needs for one write.
   DialOptions o;
   o.WriteTimeout = kPatience;
   auto c = dial(server, o);
@@ -179,9 +179,12 @@ TEST(Client, FloodWhileTheGameThreadIsBusyArrivesCompleteAndInOrder) {
   // A long frame: nothing is taken until the queue is full and the reader waits.
   ASSERT_TRUE(Eventually([&] { return c->ReaderWaiting(); }));
 
-  // The reader waiting on a full queue must not hold up writing.
+  // The reader waiting on a full queue must not hold up writing: the Ping
+  // leaves while nothing has been taken yet.
   auto sent = c->Send("Ping", protocol::Ping{42});
   EXPECT_TRUE(sent) << sent.error().message;
+  ASSERT_TRUE(Eventually([&] { return c->UnsentBytes() == 0; }));
+  EXPECT_TRUE(c->ReaderWaiting());
 
   Envelope e;
   for (int i = 1; i <= count; ++i) {
@@ -381,39 +384,201 @@ struct StalledServer {
   ~StalledServer() { release.set_value(); }
 };
 
-TEST(Client, WritesToAServerThatStopsReadingGiveUpInsteadOfBlocking) {
+// A message of the given text size whose code carries its number, so that
+// the peer can check the order it arrives in.
+protocol::Error numbered(int i, size_t size) {
+  return {std::to_string(i), std::string(size, 'y')};
+}
+
+std::vector<std::string> numbersBelow(int n) {
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) out.push_back(std::to_string(i));
+  return out;
+}
+
+// What a peer read: the codes of the numbered messages in the order they
+// came, and the code and reason of the client's close after them.
+struct Received {
+  std::vector<std::string> codes;
+  std::pair<int, std::string> close;
+};
+
+Received readUntilClose(PlainStream& ws) {
+  Received r;
+  beast::flat_buffer b;
+  beast::error_code ec;
+  for (;;) {
+    ws.read(b, ec);
+    if (ec) break;
+    auto env = protocol::DecodeEnvelope(beast::buffers_to_string(b.data()));
+    b.consume(b.size());
+    protocol::Error e;
+    r.codes.push_back(env && protocol::Decode(*env, e) ? e.Code : "not a numbered message");
+  }
+  if (ec == websocket::error::closed) r.close = {ws.reason().code, ws.reason().reason.c_str()};
+  return r;
+}
+
+TEST(Client, SendsToAServerThatStopsReadingReturnAtOnceUntilTheQueueOverflows) {
   StalledServer stalled;
   DialOptions o;
-  o.WriteTimeout = 300ms;
+  // No time limit: a Send that waited for the network would never return,
+  // and only the queue's cap can end this connection.
+  o.WriteTimeout = 0ms;
   auto c = dial(stalled.server, o);
   ASSERT_NE(c, nullptr);
 
-  // Each Send returns within its time limit; once the socket buffers are
-  // full the connection is given up.
-  protocol::Error big{"filler", std::string(1 << 20, 'y')};
+  const size_t size = 64 << 10;
+  int accepted = 0;
   common::Result<void> sent;
-  Clock::duration slowest{};
-  for (int i = 0; i < 256 && sent; ++i) {
-    auto start = Clock::now();
-    sent = c->Send("Error", big);
-    slowest = std::max(slowest, Clock::now() - start);
+  // Far more than the socket buffers and the queue hold together.
+  for (int i = 0; i < 2000 && sent; ++i) {
+    sent = c->Send("Error", numbered(i, size));
+    if (sent) ++accepted;
   }
   ASSERT_FALSE(sent) << "the server never stopped taking data";
-  EXPECT_TRUE(contains(sent.error().message, "timed out")) << sent.error().message;
-  EXPECT_LT(slowest, kPatience);
+  EXPECT_TRUE(contains(sent.error().message, "above the limit of 4194304")) << sent.error().message;
+  // The queue held up to its cap before it refused.
+  EXPECT_GT((accepted + 1) * size, OutboundByteCapacity);
   EXPECT_TRUE(c->Closed());
   ASSERT_TRUE(c->Err());
-  EXPECT_TRUE(contains(c->Err()->message, "write: timed out")) << c->Err()->message;
+  EXPECT_EQ(c->Err()->message, sent.error().message);
+  auto again = c->Send("Ping", protocol::Ping{1});
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().message, "connection closed");
 
   Envelope e;
   ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
   EXPECT_EQ(e.Type, "Hi");
   EXPECT_EQ(takeWithin(*c, e), Take::Closed);
-  auto start = Clock::now();
+  EXPECT_TRUE(Eventually([&] { return c->UnsentBytes() == 0; }));
+}
+
+// Sends large messages to a server that stopped reading, each once the
+// network has taken the one before, until the connection ends. The queue
+// never holds more than one message, so only the write time limit can end
+// it; every Send, that of the write which stalled too, returns at once.
+void sendUntilAWriteStalls(Client& c) {
+  for (int i = 0; i < 1000 && !c.Closed(); ++i) {
+    auto sent = c.Send("Error", numbered(i, 256 << 10));
+    ASSERT_TRUE(sent) << i << ": " << sent.error().message;
+    ASSERT_TRUE(Eventually([&] { return c.UnsentBytes() == 0 || c.Closed(); })) << i;
+  }
+  ASSERT_TRUE(c.Closed()) << "the server never stopped taking data";
+}
+
+TEST(Client, AWriteTheNetworkDoesNotTakeInTimeEndsTheConnectionWithoutTheGameThread) {
+  StalledServer stalled;
+  DialOptions o;
+  o.WriteTimeout = 300ms;
+  auto c = dial(stalled.server, o);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NO_FATAL_FAILURE(sendUntilAWriteStalls(*c));
+  ASSERT_TRUE(c->Err());
+  EXPECT_EQ(c->Err()->message, "write: timed out after 300 ms");
   auto again = c->Send("Ping", protocol::Ping{1});
-  EXPECT_FALSE(again);
-  c.reset();  // even the close handshake the server never answers is bounded
-  EXPECT_LT(Clock::now() - start, kPatience);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().message, "connection closed");
+
+  Envelope e;
+  ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+  EXPECT_EQ(e.Type, "Hi");
+  EXPECT_EQ(takeWithin(*c, e), Take::Closed);
+}
+
+TEST(Client, AWriteTakenInTimeLeavesTheConnectionOpenAfterwards) {
+  WsServer echo([](PlainStream& ws) {
+    for (int i = 0; i < 2; ++i) {
+      beast::flat_buffer b;
+      ws.read(b);
+      SendText(ws, beast::buffers_to_string(b.data()));
+    }
+    WaitForClose(ws);
+  });
+  DialOptions o;
+  o.WriteTimeout = 200ms;
+  auto c = dial(echo, o);
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(c->Send("Ping", protocol::Ping{1}));
+  Envelope e;
+  ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+
+  // Another connection with the same limit runs into it, which shows that
+  // the limit of the first write has passed as well.
+  StalledServer stalled;
+  auto other = dial(stalled.server, o);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NO_FATAL_FAILURE(sendUntilAWriteStalls(*other));
+
+  EXPECT_FALSE(c->Closed());
+  EXPECT_FALSE(c->Err()) << c->Err()->message;
+  ASSERT_TRUE(c->Send("Ping", protocol::Ping{2}));
+  ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
+  EXPECT_EQ(e.Payload, R"({"t":2})");
+  EXPECT_FALSE(c->Closed());
+}
+
+TEST(Client, ManySendsArriveInOrderAndLeaveRoomInTheQueue) {
+  std::promise<Received> got;
+  WsServer server([&](PlainStream& ws) { got.set_value(readUntilClose(ws)); });
+  auto c = dial(server);
+  ASSERT_NE(c, nullptr);
+  // Together far more than the queue's cap: bytes the network took must
+  // leave the count, or a healthy connection would overflow.
+  const int rounds = 8, perRound = 100;
+  const size_t size = 8 << 10;
+  static_assert(rounds * perRound * size > 3 * OutboundByteCapacity / 2);
+  for (int r = 0; r < rounds; ++r) {
+    for (int i = 0; i < perRound; ++i) {
+      auto sent = c->Send("Error", numbered(r * perRound + i, size));
+      ASSERT_TRUE(sent) << r << "/" << i << ": " << sent.error().message;
+    }
+    ASSERT_TRUE(Eventually([&] { return c->UnsentBytes() == 0; })) << r;
+  }
+  c->Close();
+  auto peer = got.get_future();
+  ASSERT_EQ(peer.wait_for(kPatience), std::future_status::ready);
+  Received r = peer.get();
+  EXPECT_EQ(r.codes.size(), size_t(rounds * perRound));
+  EXPECT_EQ(r.codes, numbersBelow(rounds * perRound));
+  EXPECT_EQ(r.close, (std::pair<int, std::string>{1000, "bye"}));
+  EXPECT_FALSE(c->Err());
+}
+
+TEST(Client, CloseGoesOutAfterTheMessagesQueuedBeforeIt) {
+  std::promise<void> release;
+  std::promise<Received> got;
+  WsServer server([&, released = release.get_future().share()](PlainStream& ws) {
+    released.wait();
+    got.set_value(readUntilClose(ws));
+  });
+  DialOptions o;
+  o.WriteTimeout = 0ms;  // the stall below is the test's own, not a fault
+  auto c = dial(server, o);
+  ASSERT_NE(c, nullptr);
+  // While the server does not read, send until the socket buffers are full
+  // and messages back up in the client's queue, to half its cap. The close
+  // then comes while writes wait that the network cannot take before the
+  // server reads again.
+  const size_t backedUp = OutboundByteCapacity / 2;
+  int sent = 0;
+  while (sent < 2000 && c->UnsentBytes() <= backedUp) {
+    auto r = c->Send("Error", numbered(sent, 64 << 10));
+    ASSERT_TRUE(r) << sent << ": " << r.error().message;
+    ++sent;
+  }
+  ASSERT_GT(c->UnsentBytes(), backedUp) << "the queue never backed up after " << sent;
+
+  c->Close();
+  EXPECT_TRUE(c->Closed());
+  release.set_value();
+  auto peer = got.get_future();
+  ASSERT_EQ(peer.wait_for(kPatience), std::future_status::ready);
+  Received r = peer.get();
+  EXPECT_EQ(r.codes.size(), size_t(sent));
+  EXPECT_EQ(r.codes, numbersBelow(sent));
+  EXPECT_EQ(r.close, (std::pair<int, std::string>{1000, "bye"}));
+  EXPECT_FALSE(c->Err());
 }
 
 TEST(Client, ASilentServerIsDroppedAfterTheIdleTime) {
