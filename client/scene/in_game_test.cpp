@@ -11,6 +11,7 @@
 #include "client/scene/in_game_rules.h"
 #include "client/scene/pick_menu.h"
 #include "client/scene/testing/peer_scene.h"
+#include "client/scene/ui_scale.h"
 
 namespace scene {
 namespace {
@@ -242,6 +243,40 @@ TEST_F(InGame, RightClickOpensThePickMenuButARightDragPans) {
     EXPECT_FALSE(game->InGameMenuOpen()) << "the Escape that closes the menu does nothing else";
   }
 }
+
+// An interface scale and the window it is chosen in.
+struct Scaled {
+  int percent, w, h;
+};
+class InGameScaled : public InGame, public ::testing::WithParamInterface<Scaled> {};
+
+TEST_P(InGameScaled, ThePickMenuIsTheClickedHexs) {
+  const Scaled c = GetParam();
+  configure = [&](settings::LocalConfig& prefs, Launch&) { prefs.UiScale = c.percent; };
+  PeerScene::startInGame(village(), c.w, c.h);
+  const double scale = UiScaleFor(c.percent, 0, c.w, c.h);
+  ASSERT_DOUBLE_EQ(scale, c.percent / 100.0) << "the window is too small for the scale";
+  // Water offers the bridge alone, the forest beside it every kind: a menu
+  // looked up at the interface's units instead of the window's pixels
+  // belongs to some other hex.
+  const auto [wx, wy] = pointOf({0, 1});
+  rightDrag(wx, wy, 0, 0);
+  ASSERT_TRUE(game->PickMenuOpen());
+  ASSERT_EQ(game->PickOptions().size(), 1u);
+  EXPECT_EQ(game->PickOptions()[0].Name, "Bridge");
+  // The menu opens at the pointer, which the interface counts in its units.
+  EXPECT_NEAR(game->PickMenuAt().first, wx / scale, 1);
+  press(SDL_SCANCODE_ESCAPE);
+  const auto [fx, fy] = pointOf({2, 0});
+  rightDrag(fx, fy, 0, 0);
+  ASSERT_TRUE(game->PickMenuOpen());
+  EXPECT_EQ(game->PickOptions().size(), types::PlaceableBuildingCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, InGameScaled,
+                         ::testing::Values(Scaled{125, 1600, 1000}, Scaled{125, 1920, 1080},
+                                           Scaled{150, 1920, 1200}, Scaled{150, 2400, 1500},
+                                           Scaled{200, 2560, 1600}));
 
 TEST_F(InGame, ThePickMenuHoldsTheGameUntilItCloses) {
   start();

@@ -64,7 +64,8 @@ bool InGameScreen::updatePickMenu(Context& ctx, const input::Actions& a) {
   // The hex under the minimap is hidden; a right click there offers nothing.
   hud.Map().Sync(ctx.world);
   if (hud.Map().RawAt(mx, my, ctx.screenW, ctx.screenH)) return false;
-  const hexmap::Hex h = hexAt(ctx, mx, my);
+  // The world is drawn in the window's pixels, the menu in interface units.
+  const hexmap::Hex h = hexAt(ctx, ctx.mouseX, ctx.mouseY);
   if (!ctx.world.Tiles.count(h)) return false;
   openPickMenu(ctx, h, mx, my);
   return !opening_.empty();
