@@ -298,8 +298,7 @@ TEST(Economy, PopulationGrowsToItsCapAndThenNobodyIsFree) {
   w.FindPlayer("p0")->Stock[ResourceType("Planks")] = 10;
   RefreshPlayers(w);
   protocol::PlaceBuilding cmd{types::BuildingType("Forester"), Hex{-3, 0}};
-  auto refusal =
-      ApplyCommand(w, "p0", protocol::Envelope{"PlaceBuilding", 0, *protocol::ToJson(cmd)});
+  auto refusal = ApplyCommand(w, "p0", cmd);
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->Code, "no_free_settler");
 }
@@ -315,8 +314,7 @@ TEST(Economy, DemolishingAWorkplaceWithGoodsOnTheWayLosesNothing) {
     return inTransit && w.Buildings.at(mill).Input > 0;
   });
   ASSERT_TRUE(inTransit);
-  protocol::Envelope env{"Demolish", 0, *protocol::ToJson(protocol::Demolish{Hex{4, -2}})};
-  ASSERT_FALSE(ApplyCommand(w, "p0", env));
+  ASSERT_FALSE(ApplyCommand(w, "p0", protocol::Demolish{Hex{4, -2}}));
   run(w, 3000, [&] {
     EXPECT_EQ(woodAndPlanks(), 10) << "tick " << w.Tick;
     return w.Settlers.empty();
@@ -482,8 +480,7 @@ TEST(Economy, ASoloOpeningKeepsGrowingForTwentyMinutes) {
         best = h;
     if (!best) return;
     protocol::PlaceBuilding cmd{kind, *best};
-    if (!ApplyCommand(w, "p0", protocol::Envelope{"PlaceBuilding", 0, *protocol::ToJson(cmd)}))
-      ++next;
+    if (!ApplyCommand(w, "p0", cmd)) ++next;
   };
   int32_t planksMade = 0;
   for (int minute = 1; minute <= 20; ++minute) {
