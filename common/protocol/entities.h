@@ -12,6 +12,7 @@
 #include "common/catalog/resources.h"
 #include "common/catalog/terrain.h"
 #include "common/hex/hex.h"
+#include "common/protocol/fields.h"
 
 namespace protocol {
 
@@ -28,7 +29,7 @@ inline constexpr const char* RoleWorker = "Worker";
 struct Tile {
   hexmap::Hex Hex;
   types::Terrain Terrain;
-  int32_t Trees = 0;  // omitted when 0
+  int32_t Trees = 0;
 
   friend bool operator==(const Tile&, const Tile&) = default;
 };
@@ -39,10 +40,10 @@ struct Player {
   int32_t Color = 0;  // palette index
   bool IsBot = false;
   types::ResourceTable Stock;
-  types::ResourceTable Avail;  // omitted when empty
+  types::ResourceTable Avail;
   int32_t Population = 0;
   int32_t PopulationCap = 0;
-  bool LaborShortage = false;  // omitted when false
+  bool LaborShortage = false;
 
   friend bool operator==(const Player&, const Player&) = default;
 };
@@ -53,13 +54,13 @@ struct Building {
   hexmap::Hex Hex;  // anchor tile of the footprint
   types::BuildingType Type;
   bool Occupied = false;
-  int32_t Construction = 0;      // percent; 100 or more is finished
-  bool Priority = false;         // omitted when false
-  int32_t Output = 0;            // omitted when 0
-  int32_t Input = 0;             // omitted when 0
-  int32_t Food = 0;              // omitted when 0
+  int32_t Construction = 0;  // percent; 100 or more is finished
+  bool Priority = false;
+  int32_t Output = 0;
+  int32_t Input = 0;
+  int32_t Food = 0;
   types::ResourceArray Build{};  // materials delivered so far
-  std::string TradeTarget;       // omitted when empty
+  std::string TradeTarget;
   types::ResourceArray TradeSend{};
 
   bool Done() const { return Construction >= 100; }
@@ -80,11 +81,11 @@ struct Settler {
   std::string OwnerID;
   SettlerRole Role;
   hexmap::Hex Hex;
-  std::string BuildingID;         // omitted when empty
-  types::ResourceType Carrying;   // omitted when empty
-  types::BuildingType CarryFrom;  // omitted when empty
-  std::string CarryKind;          // omitted when empty
-  bool Fed = false;               // omitted when false
+  std::string BuildingID;
+  types::ResourceType Carrying;
+  types::BuildingType CarryFrom;
+  std::string CarryKind;
+  bool Fed = false;
 
   void SetCarry(types::ResourceType resource, types::BuildingType from, std::string kind);
   void ClearCarry();
@@ -95,7 +96,7 @@ struct Settler {
 struct Animal {
   std::string ID;
   hexmap::Hex Hex;
-  std::string Kind;  // omitted when empty
+  std::string Kind;
 
   friend bool operator==(const Animal&, const Animal&) = default;
 };
@@ -104,7 +105,7 @@ struct Donkey {
   std::string ID;
   std::string OwnerID;
   hexmap::Hex Hex;
-  std::vector<types::ResourceType> Cargo;  // omitted when empty
+  std::vector<types::ResourceType> Cargo;
 
   friend bool operator==(const Donkey&, const Donkey&) = default;
 };
@@ -113,8 +114,8 @@ struct King {
   std::string OwnerID;
   double Q = 0;  // fractional axial position
   double R = 0;
-  double Yaw = 0;                // omitted when 0
-  types::ResourceType Carrying;  // omitted when empty
+  double Yaw = 0;
+  types::ResourceType Carrying;
 
   friend bool operator==(const King&, const King&) = default;
 };
@@ -131,7 +132,7 @@ struct WorldSnapshot {
   int32_t TickHz = 0;
   int32_t MapRadius = 0;
   std::string YouID;
-  std::string GameName;  // omitted when empty
+  std::string GameName;
   bool Paused = false;
   std::vector<Tile> Tiles;
   std::vector<Player> Players;
@@ -139,16 +140,15 @@ struct WorldSnapshot {
   std::vector<Settler> Settlers;
   std::vector<Animal> Animals;
   std::vector<Donkey> Donkeys;
-  std::vector<King> Kings;  // omitted when empty
+  std::vector<King> Kings;
   TerritoryTable Territory;
   RoadTable Roads;
   std::vector<hexmap::Hex> Bridges;
-  std::vector<Deposit> Deposits;  // omitted when empty
+  std::vector<Deposit> Deposits;
 
   friend bool operator==(const WorldSnapshot&, const WorldSnapshot&) = default;
 };
 
-// Every field but Tick is omitted when empty.
 struct StateDelta {
   int64_t Tick = 0;
   std::vector<Tile> Tiles;
@@ -186,6 +186,165 @@ struct MovementOrder {
   int64_t ArriveTick = 0;  // tick at which it reaches ToHex
 
   friend bool operator==(const MovementOrder&, const MovementOrder&) = default;
+};
+
+// The JSON keys of the records above, in the order they go on the wire.
+
+template <>
+struct Fields<Tile> {
+  static constexpr auto List = std::tuple{
+      Field("hex", &Tile::Hex),
+      Field("terrain", &Tile::Terrain),
+      Field("trees", &Tile::Trees, OmitEmpty),
+  };
+};
+
+template <>
+struct Fields<Player> {
+  static constexpr auto List = std::tuple{
+      Field("id", &Player::ID),
+      Field("name", &Player::Name),
+      Field("color", &Player::Color),
+      Field("isBot", &Player::IsBot),
+      Field("stock", &Player::Stock),
+      Field("avail", &Player::Avail, OmitEmpty),
+      Field("population", &Player::Population),
+      Field("populationCap", &Player::PopulationCap),
+      Field("laborShortage", &Player::LaborShortage, OmitEmpty),
+  };
+};
+
+// The resource slots are always written, even when every slot is 0.
+template <>
+struct Fields<Building> {
+  static constexpr auto List = std::tuple{
+      Field("id", &Building::ID),
+      Field("ownerId", &Building::OwnerID),
+      Field("hex", &Building::Hex),
+      Field("type", &Building::Type),
+      Field("occupied", &Building::Occupied),
+      Field("construction", &Building::Construction),
+      Field("priority", &Building::Priority, OmitEmpty),
+      Field("output", &Building::Output, OmitEmpty),
+      Field("input", &Building::Input, OmitEmpty),
+      Field("food", &Building::Food, OmitEmpty),
+      Field("build", &Building::Build),
+      Field("tradeTarget", &Building::TradeTarget, OmitEmpty),
+      Field("tradeSend", &Building::TradeSend),
+  };
+};
+
+template <>
+struct Fields<Settler> {
+  static constexpr auto List = std::tuple{
+      Field("id", &Settler::ID),
+      Field("ownerId", &Settler::OwnerID),
+      Field("role", &Settler::Role),
+      Field("hex", &Settler::Hex),
+      Field("buildingId", &Settler::BuildingID, OmitEmpty),
+      Field("carrying", &Settler::Carrying, OmitEmpty),
+      Field("carryFrom", &Settler::CarryFrom, OmitEmpty),
+      Field("carryKind", &Settler::CarryKind, OmitEmpty),
+      Field("fed", &Settler::Fed, OmitEmpty),
+  };
+};
+
+template <>
+struct Fields<Animal> {
+  static constexpr auto List = std::tuple{
+      Field("id", &Animal::ID),
+      Field("hex", &Animal::Hex),
+      Field("kind", &Animal::Kind, OmitEmpty),
+  };
+};
+
+template <>
+struct Fields<Donkey> {
+  static constexpr auto List = std::tuple{
+      Field("id", &Donkey::ID),
+      Field("ownerId", &Donkey::OwnerID),
+      Field("hex", &Donkey::Hex),
+      Field("cargo", &Donkey::Cargo, OmitEmpty),
+  };
+};
+
+template <>
+struct Fields<King> {
+  static constexpr auto List = std::tuple{
+      Field("ownerId", &King::OwnerID),
+      Field("q", &King::Q),
+      Field("r", &King::R),
+      Field("yaw", &King::Yaw, OmitEmpty),
+      Field("carrying", &King::Carrying, OmitEmpty),
+  };
+};
+
+template <>
+struct Fields<Deposit> {
+  static constexpr auto List = std::tuple{
+      Field("hex", &Deposit::Hex),
+      Field("ore", &Deposit::Ore),
+  };
+};
+
+template <>
+struct Fields<WorldSnapshot> {
+  static constexpr auto List = std::tuple{
+      Field("tick", &WorldSnapshot::Tick),
+      Field("tickHz", &WorldSnapshot::TickHz),
+      Field("mapRadius", &WorldSnapshot::MapRadius),
+      Field("youId", &WorldSnapshot::YouID),
+      Field("gameName", &WorldSnapshot::GameName, OmitEmpty),
+      Field("paused", &WorldSnapshot::Paused),
+      Field("tiles", &WorldSnapshot::Tiles),
+      Field("players", &WorldSnapshot::Players),
+      Field("buildings", &WorldSnapshot::Buildings),
+      Field("settlers", &WorldSnapshot::Settlers),
+      Field("animals", &WorldSnapshot::Animals),
+      Field("donkeys", &WorldSnapshot::Donkeys),
+      Field("kings", &WorldSnapshot::Kings, OmitEmpty),
+      Field("territory", &WorldSnapshot::Territory),
+      Field("roads", &WorldSnapshot::Roads),
+      Field("bridges", &WorldSnapshot::Bridges),
+      Field("deposits", &WorldSnapshot::Deposits, OmitEmpty),
+  };
+};
+
+// A carried bridge set is written even when it is empty (OmitEmpty leaves
+// out only an optional that holds nothing): it then removes every bridge,
+// which leaving the key out would not.
+template <>
+struct Fields<StateDelta> {
+  static constexpr auto List = std::tuple{
+      Field("tick", &StateDelta::Tick),
+      Field("tiles", &StateDelta::Tiles, OmitEmpty),
+      Field("players", &StateDelta::Players, OmitEmpty),
+      Field("buildings", &StateDelta::Buildings, OmitEmpty),
+      Field("removedBuildings", &StateDelta::RemovedBuildings, OmitEmpty),
+      Field("settlers", &StateDelta::Settlers, OmitEmpty),
+      Field("removedSettlers", &StateDelta::RemovedSettlers, OmitEmpty),
+      Field("animals", &StateDelta::Animals, OmitEmpty),
+      Field("removedAnimals", &StateDelta::RemovedAnimals, OmitEmpty),
+      Field("donkeys", &StateDelta::Donkeys, OmitEmpty),
+      Field("removedDonkeys", &StateDelta::RemovedDonkeys, OmitEmpty),
+      Field("kings", &StateDelta::Kings, OmitEmpty),
+      Field("removedKings", &StateDelta::RemovedKings, OmitEmpty),
+      Field("territory", &StateDelta::Territory, OmitEmpty),
+      Field("roads", &StateDelta::Roads, OmitEmpty),
+      Field("bridges", &StateDelta::Bridges, OmitEmpty),
+      Field("deposits", &StateDelta::Deposits, OmitEmpty),
+  };
+};
+
+template <>
+struct Fields<MovementOrder> {
+  static constexpr auto List = std::tuple{
+      Field("entityId", &MovementOrder::EntityID),
+      Field("fromHex", &MovementOrder::FromHex),
+      Field("toHex", &MovementOrder::ToHex),
+      Field("startTick", &MovementOrder::StartTick),
+      Field("arriveTick", &MovementOrder::ArriveTick),
+  };
 };
 
 }  // namespace protocol

@@ -5,6 +5,10 @@
 namespace protocol {
 namespace {
 
+// The envelope is read and written here by hand rather than through a field
+// table: its payload is kept as the raw text received, for the receiver to
+// decode as the type says, and is sent from whichever record the sender
+// passes, so no field of any record describes it.
 void writeHead(JsonWriter& o, std::string_view type, int64_t seq) {
   o.startObject();
   o.key("type");

@@ -15,12 +15,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/catalog/buildings.h"
 #include "common/catalog/resources.h"
 #include "common/catalog/terrain.h"
-#include "common/hex/hex.h"
 #include "common/result.h"
 
 namespace protocol {
@@ -76,9 +76,10 @@ inline void readJson(JsonValue v, types::BuildingType& out) {
   readJson(v, out.Name);
 }
 
-// Key comparison for the dispatch in every reader. The literal's length is
-// known at compile time, so the comparison compiles to a few instructions
-// instead of a library call; keys are compared millions of times per snapshot.
+// Key comparison for a reader written by hand (the envelope's; every record
+// is read through its field table). The literal's length is known at compile
+// time, so the comparison compiles to a few instructions instead of a
+// library call.
 template <size_t N>
 bool is(std::string_view key, const char (&literal)[N]) {
   return key.size() == N - 1 && std::memcmp(key.data(), literal, N - 1) == 0;
@@ -91,17 +92,6 @@ void forEachField(JsonValue v, F&& f) {
   simdjson::dom::object object;
   if (v.e.get_object().get(object) != simdjson::SUCCESS) return;
   for (simdjson::dom::key_value_pair member : object) f(member.key, JsonValue{member.value});
-}
-
-inline void readJson(JsonValue v, hexmap::Hex& out) {
-  out = {};
-  forEachField(v, [&](std::string_view k, JsonValue x) {
-    if (is(k, "q")) {
-      readJson(x, out.Q);
-    } else if (is(k, "r")) {
-      readJson(x, out.R);
-    }
-  });
 }
 
 // A list; an element of the wrong type becomes a zero element, so positions
@@ -125,6 +115,12 @@ void readJson(JsonValue v, std::optional<std::vector<T>>& out) {
 
 template <typename V>
 void readJson(JsonValue v, std::map<std::string, V>& out) {
+  out.clear();
+  forEachField(v, [&](std::string_view k, JsonValue x) { readJson(x, out[std::string(k)]); });
+}
+
+template <typename V>
+void readJson(JsonValue v, std::unordered_map<std::string, V>& out) {
   out.clear();
   forEachField(v, [&](std::string_view k, JsonValue x) { readJson(x, out[std::string(k)]); });
 }

@@ -7,18 +7,19 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/catalog/buildings.h"
 #include "common/catalog/resources.h"
 #include "common/catalog/terrain.h"
-#include "common/hex/hex.h"
 #include "common/result.h"
 
 namespace protocol {
@@ -32,10 +33,14 @@ class JsonWriter {
   void startArray() { ok_ &= writer_.StartArray(); }
   void endArray() { ok_ &= writer_.EndArray(); }
   void key(std::string_view k) { ok_ &= writer_.Key(k.data(), sizeLimit(k)); }
+  // A key of a field table, whose length is a small constant: it needs no
+  // check, and the call stays small enough to be inlined.
+  void fieldKey(const char* k, rapidjson::SizeType length) { ok_ &= writer_.Key(k, length); }
   void string(std::string_view s) { ok_ &= writer_.String(s.data(), sizeLimit(s)); }
   void int32(int32_t v) { ok_ &= writer_.Int(v); }
   void int64(int64_t v) { ok_ &= writer_.Int64(v); }
   void boolean(bool v) { ok_ &= writer_.Bool(v); }
+  void null() { ok_ &= writer_.Null(); }
   // Fails on NaN and infinities, which JSON cannot carry.
   void real(double v) { ok_ &= writer_.Double(v); }
   // A complete JSON value written as it is; the caller produced it with this
@@ -86,15 +91,6 @@ inline void writeJson(JsonWriter& o, const types::BuildingType& v) {
   o.string(v.Name);
 }
 
-inline void writeJson(JsonWriter& o, hexmap::Hex h) {
-  o.startObject();
-  o.key("q");
-  o.int64(h.Q);
-  o.key("r");
-  o.int64(h.R);
-  o.endObject();
-}
-
 inline void writeJson(JsonWriter& o, const types::ResourceTable& table) {
   o.startObject();
   for (const auto& [kind, amount] : table) {
@@ -127,6 +123,33 @@ void writeJson(JsonWriter& o, const std::map<std::string, V>& table) {
   o.endObject();
 }
 
+// Hash tables go out sorted by key, as an ordered one would, so that one
+// table always gives the same text.
+template <typename V>
+void writeJson(JsonWriter& o, const std::unordered_map<std::string, V>& table) {
+  std::vector<const typename std::unordered_map<std::string, V>::value_type*> rows;
+  rows.reserve(table.size());
+  for (const auto& row : table) rows.push_back(&row);
+  std::sort(rows.begin(), rows.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+  o.startObject();
+  for (const auto* row : rows) {
+    o.key(row->first);
+    writeJson(o, row->second);
+  }
+  o.endObject();
+}
+
+// Nothing is written as null, which reads back as nothing.
+template <typename T>
+void writeJson(JsonWriter& o, const std::optional<T>& v) {
+  if (v) {
+    writeJson(o, *v);
+  } else {
+    o.null();
+  }
+}
+
 // The zero values that "omit when empty" fields leave out.
 inline bool isEmpty(int32_t v) {
   return v == 0;
@@ -157,16 +180,11 @@ template <typename K, typename V>
 bool isEmpty(const std::map<K, V>& v) {
   return v.empty();
 }
-
+// Only an optional that holds nothing is empty: one that holds an empty list
+// carries a value.
 template <typename T>
-void field(JsonWriter& o, std::string_view key, const T& value) {
-  o.key(key);
-  writeJson(o, value);
-}
-
-template <typename T>
-void fieldOmitEmpty(JsonWriter& o, std::string_view key, const T& value) {
-  if (!isEmpty(value)) field(o, key, value);
+bool isEmpty(const std::optional<T>& v) {
+  return !v.has_value();
 }
 
 }  // namespace protocol

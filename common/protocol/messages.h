@@ -10,6 +10,7 @@
 #include "common/catalog/buildings.h"
 #include "common/catalog/resources.h"
 #include "common/hex/hex.h"
+#include "common/protocol/fields.h"
 
 namespace protocol {
 
@@ -30,8 +31,8 @@ inline int32_t ColorFromWire(int32_t wire) {
 struct Hello {
   std::string Name;
   std::string ClientID;
-  int32_t ColorPref = 0;  // palette index + 1; omitted when 0
-  int32_t Proto = 0;      // omitted when 0
+  int32_t ColorPref = 0;  // palette index + 1
+  int32_t Proto = 0;
 
   friend bool operator==(const Hello&, const Hello&) = default;
 };
@@ -178,6 +179,156 @@ struct ConfigureTrade {
   types::ResourceArray Send{};
 
   friend bool operator==(const ConfigureTrade&, const ConfigureTrade&) = default;
+};
+
+// The JSON keys of the records above, in the order they go on the wire.
+
+template <>
+struct Fields<Hello> {
+  static constexpr auto List = std::tuple{
+      Field("name", &Hello::Name),
+      Field("clientId", &Hello::ClientID),
+      Field("colorPref", &Hello::ColorPref, OmitEmpty),
+      Field("proto", &Hello::Proto, OmitEmpty),
+  };
+};
+
+template <>
+struct Fields<Ping> {
+  static constexpr auto List = std::tuple{Field("t", &Ping::T)};
+};
+
+template <>
+struct Fields<Pong> {
+  static constexpr auto List = std::tuple{Field("t", &Pong::T)};
+};
+
+template <>
+struct Fields<Error> {
+  static constexpr auto List = std::tuple{
+      Field("code", &Error::Code),
+      Field("message", &Error::Message),
+  };
+};
+
+template <>
+struct Fields<LobbyGameInfo> {
+  static constexpr auto List = std::tuple{
+      Field("gameId", &LobbyGameInfo::GameID),
+      Field("gameName", &LobbyGameInfo::GameName),
+      Field("creator", &LobbyGameInfo::Creator),
+      Field("players", &LobbyGameInfo::Players),
+      Field("maxPlayers", &LobbyGameInfo::MaxPlayers),
+      Field("running", &LobbyGameInfo::Running),
+      Field("bots", &LobbyGameInfo::Bots),
+  };
+};
+
+template <>
+struct Fields<LobbyList> {
+  static constexpr auto List = std::tuple{Field("games", &LobbyList::Games)};
+};
+
+template <>
+struct Fields<LobbyPlayer> {
+  static constexpr auto List = std::tuple{
+      Field("name", &LobbyPlayer::Name),
+      Field("color", &LobbyPlayer::Color),
+      Field("isBot", &LobbyPlayer::IsBot),
+  };
+};
+
+template <>
+struct Fields<LobbyState> {
+  static constexpr auto List = std::tuple{
+      Field("gameId", &LobbyState::GameID),
+      Field("gameName", &LobbyState::GameName),
+      Field("maxPlayers", &LobbyState::MaxPlayers),
+      Field("players", &LobbyState::Players),
+      Field("youAreCreator", &LobbyState::YouAreCreator),
+  };
+};
+
+template <>
+struct Fields<CreateGame> {
+  static constexpr auto List = std::tuple{
+      Field("gameName", &CreateGame::GameName),
+      Field("maxPlayers", &CreateGame::MaxPlayers),
+  };
+};
+
+template <>
+struct Fields<JoinGame> {
+  static constexpr auto List = std::tuple{Field("gameId", &JoinGame::GameID)};
+};
+
+template <>
+struct Fields<DeleteGame> {
+  static constexpr auto List = std::tuple{Field("gameId", &DeleteGame::GameID)};
+};
+
+template <>
+struct Fields<SetColor> {
+  static constexpr auto List = std::tuple{Field("color", &SetColor::Color)};
+};
+
+template <>
+struct Fields<TakeoverBot> {
+  static constexpr auto List = std::tuple{
+      Field("playerId", &TakeoverBot::PlayerID),
+      Field("name", &TakeoverBot::Name),
+      Field("color", &TakeoverBot::Color),
+  };
+};
+
+template <>
+struct Fields<TakeoverOptions> {
+  static constexpr auto List = std::tuple{
+      Field("gameId", &TakeoverOptions::GameID),
+      Field("bots", &TakeoverOptions::Bots),
+  };
+};
+
+template <>
+struct Fields<TakeOver> {
+  static constexpr auto List = std::tuple{Field("playerId", &TakeOver::PlayerID)};
+};
+
+template <>
+struct Fields<PauseState> {
+  static constexpr auto List = std::tuple{Field("paused", &PauseState::Paused)};
+};
+
+template <>
+struct Fields<PlaceBuilding> {
+  static constexpr auto List = std::tuple{
+      Field("buildingType", &PlaceBuilding::BuildingType),
+      Field("hex", &PlaceBuilding::Hex),
+  };
+};
+
+template <>
+struct Fields<BuildRoad> {
+  static constexpr auto List = std::tuple{Field("path", &BuildRoad::Path)};
+};
+
+template <>
+struct Fields<Demolish> {
+  static constexpr auto List = std::tuple{Field("hex", &Demolish::Hex)};
+};
+
+template <>
+struct Fields<SetPriority> {
+  static constexpr auto List = std::tuple{Field("hex", &SetPriority::Hex)};
+};
+
+template <>
+struct Fields<ConfigureTrade> {
+  static constexpr auto List = std::tuple{
+      Field("hex", &ConfigureTrade::Hex),
+      Field("target", &ConfigureTrade::Target),
+      Field("send", &ConfigureTrade::Send),
+  };
 };
 
 }  // namespace protocol

@@ -76,8 +76,7 @@ std::string expandFor(World& w, const View& v, const bots::Wish& wish) {
   if (v.openSites > 0 || v.has(house.Name) >= MostExpansions || !meansFor(v, house).enough)
     return {};
   std::optional<Hex> toward = bots::ExpansionSpot(w, v, wanted, house);
-  if (toward && bots::Send(w, v.id, "PlaceBuilding", protocol::PlaceBuilding{house, *toward}))
-    return "expand";
+  if (toward && bots::Send(w, v.id, protocol::PlaceBuilding{house, *toward})) return "expand";
   return {};
 }
 
@@ -100,7 +99,7 @@ std::string build(World& w, const View& v, const BotStyle& style) {
       if (std::string did = expandFor(w, v, wish); !did.empty()) return did;
     }
     if (!at) continue;  // no room for it: the next wish
-    if (!bots::Send(w, v.id, "PlaceBuilding", protocol::PlaceBuilding{wish.kind, *at})) return {};
+    if (!bots::Send(w, v.id, protocol::PlaceBuilding{wish.kind, *at})) return {};
     return wish.kind.Name;
   }
   return {};
@@ -223,7 +222,7 @@ std::string ThinkFor(World& w, const std::string& playerId) {
   }
   // A site nobody can reach gives its materials back.
   for (const protocol::Building* site : v.lostSites)
-    if (bots::Send(w, playerId, "Demolish", protocol::Demolish{site->Hex})) return "demolish";
+    if (bots::Send(w, playerId, protocol::Demolish{site->Hex})) return "demolish";
   // Sawmills take every log, and a pile of planks is no use when the mines
   // and fishers it wants cost wood: one sawmill goes, and its logs with it
   // back into the stock.
@@ -235,8 +234,7 @@ std::string ThinkFor(World& w, const std::string& playerId) {
       if (b->Type == types::BuildingSawmill && b->Done() &&
           (!last || b->Hex.Distance(v.hq->Hex) > last->Hex.Distance(v.hq->Hex)))
         last = b;
-    if (last && bots::Send(w, playerId, "Demolish", protocol::Demolish{last->Hex}))
-      return "demolish";
+    if (last && bots::Send(w, playerId, protocol::Demolish{last->Hex})) return "demolish";
   }
   // Roads and building take turns, so that neither starves the other; a
   // turn with nothing to do passes to the other, then to trade.

@@ -159,7 +159,7 @@ std::string BridgeOver(World& w, const View& v) {
         for (auto c = crossing.rbegin(); c != crossing.rend(); ++c) {
           if (w.BuildingAt(*c)) continue;
           protocol::PlaceBuilding cmd{t::BuildingType(t::BuildingBridge), *c};
-          return Send(w, v.id, "PlaceBuilding", cmd) ? "bridge" : "";
+          return Send(w, v.id, cmd) ? "bridge" : "";
         }
         return {};  // every tile has its bridge under way
       }
@@ -190,13 +190,12 @@ std::string ConnectOne(World& w, const View& v) {
       const protocol::Tile* tile = w.TileAt(h);
       if (tile->Terrain != t::TerrainWater || w.IsBridge(h) || plan.myBridgeSite(h)) continue;
       // The bridge first; the road follows once its site is there.
-      if (Send(w, v.id, "PlaceBuilding",
-               protocol::PlaceBuilding{t::BuildingType(t::BuildingBridge), h}))
+      if (Send(w, v.id, protocol::PlaceBuilding{t::BuildingType(t::BuildingBridge), h}))
         return "bridge";
       path.reset();
       break;
     }
-    if (path && Send(w, v.id, "BuildRoad", protocol::BuildRoad{*path})) return "road";
+    if (path && Send(w, v.id, protocol::BuildRoad{*path})) return "road";
   }
   return {};
 }

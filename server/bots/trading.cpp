@@ -49,7 +49,7 @@ bool configure(World& w, const View& v, const protocol::Building& post, const st
   cmd.Hex = post.Hex;
   cmd.Target = partner;
   cmd.Send[good] = std::min(units, spare(v, t::AllResources()[good]));
-  return cmd.Send[good] > 0 && Send(w, v.id, "ConfigureTrade", cmd);
+  return cmd.Send[good] > 0 && Send(w, v.id, cmd);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
-#include "common/protocol/codec.h"
 #include "server/bots/bot.h"
 #include "server/world/commands.h"
 
@@ -91,12 +91,10 @@ std::string BridgeOver(World& w, const View& v);
 // lacks it. Returns "trade" or empty.
 std::string TradeOnce(World& w, const View& v, bool offer);
 
-// Sends one command as the bot's own; true when the world took it.
-template <typename T>
-bool Send(World& w, const std::string& playerId, const char* type, const T& cmd) {
-  auto payload = protocol::ToJson(cmd);
-  if (!payload) return false;
-  return !ApplyCommand(w, playerId, protocol::Envelope{type, 0, *payload});
+// Gives one command as the bot's own, the same value a player's message
+// becomes; true when the world took it.
+inline bool Send(World& w, const std::string& playerId, Command cmd) {
+  return !ApplyCommand(w, playerId, std::move(cmd));
 }
 
 }  // namespace server::bots

@@ -46,8 +46,10 @@ void Lobby::command(SessionId id, Session& s, const std::string& type, const std
   Game* g = find(s.GameID);
   if (!g || !g->Running || !g->Sim || s.PlayerID.empty())
     return error(id, CodeNotInLobby, "not in a game");
-  protocol::Envelope env{type, 0, payload};
-  if (auto refusal = ApplyCommand(*g->Sim, s.PlayerID, env))
+  Command cmd;
+  if (auto refusal = DecodeCommand(type, payload, cmd))
+    return error(id, refusal->Code, refusal->Message);
+  if (auto refusal = ApplyCommand(*g->Sim, s.PlayerID, std::move(cmd)))
     error(id, refusal->Code, refusal->Message);
 }
 

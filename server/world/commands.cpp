@@ -1,7 +1,9 @@
 #include "server/world/commands.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "common/protocol/codec.h"
 #include "server/world/construction.h"
 #include "server/world/settlers.h"
 
@@ -24,16 +26,8 @@ protocol::Building* ownBuildingAt(World& w, const std::string& playerId, Hex h) 
   return &b->second;
 }
 
-template <typename T>
-std::optional<Refusal> decode(const protocol::Envelope& env, T& out) {
-  if (env.Payload.empty()) return badRequest("missing payload");
-  if (!protocol::Decode(env, out)) return badRequest("payload is not an object");
-  return std::nullopt;
-}
-
-std::optional<Refusal> place(World& w, const std::string& playerId, const protocol::Envelope& env) {
-  protocol::PlaceBuilding cmd;
-  if (auto r = decode(env, cmd)) return r;
+std::optional<Refusal> apply(World& w, const std::string& playerId,
+                             const protocol::PlaceBuilding& cmd) {
   if (!w.InMap(cmd.Hex)) return badRequest("outside the map");
   if (auto r = CheckPlacement(w, playerId, cmd.BuildingType, cmd.Hex)) return r;
   // A site needs a builder: somebody at home, or room for one to be born.
@@ -45,9 +39,7 @@ std::optional<Refusal> place(World& w, const std::string& playerId, const protoc
   return std::nullopt;
 }
 
-std::optional<Refusal> road(World& w, const std::string& playerId, const protocol::Envelope& env) {
-  protocol::BuildRoad cmd;
-  if (auto r = decode(env, cmd)) return r;
+std::optional<Refusal> apply(World& w, const std::string& playerId, protocol::BuildRoad&& cmd) {
   for (Hex h : cmd.Path)
     if (!w.InMap(h)) return badRequest("outside the map");
   if (auto r = CheckRoad(w, playerId, cmd.Path)) return r;
@@ -58,10 +50,7 @@ std::optional<Refusal> road(World& w, const std::string& playerId, const protoco
   return std::nullopt;
 }
 
-std::optional<Refusal> demolish(World& w, const std::string& playerId,
-                                const protocol::Envelope& env) {
-  protocol::Demolish cmd;
-  if (auto r = decode(env, cmd)) return r;
+std::optional<Refusal> apply(World& w, const std::string& playerId, const protocol::Demolish& cmd) {
   if (!w.InMap(cmd.Hex)) return badRequest("outside the map");
   if (w.Covered.count(cmd.Hex)) {
     protocol::Building* b = ownBuildingAt(w, playerId, cmd.Hex);
@@ -85,10 +74,8 @@ std::optional<Refusal> demolish(World& w, const std::string& playerId,
   return std::nullopt;
 }
 
-std::optional<Refusal> priority(World& w, const std::string& playerId,
-                                const protocol::Envelope& env) {
-  protocol::SetPriority cmd;
-  if (auto r = decode(env, cmd)) return r;
+std::optional<Refusal> apply(World& w, const std::string& playerId,
+                             const protocol::SetPriority& cmd) {
   if (!w.InMap(cmd.Hex)) return badRequest("outside the map");
   protocol::Building* b = ownBuildingAt(w, playerId, cmd.Hex);
   if (!b || b->Done()) return badRequest("no building site of yours here");
@@ -97,9 +84,8 @@ std::optional<Refusal> priority(World& w, const std::string& playerId,
   return std::nullopt;
 }
 
-std::optional<Refusal> trade(World& w, const std::string& playerId, const protocol::Envelope& env) {
-  protocol::ConfigureTrade cmd;
-  if (auto r = decode(env, cmd)) return r;
+std::optional<Refusal> apply(World& w, const std::string& playerId,
+                             const protocol::ConfigureTrade& cmd) {
   if (!w.InMap(cmd.Hex)) return badRequest("outside the map");
   protocol::Building* b = ownBuildingAt(w, playerId, cmd.Hex);
   if (!b || b->Type != types::BuildingTradingPost || !b->Done())
@@ -114,22 +100,39 @@ std::optional<Refusal> trade(World& w, const std::string& playerId, const protoc
   return std::nullopt;
 }
 
+// The message type of each alternative of Command, in the variant's order.
+constexpr std::string_view CommandTypes[] = {"PlaceBuilding", "BuildRoad", "Demolish",
+                                             "SetPriority", "ConfigureTrade"};
+static_assert(std::size(CommandTypes) == std::variant_size_v<Command>);
+
+template <size_t I = 0>
+std::optional<Refusal> decodeAs(std::string_view type, const std::string& payload, Command& out) {
+  if constexpr (I == std::variant_size_v<Command>) {
+    return badRequest("unknown command");
+  } else {
+    if (type != CommandTypes[I]) return decodeAs<I + 1>(type, payload, out);
+    if (payload.empty()) return badRequest("missing payload");
+    if (!protocol::FromJson(payload, out.emplace<I>()))
+      return badRequest("payload is not an object");
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 bool IsWorldCommand(std::string_view type) {
-  return type == "PlaceBuilding" || type == "BuildRoad" || type == "Demolish" ||
-         type == "SetPriority" || type == "ConfigureTrade";
+  return std::find(std::begin(CommandTypes), std::end(CommandTypes), type) !=
+         std::end(CommandTypes);
 }
 
-std::optional<Refusal> ApplyCommand(World& w, const std::string& playerId,
-                                    const protocol::Envelope& env) {
+std::optional<Refusal> DecodeCommand(std::string_view type, const std::string& payload,
+                                     Command& out) {
+  return decodeAs(type, payload, out);
+}
+
+std::optional<Refusal> ApplyCommand(World& w, const std::string& playerId, Command cmd) {
   if (!w.FindPlayer(playerId)) return badRequest("not a player of this game");
-  if (env.Type == "PlaceBuilding") return place(w, playerId, env);
-  if (env.Type == "BuildRoad") return road(w, playerId, env);
-  if (env.Type == "Demolish") return demolish(w, playerId, env);
-  if (env.Type == "SetPriority") return priority(w, playerId, env);
-  if (env.Type == "ConfigureTrade") return trade(w, playerId, env);
-  return badRequest("unknown command");
+  return std::visit([&](auto&& c) { return apply(w, playerId, std::move(c)); }, std::move(cmd));
 }
 
 }  // namespace server

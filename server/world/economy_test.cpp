@@ -12,9 +12,11 @@
 #include <set>
 
 #include "common/protocol/codec.h"
+#include "common/protocol/testing/field_checks.h"
 #include "server/world/commands.h"
 #include "server/world/construction.h"
 #include "server/world/economy.h"
+#include "server/world/economy_fields.h"
 #include "server/world/economy_save.h"
 #include "server/world/placement.h"
 #include "server/world/simulation.h"
@@ -296,8 +298,7 @@ TEST(Economy, PopulationGrowsToItsCapAndThenNobodyIsFree) {
   w.FindPlayer("p0")->Stock[ResourceType("Planks")] = 10;
   RefreshPlayers(w);
   protocol::PlaceBuilding cmd{types::BuildingType("Forester"), Hex{-3, 0}};
-  auto refusal =
-      ApplyCommand(w, "p0", protocol::Envelope{"PlaceBuilding", 0, *protocol::ToJson(cmd)});
+  auto refusal = ApplyCommand(w, "p0", cmd);
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->Code, "no_free_settler");
 }
@@ -313,8 +314,7 @@ TEST(Economy, DemolishingAWorkplaceWithGoodsOnTheWayLosesNothing) {
     return inTransit && w.Buildings.at(mill).Input > 0;
   });
   ASSERT_TRUE(inTransit);
-  protocol::Envelope env{"Demolish", 0, *protocol::ToJson(protocol::Demolish{Hex{4, -2}})};
-  ASSERT_FALSE(ApplyCommand(w, "p0", env));
+  ASSERT_FALSE(ApplyCommand(w, "p0", protocol::Demolish{Hex{4, -2}}));
   run(w, 3000, [&] {
     EXPECT_EQ(woodAndPlanks(), 10) << "tick " << w.Tick;
     return w.Settlers.empty();
@@ -480,8 +480,7 @@ TEST(Economy, ASoloOpeningKeepsGrowingForTwentyMinutes) {
         best = h;
     if (!best) return;
     protocol::PlaceBuilding cmd{kind, *best};
-    if (!ApplyCommand(w, "p0", protocol::Envelope{"PlaceBuilding", 0, *protocol::ToJson(cmd)}))
-      ++next;
+    if (!ApplyCommand(w, "p0", cmd)) ++next;
   };
   int32_t planksMade = 0;
   for (int minute = 1; minute <= 20; ++minute) {
@@ -508,6 +507,99 @@ TEST(Economy, ASoloOpeningKeepsGrowingForTwentyMinutes) {
   EXPECT_GT(p.Population, StartingSettlers);
   EXPECT_GT(accounted(w, {"Planks"}), 0);
   EXPECT_GT(accounted(w, {"Bread"}), 0) << "the bread chain runs";
+}
+
+// The round trip of a running economy compares texts, which a member left
+// out of a table leaves out on both sides; these find it.
+TEST(EconomySave, EveryRecordDeclaresEachOfItsMembersOnce) {
+  EXPECT_EQ(protocol::testing::TableFaults<Workshop>(), "");
+  EXPECT_EQ(protocol::testing::TableFaults<Errand>(), "");
+  EXPECT_EQ(protocol::testing::TableFaults<Trip>(), "");
+  EXPECT_EQ(protocol::testing::TableFaults<Walk>(), "");
+}
+
+TEST(EconomySave, EveryTableComesBackWithEveryValue) {
+  // Every value differs from its zero, so a value dropped or misread shows.
+  World w = meadow();
+  w.Settlers["s1"] = {"s1", "p0", RoleCarrier, {1, 0}, "", {}, {}, "", false};
+  w.Donkeys["d1"] = {"d1", "p0", {0, 1}, {ResourceType("Fish")}};
+  Workshop ws;
+  ws.Phase = WorkPhase::Back;
+  ws.Progress = 17;
+  ws.Target = {2, -1};
+  ws.Spot = {3, -1};
+  ws.Quarry = "a4";
+  ws.WaitUntil = int64_t{1} << 40;
+  ws.SinceMeal = 311;
+  ws.Held = {{ResourceType("Wood"), 2}};
+  ws.Made = {{ResourceType("Planks"), 3}};
+  ws.Pantry = {{ResourceType("Bread"), 1}};
+  ws.Tooled = true;
+  ws.NextRecipe = 1;
+  ws.Making = ResourceType("Planks");
+  w.Workshops["b9"] = ws;
+  w.Errands["s1"] = {"b9", "b1", ResourceType("Planks"), 2, true, true};
+  w.Walks["s1"] = {{{1, 0}, {2, 0}, {3, 0}}, 2, 77};
+  w.Walks["d1"] = {{{0, 1}}, 1, 5};
+  w.Idle["p0"] = 3;
+  w.NextBirth["p0"] = 450;
+  w.WorkTicks["b9"] = 12;
+  w.RetryAt["b9"] = 900;
+  w.AnimalRestUntil["a1"] = 66;
+  w.Fields = {{{1, 1}, 500}, {{-1, 0}, 20}};
+  w.Saplings[{2, 2}] = 800;
+  w.FishTaken[{0, 3}] = 4;
+  w.WildlifeTarget = 9;
+  w.Trips["d1"] = {"b9", "p1", true};
+  auto json = EconomyJson(w);
+  ASSERT_TRUE(json);
+
+  World back = meadow();
+  back.Settlers = w.Settlers;
+  back.Donkeys = w.Donkeys;
+  ASSERT_TRUE(LoadEconomy(back, *json));
+  EXPECT_EQ(back.Workshops, w.Workshops);
+  EXPECT_EQ(back.Errands, w.Errands);
+  EXPECT_EQ(back.Walks, w.Walks);
+  EXPECT_EQ(back.Idle, w.Idle);
+  EXPECT_EQ(back.NextBirth, w.NextBirth);
+  EXPECT_EQ(back.WorkTicks, w.WorkTicks);
+  EXPECT_EQ(back.RetryAt, w.RetryAt);
+  EXPECT_EQ(back.AnimalRestUntil, w.AnimalRestUntil);
+  EXPECT_EQ(back.Fields, w.Fields);
+  EXPECT_EQ(back.Saplings, w.Saplings);
+  EXPECT_EQ(back.FishTaken, w.FishTaken);
+  EXPECT_EQ(back.WildlifeTarget, w.WildlifeTarget);
+  EXPECT_EQ(back.Trips, w.Trips);
+  EXPECT_EQ(*EconomyJson(back), *json) << *json;
+}
+
+// A damaged save cannot put a workplace outside its phases or a walker
+// beyond its path.
+TEST(EconomySave, OutOfRangeValuesAreBroughtIntoRange) {
+  struct Case {
+    const char* phase;
+    const char* next;
+    WorkPhase wantPhase;
+    size_t wantNext;
+  };
+  const Case cases[] = {
+      {"2", "1", WorkPhase::Working, 1},
+      {"7", "99", WorkPhase::Back, 2},
+      {"-1", "-5", WorkPhase::Home, 0},
+      // Beyond 32 bits is no phase at all, so it reads as the zero phase.
+      {"4294967296", "4294967296", WorkPhase::Home, 2},
+      {"\"3\"", "true", WorkPhase::Home, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string json = std::string(R"({"workshops":{"b":{"phase":)") + c.phase +
+                             R"(}},"walks":{"s":{"path":[{"q":0,"r":0},{"q":1,"r":0}],"next":)" +
+                             c.next + "}}}";
+    World w = meadow();
+    ASSERT_TRUE(LoadEconomy(w, json)) << json;
+    EXPECT_EQ(w.Workshops.at("b").Phase, c.wantPhase) << json;
+    EXPECT_EQ(w.Walks.at("s").Next, c.wantNext) << json;
+  }
 }
 
 }  // namespace

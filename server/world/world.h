@@ -47,6 +47,8 @@ struct Walk {
   size_t Next = 0;
   int64_t ArriveTick = 0;
   bool Done() const { return Next >= Path.size(); }
+
+  friend bool operator==(const Walk&, const Walk&) = default;
 };
 
 // Where a workplace stands in its production cycle. Harvesters walk out to a

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string_view>
 
 #include "common/protocol/codec.h"
 #include "server/world/commands.h"
@@ -216,8 +218,48 @@ TEST(Placement, MaterialsClaimedBySitesAreNotAvailable) {
   EXPECT_EQ(Available(w, "p0").at(types::ResourceType("Planks")), 40 % 3);
 }
 
-protocol::Envelope roadCommand(std::vector<Hex> path) {
-  return {"BuildRoad", 0, *protocol::ToJson(protocol::BuildRoad{std::move(path)})};
+Command roadCommand(std::vector<Hex> path) {
+  return protocol::BuildRoad{std::move(path)};
+}
+
+TEST(Commands, EachCommandMessageBecomesItsOwnCommand) {
+  struct Case {
+    const char* type;
+    std::string payload;
+    std::optional<Command> want;  // nothing: refused as a bad request
+  };
+  const Case cases[] = {
+      {"PlaceBuilding", R"({"buildingType":"Farm","hex":{"q":1,"r":2}})",
+       protocol::PlaceBuilding{types::BuildingType("Farm"), {1, 2}}},
+      {"BuildRoad", R"({"path":[{"q":0,"r":0},{"q":1,"r":0}]})",
+       protocol::BuildRoad{{{0, 0}, {1, 0}}}},
+      // The same payload, two commands.
+      {"Demolish", R"({"hex":{"q":3,"r":-1}})", protocol::Demolish{{3, -1}}},
+      {"SetPriority", R"({"hex":{"q":3,"r":-1}})", protocol::SetPriority{{3, -1}}},
+      {"ConfigureTrade", R"({"hex":{"q":1,"r":1},"target":"p1","send":[2],"x":0})",
+       protocol::ConfigureTrade{{1, 1}, "p1", {2}}},
+      {"Demolish", R"({"hex":"here"})", protocol::Demolish{}},
+      {"Demolish", "", std::nullopt},
+      {"Demolish", "[1]", std::nullopt},
+      {"Pause", "{}", std::nullopt},
+      {"demolish", R"({"hex":{"q":3,"r":-1}})", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Command got;
+    auto refusal = DecodeCommand(c.type, c.payload, got);
+    if (c.want) {
+      EXPECT_FALSE(refusal) << c.type << " " << c.payload << ": " << refusal->Message;
+      EXPECT_TRUE(got == *c.want) << c.type << " " << c.payload;
+    } else {
+      ASSERT_TRUE(refusal) << c.type << " " << c.payload;
+      EXPECT_EQ(refusal->Code, CodeBadRequest) << c.type << " " << c.payload;
+    }
+  }
+  for (const char* type :
+       {"PlaceBuilding", "BuildRoad", "Demolish", "SetPriority", "ConfigureTrade"})
+    EXPECT_TRUE(IsWorldCommand(type)) << type;
+  for (const char* type : {"Pause", "demolish", "", "JoinGame"})
+    EXPECT_FALSE(IsWorldCommand(type)) << type;
 }
 
 TEST(Commands, NoStreamOfCommandsGrowsTheWorldWithoutBound) {
@@ -352,8 +394,7 @@ TEST(Construction, DemolishingASiteReturnsWhatWasDelivered) {
   int32_t before = stockTotal();
   runUntil(w, 3000, [&] { return w.Buildings.at(id).Build[1] > 0; });
   ASSERT_LT(stockTotal(), before);
-  protocol::Envelope env{"Demolish", 0, *protocol::ToJson(protocol::Demolish{site})};
-  EXPECT_FALSE(ApplyCommand(w, "p0", env));
+  EXPECT_FALSE(ApplyCommand(w, "p0", protocol::Demolish{site}));
   runUntil(w, 600, [&] { return w.Settlers.empty(); });
   EXPECT_TRUE(w.Settlers.empty());
   EXPECT_EQ(stockTotal(), before);
