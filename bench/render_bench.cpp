@@ -228,7 +228,7 @@ state::Game GalleryWorld() {
   state::Game g;
   g.Players["p1"].Color = 0;
   for (int r = -5; r <= 5; ++r)
-    for (int q = -12; q <= 12; ++q) g.Tiles[{q, r}] = types::Terrain{"Meadow"};
+    for (int q = -12; q <= 12; ++q) g.SetTile({q, r}, types::Terrain{"Meadow"});
   std::vector<hexmap::Hex> slots;
   for (int r = -3; r <= 3; r += 2)
     for (int k = 0; k < 7; ++k) slots.push_back({-6 + 2 * k - (r + 1) / 2, r});
@@ -251,7 +251,7 @@ state::Game GalleryWorld() {
   };
   for (const types::BuildingType& kind : types::AllBuildings())
     if (kind.Props().Footprint == 1 && kind != "Bridge") add(kind.Name, 100);
-  g.Tiles[add("Mill", 100).Add({1, 0})] = types::Terrain{"Water"};
+  g.SetTile(add("Mill", 100).Add({1, 0}), types::Terrain{"Water"});
   for (int c : {0, 45, 90}) add("Bakery", c);
   const char* kinds[] = {"deer", "hare", "boar", "deer"};
   for (int i = 0; i < 4; ++i) {
@@ -290,8 +290,12 @@ double clockMs(clockid_t clock) {
   clock_gettime(clock, &ts);
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
-double processNowMs() { return clockMs(CLOCK_PROCESS_CPUTIME_ID); }
-double threadNowMs() { return clockMs(CLOCK_THREAD_CPUTIME_ID); }
+double processNowMs() {
+  return clockMs(CLOCK_PROCESS_CPUTIME_ID);
+}
+double threadNowMs() {
+  return clockMs(CLOCK_THREAD_CPUTIME_ID);
+}
 
 class Bench {
  public:
@@ -319,11 +323,15 @@ class Bench {
   // The world as the game draws it: in the light of the hour with darker
   // edges, rained on.
   void DrawFrame(const state::Game& g, double t, hexmap::Hex hover, bool hasHover) {
-    platform::Image lit = render::Lit(screen_, t);
+    const bool weather = renderer_.Fx.Weather;
+    platform::Image lit = render::Lit(screen_, t, weather);
     lit.Fill({18, 22, 28, 255});
-    render::DrawWorld(lit, g, cam_, sprites_, hover, hasHover, false);
-    render::DrawRain(lit, t);
+    renderer_.DrawWorld(lit, g, cam_, sprites_, hover, hasHover, false);
+    render::DrawRain(lit, t, weather);
   }
+
+  // The effect switches every frame is drawn with.
+  render::Effects& Fx() { return renderer_.Fx; }
 
   Figures Measure(double hexSize, int frames, hexmap::Hex centre = {}) {
     return MeasureOf(world_, hexSize, frames, centre);
@@ -515,6 +523,7 @@ class Bench {
   state::Game gallery_ = GalleryWorld();
   render::Sprites sprites_;
   render::Camera cam_;
+  render::Renderer renderer_;
   platform::Image screen_;
 };
 
@@ -552,8 +561,10 @@ int busyRun(Bench& bench, int frames, const std::string& shots) {
       {"  ground and plants with the water as meadow",
        [](state::Game& w) {
          w.Settlers.clear(), w.Buildings.clear(), w.Animals.clear(), w.Donkeys.clear();
-         for (auto& [h, t] : w.Tiles)
-           if (t.Name == "Water") t = types::Terrain{"Meadow"};
+         std::vector<hexmap::Hex> water;
+         for (const auto& [h, t] : w.Tiles)
+           if (t.Name == "Water") water.push_back(h);
+         for (hexmap::Hex h : water) w.SetTile(h, types::Terrain{"Meadow"});
        }},
       {"  nothing but the background and rain",
        [](state::Game& w) {
@@ -564,9 +575,9 @@ int busyRun(Bench& bench, int frames, const std::string& shots) {
   std::printf("where the busy frame at HexSize 28 goes:\n");
   for (const Without& p : parts)
     printFigures(p.what, bench.MeasureBusyWithout(28, frames, p.takeAway));
-  render::SetWeatherEnabled(false);
+  bench.Fx().Weather = false;
   printFigures("  without weather", bench.MeasureBusyWithout(28, frames, [](state::Game&) {}));
-  render::SetWeatherEnabled(true);
+  bench.Fx().Weather = true;
   for (double hs : {28.0, double(render::kMinHexSize)}) {
     for (bool changes : {true, false}) {
       const Bench::HelpFigures f = bench.MeasureBuildHelp(hs, frames, changes);
@@ -616,8 +627,6 @@ int main(int argc, char** argv) {
   }
   platform::AssetStore assets;
   assets.Mount(kolta_assets_render_bench_art());
-  render::SetReducedDetail(false);
-  render::SetWeatherEnabled(true);
   Bench bench(assets);
   if (busyOnly) return busyRun(bench, frames, shots);
   const state::Game& g = bench.World().g;
@@ -626,7 +635,7 @@ int main(int argc, char** argv) {
       "bridges\n",
       g.MapRadius, g.Tiles.size(), g.Buildings.size(), g.Settlers.size(), g.Animals.size(),
       g.Donkeys.size(), g.Bridges.size());
-  std::printf("storm %.2f, nightness %.2f\n", render::WeatherIntensity(kStormNight),
+  std::printf("storm %.2f, nightness %.2f\n", render::WeatherIntensity(kStormNight, true),
               render::Nightness(kStormNight));
   for (double hs : {28.0, 48.0}) {
     const Figures f = bench.Measure(hs, frames);

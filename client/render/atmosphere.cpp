@@ -6,14 +6,11 @@
 
 #include "client/render/hash.h"
 #include "client/render/primitives.h"
-#include "client/render/world.h"
 #include "platform/context_cache.h"
 #include "platform/vector.h"
 
 namespace render {
 namespace {
-
-bool weatherOn = true;
 
 double positiveMod(double x, double m) {
   const double r = std::fmod(x, m);
@@ -22,17 +19,14 @@ double positiveMod(double x, double m) {
 
 }  // namespace
 
-void SetWeatherEnabled(bool on) { weatherOn = on; }
-bool WeatherEnabled() { return weatherOn; }
-
 double Nightness(double t) {
   const double phase = positiveMod(t / 300, 1);
   const double noon = 0.5 - 0.5 * std::cos(2 * M_PI * phase);
   return (1 - noon) * (1 - noon);
 }
 
-double WeatherIntensity(double t) {
-  if (!weatherOn) return 0;
+double WeatherIntensity(double t, bool weather) {
+  if (!weather) return 0;
   const double u = 2 * M_PI * t;
   const double s = std::sin(u / 487) + std::sin(1.3 + u / 293) - 1.15;
   if (s <= 0) return 0;
@@ -40,18 +34,19 @@ double WeatherIntensity(double t) {
   return s * s * (3 - 2 * s);
 }
 
-double Wetness(double t) {
+double Wetness(double t, bool weather) {
   double w = 0;
-  for (int k = 0; k <= 9; ++k) w = std::max(w, (1 - k / 10.0) * WeatherIntensity(t - 9 * k));
+  for (int k = 0; k <= 9; ++k)
+    w = std::max(w, (1 - k / 10.0) * WeatherIntensity(t - 9 * k, weather));
   return w;
 }
 
-Tint SkyTint(double t) {
+Tint SkyTint(double t, bool weather) {
   // Cool blue at night, near white at noon, warm at dawn and dusk, greyer in
   // a storm.
   const double noon = 0.5 - 0.5 * std::cos(positiveMod(t / 300, 1) * 2 * M_PI);
   const double warmth = (1 - std::abs(noon - 0.5) * 2) * 0.6;
-  const double storm = WeatherIntensity(t);
+  const double storm = WeatherIntensity(t, weather);
   const auto channel = [&](double night, double day, double warm, double grey) {
     const double c = night + (day - night) * noon;
     return float((c + (warm - c) * warmth) * (1 + (grey - 1) * storm));
@@ -60,15 +55,17 @@ Tint SkyTint(double t) {
           channel(0.98, 0.96, 0.74, 0.86)};
 }
 
-platform::Image Lit(const platform::Image& dst, double t) {
-  const Tint k = SkyTint(t);
+platform::Image Lit(const platform::Image& dst, double t, bool weather) {
+  const Tint k = SkyTint(t, weather);
   return dst.Tinted(k.r, k.g, k.b).WithDarkEdges(kEdgeDarkening, kEdgeInner, kEdgeOuter);
 }
 
-int RainStreaks(double storm) { return storm <= 0.02 ? 0 : int(40 + 160 * storm); }
+int RainStreaks(double storm) {
+  return storm <= 0.02 ? 0 : int(40 + 160 * storm);
+}
 
-void DrawRain(platform::Image& dst, double t) {
-  const double storm = WeatherIntensity(t);
+void DrawRain(platform::Image& dst, double t, bool weather) {
+  const double storm = WeatherIntensity(t, weather);
   if (storm <= 0.02) return;
   const double w = dst.Width(), h = dst.Height();
   if (storm > 0.5) {
@@ -98,9 +95,9 @@ void DrawRain(platform::Image& dst, double t) {
   }
 }
 
-platform::Image UnderClouds(const platform::Image& dst, const Camera& cam, double t) {
-  if (cam.HexSize < 20 || !weatherOn) return dst;
-  const double storm = WeatherIntensity(t);
+platform::Image UnderClouds(const platform::Image& dst, const Camera& cam, double t, bool weather) {
+  if (cam.HexSize < 20 || !weather) return dst;
+  const double storm = WeatherIntensity(t, weather);
   const double W = cam.ScreenW, H = cam.ScreenH;
   // A cloud keeps about nine tenths of the light below it, less in a storm;
   // its edge fades over the outer tenth of its radius.
@@ -135,22 +132,21 @@ void drawGlow(platform::Image& dst, double cx, double cy, double rx, double ry, 
   drawDiscImage(dst, ensureGlow(), cx, cy, rx, ry, {s, s, s, s});
 }
 
-void drawBirds(platform::Image& dst, const state::Game& g, const Camera& cam) {
+void drawBirds(platform::Image& dst, const state::Game& g, const Camera& cam,
+               const std::vector<hexmap::Hex>& tiles) {
   const double hs = cam.HexSize;
   if (hs < 34) return;
-  const std::vector<hexmap::Hex>& tiles = sortedTiles(g);
   if (tiles.empty()) return;
   const size_t stride = tiles.size() / 40 + 1;
   const double W = cam.ScreenW, H = cam.ScreenH;
+  const hexmap::Layout l = cam.Layout();
   int drawn = 0;
   for (size_t i = 0; i < tiles.size() && drawn < 8; i += stride) {
     const hexmap::Hex h = tiles[i];
-    const std::string& t = g.Tiles.at(h).Name;
-    if (t != "Forest" && t != "Meadow") continue;
+    const state::Ground t = g.GroundAt(h);
+    if (t != state::Ground::Forest && t != state::Ground::Meadow) continue;
     const uint32_t seed = hashHex(h);
-    const double q = double(h.Q), r = double(h.R);
-    const double X = W / 2 + cam.OffsetX + (sqrt3 / 2 * r + sqrt3 * q) * hs;
-    const double Y = H / 2 + cam.OffsetY + 1.5 * r * hs;
+    const auto [X, Y] = l.ToPixel(h);
     const double ang = (seed % 628) / 100.0 + (0.35 + 0.3 * jitter(seed)) * g.AnimTime;
     const double u = (1.4 + 1.6 * jitter(7 * seed + 1)) * hs;
     const double x = X + std::cos(ang) * u;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "client/render/testing/test_world.h"
+#include "client/render/world.h"
 #include "platform/gl_device.h"
 #include "platform/testing/headless_fixture.h"
 #include "platform/vector.h"
@@ -14,10 +15,10 @@
 namespace render {
 namespace {
 
+// The weather switch of the settings, on unless a test turns it off.
 class Weather : public ::testing::Test {
  protected:
-  void SetUp() override { SetWeatherEnabled(true); }
-  void TearDown() override { SetWeatherEnabled(true); }
+  bool weather_ = true;
 };
 
 TEST_F(Weather, DayAndNight) {
@@ -26,48 +27,42 @@ TEST_F(Weather, DayAndNight) {
   EXPECT_NEAR(Nightness(75), 0.25, 1e-12);
   EXPECT_NEAR(Nightness(225), 0.25, 1e-12);
   for (double t : {12.0, 99.5, 260.0}) EXPECT_NEAR(Nightness(t), Nightness(t + 300), 1e-9);
-  SetWeatherEnabled(false);
-  EXPECT_DOUBLE_EQ(Nightness(0), 1);  // the weather switch leaves the day alone
 }
 
 TEST_F(Weather, StormsComeAndGo) {
-  EXPECT_GT(WeatherIntensity(30), 0);
-  EXPECT_EQ(WeatherIntensity(300), 0);
+  EXPECT_GT(WeatherIntensity(30, weather_), 0);
+  EXPECT_EQ(WeatherIntensity(300, weather_), 0);
   double peak = 0;
   for (double t = 0; t < 1000; t += 0.5) {
-    const double s = WeatherIntensity(t);
+    const double s = WeatherIntensity(t, weather_);
     ASSERT_GE(s, 0);
     ASSERT_LE(s, 1);
     peak = std::max(peak, s);
   }
   EXPECT_GT(peak, 0.9);
-  SetWeatherEnabled(false);
-  EXPECT_EQ(WeatherIntensity(30), 0);
-  EXPECT_EQ(Wetness(70), 0);
+  weather_ = false;
+  EXPECT_EQ(WeatherIntensity(30, weather_), 0);
+  EXPECT_EQ(Wetness(70, weather_), 0);
 }
 
 TEST_F(Weather, GroundDriesAfterTheRain) {
   // The first episode ends somewhere after a minute.
   double end = 30;
-  while (WeatherIntensity(end) > 0) end += 0.01;
+  while (WeatherIntensity(end, weather_) > 0) end += 0.01;
   // Right after the rain the ground is as wet as the storm of 9 s before, less a tenth.
-  EXPECT_GE(Wetness(end), 0.9 * WeatherIntensity(end - 9));
-  EXPECT_GT(Wetness(end), 0);
-  EXPECT_LE(Wetness(end + 40), 0.5);
-  EXPECT_GT(Wetness(end + 40), 0);
-  EXPECT_EQ(Wetness(end + 82), 0);
+  EXPECT_GE(Wetness(end, weather_), 0.9 * WeatherIntensity(end - 9, weather_));
+  EXPECT_GT(Wetness(end, weather_), 0);
+  EXPECT_LE(Wetness(end + 40, weather_), 0.5);
+  EXPECT_GT(Wetness(end + 40, weather_), 0);
+  EXPECT_EQ(Wetness(end + 82, weather_), 0);
 }
 
 class WeatherPixels : public platform::testing::HeadlessTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    SetWeatherEnabled(true);
-  }
   // A time whose storm gives exactly `streaks` rain streaks.
   static double TimeWithStreaks(int streaks) {
     for (double t = 0; t < 1000; t += 0.001)
-      if (RainStreaks(WeatherIntensity(t)) == streaks) return t;
+      if (RainStreaks(WeatherIntensity(t, true)) == streaks) return t;
     return -1;
   }
   int VerticesOf(const std::function<void(platform::Image&)>& draw) {
@@ -79,6 +74,7 @@ class WeatherPixels : public platform::testing::HeadlessTest {
     dev.Flush();
     return dev.Stats().vertices - v0;
   }
+  bool weather_ = true;
 };
 
 TEST_F(WeatherPixels, RainStreakCountFollowsTheStorm) {
@@ -88,20 +84,20 @@ TEST_F(WeatherPixels, RainStreakCountFollowsTheStorm) {
   ASSERT_GT(perStreak, 0);
   const double t = TimeWithStreaks(88);
   ASSERT_GT(t, 0);
-  EXPECT_NEAR(WeatherIntensity(t), 0.3, 0.01);
-  EXPECT_EQ(VerticesOf([t](platform::Image& img) { DrawRain(img, t); }), 88 * perStreak);
-  SetWeatherEnabled(false);
-  EXPECT_EQ(VerticesOf([t](platform::Image& img) { DrawRain(img, t); }), 0);
+  EXPECT_NEAR(WeatherIntensity(t, weather_), 0.3, 0.01);
+  EXPECT_EQ(VerticesOf([&](platform::Image& img) { DrawRain(img, t, weather_); }), 88 * perStreak);
+  weather_ = false;
+  EXPECT_EQ(VerticesOf([&](platform::Image& img) { DrawRain(img, t, weather_); }), 0);
 }
 
 TEST_F(WeatherPixels, StrongStormsFlashTheWholePicture) {
   // Find an instant inside a flash: the whole picture lightens.
   int flashes = 0;
   for (double t = 0; t < 2000 && flashes == 0; t += 0.05) {
-    if (WeatherIntensity(t) <= 0.5) continue;
+    if (WeatherIntensity(t, weather_) <= 0.5) continue;
     platform::Image img = platform::Image::New(64, 64);
     img.Fill({0, 0, 0, 255});
-    DrawRain(img, t);
+    DrawRain(img, t, weather_);
     const auto px = img.ReadPixels();
     int lit = 0;
     for (size_t i = 0; i < px.size(); i += 4) lit += px[i + 2] > 10;
@@ -111,12 +107,12 @@ TEST_F(WeatherPixels, StrongStormsFlashTheWholePicture) {
 }
 
 TEST_F(WeatherPixels, TheHourTintsTheWorldAndItsEdgesAreDarker) {
-  SetWeatherEnabled(false);
+  weather_ = false;
   // The world is many small shapes; so is this picture: 10 × 10 squares, a
   // blue band of them on top.
   auto drawAt = [&](double t) {
     platform::Image dst = platform::Image::New(200, 100);
-    platform::Image lit = Lit(dst, t);
+    platform::Image lit = Lit(dst, t, weather_);
     for (int y = 0; y < 100; y += 10)
       for (int x = 0; x < 200; x += 10)
         platform::FillRect(
@@ -146,11 +142,11 @@ TEST_F(WeatherPixels, TheHourTintsTheWorldAndItsEdgesAreDarker) {
 
 TEST_F(Weather, AStormGreysTheLight) {
   double t = 0;
-  while (WeatherIntensity(t) < 0.9) t += 0.5;
-  const double storm = WeatherIntensity(t);
-  const Tint grey = SkyTint(t);
-  SetWeatherEnabled(false);
-  const Tint clear = SkyTint(t);
+  while (WeatherIntensity(t, weather_) < 0.9) t += 0.5;
+  const double storm = WeatherIntensity(t, weather_);
+  const Tint grey = SkyTint(t, weather_);
+  weather_ = false;
+  const Tint clear = SkyTint(t, weather_);
   EXPECT_NEAR(grey.r / clear.r, 1 - 0.22 * storm, 0.001);
   EXPECT_NEAR(grey.b / clear.b, 1 - 0.14 * storm, 0.001);
 }
@@ -158,9 +154,9 @@ TEST_F(Weather, AStormGreysTheLight) {
 TEST_F(WeatherPixels, CloudsShadeTheGroundWithWeatherAndSize) {
   // Ground of small grey squares under the clouds: how many pixels are
   // darker than the grey.
-  auto shaded = [](double hs) {
+  auto shaded = [&](double hs) {
     platform::Image img = platform::Image::New(320, 200);
-    platform::Image ground = UnderClouds(img, testing::CameraAt(hs, 320, 200), 12.5);
+    platform::Image ground = UnderClouds(img, testing::CameraAt(hs, 320, 200), 12.5, weather_);
     for (int y = 0; y < 200; y += 8)
       for (int x = 0; x < 320; x += 8)
         platform::FillRect(ground, float(x), float(y), 8, 8, {200, 200, 200, 255}, false);
@@ -173,7 +169,7 @@ TEST_F(WeatherPixels, CloudsShadeTheGroundWithWeatherAndSize) {
   EXPECT_GT(under, 320 * 200 / 10);
   EXPECT_LT(under, 320 * 200);  // the clouds leave gaps
   EXPECT_EQ(shaded(19.9), 0);
-  SetWeatherEnabled(false);
+  weather_ = false;
   EXPECT_EQ(shaded(20), 0);
 }
 
@@ -194,9 +190,10 @@ TEST_F(WeatherPixels, GlowIsWarmAndFadesOut) {
 }
 
 TEST_F(WeatherPixels, BirdsNeedCloseZoomAndGreenLand) {
-  auto painted = [](const state::Game& g, double hs) {
+  Renderer renderer;
+  auto painted = [&](const state::Game& g, double hs) {
     platform::Image img = platform::Image::New(300, 300);
-    drawBirds(img, g, testing::CameraAt(hs, 300, 300));
+    drawBirds(img, g, testing::CameraAt(hs, 300, 300), renderer.SortedTiles(g));
     int n = 0;
     const auto px = img.ReadPixels();
     for (size_t i = 3; i < px.size(); i += 4) n += px[i] != 0;

@@ -9,6 +9,7 @@
 #include "client/render/ground_overlays.h"
 #include "client/render/hash.h"
 #include "client/render/palette.h"
+#include "client/state/buildings.h"
 #include "platform/vector.h"
 
 namespace render {
@@ -206,7 +207,7 @@ void drawFinished(const WorldFrame& f, const protocol::Building& b, const Buildi
   drawCompletionBurst(f, b, g);
   drawNightLights(f, b, g);
   drawBuildingProps(f, g.cx, g.groundY, b.Type.Name);
-  drawBuildingActivity(f, b, g.cx, g.groundY, g.targetH, b.Occupied && !buildingStarved(b));
+  drawBuildingActivity(f, b, g.cx, g.groundY, g.targetH, b.Occupied && !state::BuildingStarved(b));
   drawFoodStatus(f, g.cx, g.groundY - 0.95 * g.targetH, b);
   const types::BuildingProps& p = b.Type.Props();
   if (!p.Produce.Name.empty() && b.Output > 0)
@@ -217,21 +218,11 @@ void drawFinished(const WorldFrame& f, const protocol::Building& b, const Buildi
 
 }  // namespace
 
-bool buildingStarved(const protocol::Building& b) {
-  const types::BuildingProps& p = b.Type.Props();
-  return !p.Consume.Name.empty() && p.ConsumeAmount != 0 && b.Occupied && b.Input < p.ConsumeAmount;
-}
-
-int footprintSide(const protocol::Building& b) {
-  const int size = b.Type.Props().Footprint;
-  return size == 9 ? 3 : size == 4 ? 2 : 1;
-}
-
 BuildingGeom buildingGeom(const WorldFrame& f, const protocol::Building& b) {
   // The layout is affine, so the mean of the footprint's centres is the
   // centre of the point halfway along the square's diagonal: no need to list
   // the hexes each frame.
-  const int side = footprintSide(b);
+  const int side = state::FootprintSide(b.Type);
   const double half = (side - 1) / 2.0;
   const hexmap::Point c = interpPixel(f.l, {double(b.Hex.Q) + half, double(b.Hex.R) + half});
   BuildingGeom g;

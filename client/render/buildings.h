@@ -19,16 +19,8 @@ struct BuildingGeom {
   double targetH;  // height of the picture
   double anchorY;  // bottom edge of the picture, a little below the ground line
 };
-// A footprint is a square of 1, 2 or 3 hexes a side, anchored at b.Hex and
-// reaching toward larger Q and R; this is its side.
-int footprintSide(const protocol::Building& b);
-
 BuildingGeom buildingGeom(const WorldFrame& f, const protocol::Building& b);
 
 void drawBuilding(const WorldFrame& f, const protocol::Building& b);
-
-// A building lacks its input when it consumes something, has a worker and
-// holds less than one batch; it then stands idle.
-bool buildingStarved(const protocol::Building& b);
 
 }  // namespace render

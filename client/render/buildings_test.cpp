@@ -32,7 +32,6 @@ class BuildingsTest : public platform::testing::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    SetReducedDetail(false);
     addArt("objects/house3d.png", kHouseArt);
     addArt("objects/mill.png", kMillArt);
     addArt("objects/windmill.png", kWindmillArt);
@@ -60,7 +59,7 @@ class BuildingsTest : public platform::testing::HeadlessTest {
   std::vector<uint8_t> Draw(const state::Game& g, const Camera& cam, Sprites& sp,
                             const protocol::Building& b) {
     platform::Image img = platform::Image::New(cam.ScreenW, cam.ScreenH);
-    drawBuilding(WorldFrame(img, g, cam, sp), b);
+    drawBuilding(WorldFrame(img, g, cam, sp, fx_), b);
     return img.ReadPixels();
   }
 
@@ -70,6 +69,7 @@ class BuildingsTest : public platform::testing::HeadlessTest {
     return buildingGeom(WorldFrame(none, g, cam, sp), b);
   }
 
+  Effects fx_;
   std::vector<std::vector<unsigned char>> pngs_;
   std::vector<platform::EmbeddedFile> files_;
   std::vector<std::vector<platform::EmbeddedFile>> kept_;
@@ -191,7 +191,7 @@ TEST_F(BuildingsTest, AMillBesideWaterTurnsAWheelAndOneInlandBecomesAWindmill) {
     // Water across any one of the six edges makes a water mill.
     for (int d = 0; d < (c.waterNeighbour ? 6 : 1); ++d) {
       state::Game g = WorldOf({{{0, 0}, "Meadow"}});
-      if (c.waterNeighbour) g.Tiles[acrossEdge({0, 0}, d)] = types::Terrain{"Water"};
+      if (c.waterNeighbour) g.SetTile(acrossEdge({0, 0}, d), types::Terrain{"Water"});
       const protocol::Building b = BuildingOf("Mill", 100);
       const auto px = Draw(g, cam, sp, b);
       const BuildingGeom geo = Geom(g, cam, sp, b);
@@ -328,13 +328,12 @@ TEST_F(BuildingsTest, ACompletionBurstShowsForEightTenthsOfASecondUpClose) {
   };
   for (const Case& c : {Case{0.4, false, true}, Case{0.9, false, false}, Case{-0.1, false, false},
                         Case{0.4, true, false}}) {
-    SetReducedDetail(c.reduced);
+    fx_.ReducedDetail = c.reduced;
     g.AnimTime = 10;
     g.Completions["b1"] = 10 - c.since;
     const auto px = Draw(g, cam, sp, BuildingOf("SmallHouse", 100));
     EXPECT_EQ(!Near(At(px, 240, x, y), kHouseArt), c.burst) << c.since << " " << c.reduced;
   }
-  SetReducedDetail(false);
 }
 
 TEST_F(BuildingsTest, AKindWithoutAPictureStandsAsASquareInItsOwnersColour) {
@@ -361,7 +360,6 @@ TEST_F(BuildingsTest, AKindWithoutAPictureStandsAsASquareInItsOwnersColour) {
 class IndustryArtTest : public testing::SpritesFixture {};
 
 TEST_F(IndustryArtTest, MinesSmeltersAndSmithsHavePicturesThatFillInFromTheGround) {
-  SetReducedDetail(false);
   state::Game g = WorldOf({{{0, 0}, "Meadow"}});
   g.Players["p1"].Color = 1;
   const platform::Color blue = PlayerColor(1);

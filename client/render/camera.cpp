@@ -16,7 +16,10 @@ void Camera::Zoom(double notches, double ax, double ay) {
 
 void Camera::ClampToMap(int mapRadius) {
   if (mapRadius <= 0) return;
-  const double bx = sqrt3 * HexSize * mapRadius, by = 1.5 * HexSize * mapRadius;
+  // The box reaches to the centres of the corner hexes on the middle row
+  // and on the top and bottom rows.
+  const hexmap::Layout l{HexSize, 0, 0};
+  const double bx = l.ToPixel({mapRadius, 0}).X, by = l.ToPixel({0, mapRadius}).Y;
   OffsetX = std::clamp(OffsetX, -bx, bx);
   OffsetY = std::clamp(OffsetY, -by, by);
 }

@@ -173,8 +173,7 @@ void drawMeadow(const WorldFrame& f, uint32_t m, double cx, double cy) {
 int forestNeighbors(const WorldFrame& f, hexmap::Hex h) {
   int forest = 0;
   for (int i = 0; i < 6; ++i) {
-    const std::string* nt = f.terrainAt(acrossEdge(h, i));
-    forest += nt && *nt == "Forest";
+    forest += f.groundAt(acrossEdge(h, i)) == state::Ground::Forest;
   }
   return forest;
 }
@@ -244,20 +243,20 @@ void drawSapling(platform::Image& dst, double x, double baseY, double size) {
   fillPoly(dst, crown, {70, 150, 70, 255});
 }
 
-void drawDecoration(const WorldFrame& f, hexmap::Hex h, const std::string& t) {
+void drawDecoration(const WorldFrame& f, hexmap::Hex h, state::Ground t) {
   const auto c = f.l.ToPixel(h);
   // Below hex size 20 the land is drawn flat, and what grows on it with it.
   const double cx = c.X, cy = c.Y - (f.hs < 20 ? 0 : elevationOf(t) * f.hs);
   const uint32_t m = hashHex(h);
-  if (t == "Forest") {
+  if (t == state::Ground::Forest) {
     drawForest(f, h, cx, cy);
-  } else if (t == "Meadow") {
+  } else if (t == state::Ground::Meadow) {
     drawMeadow(f, m, cx, cy);
-  } else if (t == "Desert" && m % 5 < 2) {
+  } else if (t == state::Ground::Desert && m % 5 < 2) {
     const char* name = (m & 2) ? "cactus1" : "cactus2";
     drawObject(f.dst, f.sp, f.sp.Object(name), f.sp.NormalObject(name), cx, cy + 0.18 * f.hs,
                0.9 * f.hs);
-  } else if (t == "Field" && f.hs >= 20) {
+  } else if (t == state::Ground::Field && f.hs >= 20) {
     drawGrain(f, cx, cy);
   }
 }

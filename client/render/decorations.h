@@ -5,13 +5,11 @@
 // puddles after rain on meadows. Every choice comes from the hex's hash, so a
 // hex looks the same in every frame and after a restart. Frame-loop thread only.
 
-#include <string>
-
 #include "client/render/world_frame.h"
 
 namespace render {
 
-void drawDecoration(const WorldFrame& f, hexmap::Hex h, const std::string& t);
+void drawDecoration(const WorldFrame& f, hexmap::Hex h, state::Ground t);
 
 // How many of the six neighbours of h are forest.
 int forestNeighbors(const WorldFrame& f, hexmap::Hex h);

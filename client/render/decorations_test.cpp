@@ -41,7 +41,7 @@ void SetGameTime(state::Game& g, double t) {
 state::Game Surrounded(const char* terrain, int forest) {
   state::Game g = WorldOf({{{0, 0}, terrain}});
   for (int i = 0; i < 6; ++i)
-    g.Tiles[acrossEdge({0, 0}, i)] = types::Terrain{i < forest ? "Forest" : "Meadow"};
+    g.SetTile(acrossEdge({0, 0}, i), types::Terrain{i < forest ? "Forest" : "Meadow"});
   return g;
 }
 
@@ -56,22 +56,15 @@ class DecorationsTest : public platform::testing::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    SetReducedDetail(false);
     // Storms would lay puddles on the meadows of tests about other things.
-    SetWeatherEnabled(false);
+    fx_.Weather = false;
     art_.Add("objects/tree3d.png", 32, 64, kTreeArt);
     art_.Add("objects/cactus1.png", 16, 32, kCactusArt);
     sprites_ = art_.Store();
   }
-  void TearDown() override {
-    SetReducedDetail(false);
-    SetWeatherEnabled(true);
-    HeadlessTest::TearDown();
-  }
-
   std::vector<uint8_t> Draw(const state::Game& g, const Camera& cam, hexmap::Hex h) {
     platform::Image img = platform::Image::New(cam.ScreenW, cam.ScreenH);
-    drawDecoration(WorldFrame(img, g, cam, sprites_), h, g.Tiles.at(h).Name);
+    drawDecoration(WorldFrame(img, g, cam, sprites_, fx_), h, g.GroundAt(h));
     return img.ReadPixels();
   }
 
@@ -90,6 +83,7 @@ class DecorationsTest : public platform::testing::HeadlessTest {
 
   testing::PlainArt art_;
   Sprites sprites_;
+  Effects fx_;
 };
 
 TEST_F(DecorationsTest, TreeCountsFollowTheServerCountAndTheForestAround) {
@@ -112,11 +106,11 @@ TEST_F(DecorationsTest, TreeCountsFollowTheServerCountAndTheForestAround) {
   };
   platform::Image none;
   for (const Case& c : cases) {
-    SetReducedDetail(c.reduced);
+    fx_.ReducedDetail = c.reduced;
     state::Game g = Surrounded("Forest", c.forest);
     g.Trees[{0, 0}] = c.trees;
     const Camera cam = CameraAt(c.hs);
-    const WorldFrame f(none, g, cam, sprites_);
+    const WorldFrame f(none, g, cam, sprites_, fx_);
     EXPECT_EQ(forestNeighbors(f, {0, 0}), c.forest);
     EXPECT_EQ(treesShown(f, {0, 0}), c.want)
         << c.trees << " trees, " << c.forest << " forest around, hex size " << c.hs
@@ -127,7 +121,7 @@ TEST_F(DecorationsTest, TreeCountsFollowTheServerCountAndTheForestAround) {
 TEST_F(DecorationsTest, ABareForestHexInsideTheForestShowsItsFirstTree) {
   const double hs = 40;
   const Camera cam = CameraAt(hs, 300, 300);
-  SetReducedDetail(true);  // no sway and no leaf: the tree stands upright
+  fx_.ReducedDetail = true;  // no sway and no leaf: the tree stands upright
   state::Game inside = Surrounded("Forest", 6);
   const auto px = Draw(inside, cam, {0, 0});
   const uint32_t s = hashHex({0, 0}) * 0x9e3779b1u;
@@ -144,7 +138,7 @@ TEST_F(DecorationsTest, ABareForestHexInsideTheForestShowsItsFirstTree) {
   // Trees need their picture.
   Sprites bare;
   platform::Image img = platform::Image::New(300, 300);
-  drawDecoration(WorldFrame(img, inside, cam, bare), {0, 0}, "Forest");
+  drawDecoration(WorldFrame(img, inside, cam, bare, fx_), {0, 0}, state::Ground::Forest);
   EXPECT_EQ(Opaque(img.ReadPixels()), 0);
 }
 
@@ -152,11 +146,11 @@ TEST_F(DecorationsTest, TreesSwayAndLeavesFallOnlyWithFullDetail) {
   // Four trees on a hex without a leaf (hash not divisible by three).
   const hexmap::Hex trees = HexWhere([](uint32_t m) { return m % 3 != 0; });
   state::Game g = WorldOf({{trees, "Forest"}});
-  for (int i = 0; i < 6; ++i) g.Tiles[acrossEdge(trees, i)] = types::Terrain{"Forest"};
+  for (int i = 0; i < 6; ++i) g.SetTile(acrossEdge(trees, i), types::Terrain{"Forest"});
   g.Trees[trees] = 12;
   // A bare hex at the forest's edge with a leaf: nothing else moves there.
   const hexmap::Hex leafy = HexWhere([](uint32_t m) { return m % 3 == 0; });
-  g.Tiles[leafy] = types::Terrain{"Forest"};
+  g.SetTile(leafy, types::Terrain{"Forest"});
   const double hs = 80;
   auto at = [&](hexmap::Hex h, double t) {
     Camera cam = CameraAt(hs, 400, 400);
@@ -175,13 +169,13 @@ TEST_F(DecorationsTest, TreesSwayAndLeavesFallOnlyWithFullDetail) {
   EXPECT_GT(Count(at(leafy, mid), leaf, 2), 0);
   EXPECT_NE(at(leafy, mid), at(leafy, mid + 1));
 
-  SetReducedDetail(true);
+  fx_.ReducedDetail = true;
   EXPECT_EQ(at(trees, 10), at(trees, 11.3));
   EXPECT_EQ(Opaque(at(leafy, mid)), 0);
 }
 
 TEST_F(DecorationsTest, AFelledTreeFallsForEightTenthsOfASecond) {
-  SetReducedDetail(true);                   // only the falling tree moves
+  fx_.ReducedDetail = true;                 // only the falling tree moves
   state::Game g = Surrounded("Forest", 0);  // no standing tree
   g.Fells[{0, 0}] = 20;
   const double hs = 40;
@@ -240,9 +234,9 @@ TEST_F(DecorationsTest, MeadowsGrowGrassOrFlowersByTheirHash) {
     if (!c.grass && !c.flowers) {
       EXPECT_EQ(Opaque(px), 0) << c.what;
     }
-    SetReducedDetail(true);
+    fx_.ReducedDetail = true;
     EXPECT_EQ(Opaque(Draw(g, cam, h)), 0) << c.what << ", reduced";
-    SetReducedDetail(false);
+    fx_.ReducedDetail = false;
   }
 }
 
@@ -268,16 +262,16 @@ TEST_F(DecorationsTest, FirefliesNeedTheNightAndPuddlesTheRain) {
   EXPECT_EQ(fireflies(Draw(g, cam, h)), 0);
   SetGameTime(g, 300 + 80);  // less than a quarter dark is not night enough
   EXPECT_EQ(fireflies(Draw(g, cam, h)), 0);
-  SetReducedDetail(true);
+  fx_.ReducedDetail = true;
   SetGameTime(g, 600);
   EXPECT_EQ(fireflies(Draw(g, cam, h)), 0);
-  SetReducedDetail(false);
+  fx_.ReducedDetail = false;
 
   // After a storm, by day, the puddle lies where the hash puts it, in its
   // colour as written at the strength of the wetness.
-  SetWeatherEnabled(true);
+  fx_.Weather = true;
   double t = 1000;
-  while (Wetness(t) < 0.6 || Nightness(t) > 0.2) t += 1;
+  while (Wetness(t, true) < 0.6 || Nightness(t) > 0.2) t += 1;
   SetGameTime(g, t);
   const uint32_t m = hashHex(h);
   const double cy = cam.Layout().ToPixel(h).Y - 0.2 * hs;
@@ -285,10 +279,10 @@ TEST_F(DecorationsTest, FirefliesNeedTheNightAndPuddlesTheRain) {
   const double y = cy + (jitter(29 * m + 4) - 0.3) * 0.4 * hs;
   const auto px = Draw(g, cam, h);
   const auto puddle = At(px, 300, int(x + 0.18 * hs), int(y));
-  EXPECT_NEAR(puddle.a, int(95 * Wetness(t)), 3);
+  EXPECT_NEAR(puddle.a, int(95 * Wetness(t, true)), 3);
   EXPECT_NEAR(puddle.b, 214, 4);
   EXPECT_EQ(fireflies(px), 0);
-  SetWeatherEnabled(false);
+  fx_.Weather = false;
   EXPECT_EQ(At(Draw(g, cam, h), 300, int(x + 0.18 * hs), int(y)).a, 0);
 }
 

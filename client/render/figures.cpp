@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/render/buildings.h"
 #include "client/render/decorations.h"
 #include "client/render/goods_icons.h"
 #include "client/render/hash.h"
 #include "client/render/palette.h"
 #include "client/render/settler_tools.h"
 #include "client/render/water.h"
+#include "client/state/buildings.h"
 #include "platform/vector.h"
 
 namespace render {
 
 hexmap::Point interpPixel(const hexmap::Layout& l, const state::FracHex& p) {
-  return {(sqrt3 * p.Q + sqrt3 / 2 * p.R) * l.Size + l.OriginX, 1.5 * p.R * l.Size + l.OriginY};
+  return l.ToPixel(p.Q, p.R);
 }
 
 void drawPicture(platform::Image& dst, const platform::Image& img, double cx, double baseY,
@@ -40,12 +40,6 @@ hexmap::Point settlerOffset(const std::string& id) {
 
 namespace {
 
-const protocol::Building* workplaceOf(const state::Game& g, const protocol::Settler& s) {
-  if (s.BuildingID.empty()) return nullptr;
-  auto it = g.Buildings.find(s.BuildingID);
-  return it == g.Buildings.end() ? nullptr : &it->second;
-}
-
 // The tool a standing settler works with, in the hand at (hx, hy). Workers of
 // most kinds work away from their workplace; the sawyer saws inside as well.
 void drawWork(const WorldFrame& f, const protocol::Settler& s, double px, double baseY,
@@ -61,7 +55,7 @@ void drawWork(const WorldFrame& f, const protocol::Settler& s, double px, double
     drawWaitingGesture(f.dst, px, baseY, targetH, t);
     return;
   }
-  const protocol::Building* b = workplaceOf(f.g, s);
+  const protocol::Building* b = state::Workplace(f.g, s);
   if (!b) return;
   const bool out = s.Hex != b->Hex;
   const double hy = baseY - 0.3 * targetH, hx = px + 0.22 * targetH;
@@ -96,12 +90,6 @@ void drawWork(const WorldFrame& f, const protocol::Settler& s, double px, double
 
 }  // namespace
 
-bool workerStarved(const state::Game& g, const protocol::Settler& s) {
-  if (s.Role != protocol::RoleWorker || g.Moving(s.ID)) return false;
-  const protocol::Building* b = workplaceOf(g, s);
-  return b && s.Hex == b->Hex && buildingStarved(*b);
-}
-
 void drawSettler(const WorldFrame& f, const protocol::Settler& s) {
   const state::Game& g = f.g;
   const double size = f.l.Size;
@@ -109,7 +97,7 @@ void drawSettler(const WorldFrame& f, const protocol::Settler& s) {
   const hexmap::Point off = settlerOffset(s.ID);
   const double idPhase = (hashStr(s.ID) % 628) / 100.0;
   const bool moving = g.Moving(s.ID);
-  const bool starved = workerStarved(g, s);
+  const bool starved = state::WorkerStarved(g, s);
   double px = p.X + off.X * size;
   // A builder steps to and fro beside his site, and a worker without input
   // paces in front of his workplace.

@@ -18,10 +18,6 @@ void drawSettler(const WorldFrame& f, const protocol::Settler& s);
 // sharing a hex stand apart.
 hexmap::Point settlerOffset(const std::string& id);
 
-// A worker at its workplace's anchor hex, not walking, while the workplace
-// lacks its input: it paces and waits instead of working.
-bool workerStarved(const state::Game& g, const protocol::Settler& s);
-
 // Where an entity at the fractional axial position p is drawn now.
 hexmap::Point interpPixel(const hexmap::Layout& l, const state::FracHex& p);
 

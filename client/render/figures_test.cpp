@@ -14,6 +14,7 @@
 #include "client/render/settler_tools.h"
 #include "client/render/testing/plain_art.h"
 #include "client/render/testing/test_world.h"
+#include "client/state/buildings.h"
 #include "platform/testing/headless_fixture.h"
 
 namespace render {
@@ -81,7 +82,6 @@ class FiguresTest : public platform::testing::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    SetReducedDetail(false);
     art_.Add("objects/settler.png", kArtW, kArtH,
              [](int x, int) { return x < kArtW / 2 ? kLeftHalf : kRightHalf; });
     sprites_ = art_.Store();
@@ -315,7 +315,7 @@ TEST_F(FiguresTest, AWorkerOfAStarvedWorkplacePacesUnderAWaitingBubble) {
     ASSERT_GT(b.Type.Props().ConsumeAmount, 0) << kind;
     g.Buildings[b.ID] = b;
     const protocol::Settler at = SettlerOf("s1", "Worker", {0, 0}, "w");
-    EXPECT_TRUE(workerStarved(g, at)) << kind;
+    EXPECT_TRUE(state::WorkerStarved(g, at)) << kind;
     const hexmap::Point off = settlerOffset("s1");
     const double targetH = 1.2 * kHs;
     const double baseY = 150 - 0.2 * kHs + off.Y * kHs + 0.32 * kHs;
@@ -341,18 +341,18 @@ TEST_F(FiguresTest, AWorkerOfAStarvedWorkplacePacesUnderAWaitingBubble) {
     // One hex away the worker is not waiting: a bakery worker shows nothing
     // special there, a sawyer saws.
     const protocol::Settler away = SettlerOf("s1", "Worker", {1, 0}, "w");
-    EXPECT_FALSE(workerStarved(g, away)) << kind;
+    EXPECT_FALSE(state::WorkerStarved(g, away)) << kind;
     const auto outside = Draw(g, away);
     EXPECT_TRUE(BoxOf(outside, white, 2).Empty()) << kind;
     EXPECT_EQ(CountHue(outside, saw, 200, 4) > 3, std::string(kind) == "Sawmill") << kind;
     // With its input in stock the workplace works again (and the world frame
     // hides a baker indoors).
     g.Buildings["w"].Input = 10;
-    EXPECT_FALSE(workerStarved(g, at)) << kind;
+    EXPECT_FALSE(state::WorkerStarved(g, at)) << kind;
     g.Buildings["w"].Input = 0;
     // A worker walking onto its starved workplace does not wait yet.
     g.Movements["s1"] = {{1, 0}, {0, 0}, 0, 10};
-    EXPECT_FALSE(workerStarved(g, at)) << kind;
+    EXPECT_FALSE(state::WorkerStarved(g, at)) << kind;
   }
 }
 

@@ -59,10 +59,9 @@ TEST(BridgeDirection, FollowsTheRoadAcrossIt) {
     std::vector<hexmap::Hex> path;
     double angle;
   };
-  for (const Case& c : {Case{{{-1, 0}, {0, 0}, {1, 0}}, 0.0},
-                        Case{{{1, 0}, {0, 0}, {-1, 0}}, M_PI},
-                        Case{{{0, 0}, {0, 1}}, std::atan2(1.5, sqrt3 / 2)},
-                        Case{{{0, -1}, {0, 0}, {0, 1}}, std::atan2(3.0, sqrt3)}}) {
+  for (const Case& c : {Case{{{-1, 0}, {0, 0}, {1, 0}}, 0.0}, Case{{{1, 0}, {0, 0}, {-1, 0}}, M_PI},
+                        Case{{{0, 0}, {0, 1}}, std::atan2(1.5, hexmap::Sqrt3 / 2)},
+                        Case{{{0, -1}, {0, 0}, {0, 1}}, std::atan2(3.0, hexmap::Sqrt3)}}) {
     state::Game g;
     g.Roads["p1"] = {c.path};
     const auto [angle, found] = bridgeCrossAngle(g, l, {0, 0});

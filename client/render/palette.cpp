@@ -8,17 +8,6 @@ namespace {
 
 using Entry = std::pair<std::string_view, platform::Color>;
 
-constexpr std::array<Entry, 8> terrainColors{{
-    {"Meadow", {96, 168, 76, 255}},
-    {"Forest", {44, 110, 56, 255}},
-    {"Field", {198, 166, 78, 255}},
-    {"Hills", {150, 140, 96, 255}},
-    {"Mountains", {130, 128, 126, 255}},
-    {"HighMountains", {200, 200, 205, 255}},
-    {"Desert", {227, 202, 110, 255}},
-    {"Water", {64, 124, 196, 255}},
-}};
-
 constexpr std::array<Entry, 9> resourceColors{{
     {"Wood", {120, 80, 40, 255}},
     {"Planks", {205, 170, 110, 255}},
@@ -50,8 +39,30 @@ platform::Color lookup(const std::array<Entry, N>& table, std::string_view name,
 
 }  // namespace
 
-platform::Color TerrainColor(std::string_view t) {
-  return lookup(terrainColors, t, {255, 0, 255, 255});
+platform::Color TerrainColor(state::Ground g) {
+  using state::Ground;
+  switch (g) {
+    case Ground::Meadow:
+      return {96, 168, 76, 255};
+    case Ground::Forest:
+      return {44, 110, 56, 255};
+    case Ground::Field:
+      return {198, 166, 78, 255};
+    case Ground::Hills:
+      return {150, 140, 96, 255};
+    case Ground::Mountains:
+      return {130, 128, 126, 255};
+    case Ground::HighMountains:
+      return {200, 200, 205, 255};
+    case Ground::Desert:
+      return {227, 202, 110, 255};
+    case Ground::Water:
+      return {64, 124, 196, 255};
+    case Ground::None:
+    case Ground::Other:
+      break;
+  }
+  return {255, 0, 255, 255};
 }
 
 platform::Color ResourceColor(std::string_view r) {

@@ -4,13 +4,15 @@
 
 #include <string_view>
 
+#include "client/state/ground.h"
 #include "platform/color.h"
 
 namespace render {
 
 constexpr int NumPlayerColors = 6;
 
-platform::Color TerrainColor(std::string_view terrain);
+// The colour of a ground; magenta for a terrain this build does not know.
+platform::Color TerrainColor(state::Ground g);
 platform::Color ResourceColor(std::string_view resource);
 // PlayerColor of a palette index; grey outside the palette.
 platform::Color PlayerColor(int index);

@@ -13,8 +13,6 @@
 namespace render {
 namespace {
 
-bool reducedDetail = false;
-
 struct Variation {
   double bri, warm;
 };
@@ -25,9 +23,6 @@ Variation variationOf(hexmap::Hex h) {
 }
 
 }  // namespace
-
-void SetReducedDetail(bool on) { reducedDetail = on; }
-bool ReducedDetail() { return reducedDetail; }
 
 platform::Color varyColor(platform::Color c, hexmap::Hex h) {
   const Variation v = variationOf(h);
@@ -59,17 +54,8 @@ platform::Color ownerColor(const state::Game& g, const std::string& ownerID) {
   return p == g.Players.end() ? PlayerColor(-1) : PlayerColor(p->second.Color);
 }
 
-double elevationOf(std::string_view t) {
-  if (t == "Water") return 0;
-  if (t == "Hills") return 0.44;
-  if (t == "Mountains") return 0.78;
-  if (t == "HighMountains") return 1.2;
-  return 0.2;
-}
-
 double liftOf(const state::Game& g, hexmap::Hex h, double hexSize) {
-  auto it = g.Tiles.find(h);
-  return elevationOf(it == g.Tiles.end() ? std::string_view{} : it->second.Name) * hexSize;
+  return elevationOf(g.GroundAt(h)) * hexSize;
 }
 
 void fillHex(platform::Image& dst, const hexmap::Layout& l, hexmap::Hex h, platform::Color c) {

@@ -5,7 +5,6 @@
 // switches. Everything here runs on the frame-loop thread only.
 
 #include <array>
-#include <string_view>
 #include <vector>
 
 #include "client/render/camera.h"
@@ -23,20 +22,25 @@ constexpr double sunDX = -0.55, sunDY = -0.83;
 
 // Neighbour across edge i, the edge from corner i to corner i + 1 of the
 // pointy-top layout: right, lower right, lower left, left, upper left, upper right.
-constexpr std::array<hexmap::Hex, 6> edgeDirs{
-    {{1, 0}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, -1}}};
+constexpr std::array<hexmap::Hex, 6> edgeDirs{{{1, 0}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}, {1, -1}}};
 
 inline hexmap::Hex acrossEdge(hexmap::Hex h, int i) {
   return {h.Q + edgeDirs[size_t(i)].Q, h.R + edgeDirs[size_t(i)].R};
 }
 
-// The reduced-effects switch of the settings; the scene sets it.
-void SetReducedDetail(bool on);
-bool ReducedDetail();
+// The effect switches of the settings, which the scene's renderer holds.
+// With the weather off there is no storm, rain or cloud shadow, while day
+// and night go on; reduced detail draws every zoom as a far one does.
+struct Effects {
+  bool Weather = true;
+  bool ReducedDetail = false;
+};
 
 // Close-up detail (seams, foam, fish, ripples, small props) is skipped when
 // this is true: small hexes or reduced effects.
-inline bool lodSmall(const Camera& cam) { return cam.HexSize < 34 || ReducedDetail(); }
+inline bool lodSmall(const Camera& cam, bool reducedDetail) {
+  return cam.HexSize < 34 || reducedDetail;
+}
 
 // Colours.
 platform::Color varyColor(platform::Color c, hexmap::Hex h);
@@ -47,9 +51,22 @@ platform::Color lighter(platform::Color c, double f);
 // The palette colour of the player with that ID; grey for an unknown player.
 platform::Color ownerColor(const state::Game& g, const std::string& ownerID);
 
-// elevationOf gives a terrain's lift in hex sizes; unknown and empty names
-// stand like flat land.
-double elevationOf(std::string_view terrain);
+// elevationOf gives a ground's lift in hex sizes; unknown terrains, and the
+// ground off the map, stand like flat land.
+inline double elevationOf(state::Ground g) {
+  switch (g) {
+    case state::Ground::Water:
+      return 0;
+    case state::Ground::Hills:
+      return 0.44;
+    case state::Ground::Mountains:
+      return 0.78;
+    case state::Ground::HighMountains:
+      return 1.2;
+    default:
+      return 0.2;
+  }
+}
 // How far up the top face of hex h is drawn, in pixels.
 double liftOf(const state::Game& g, hexmap::Hex h, double hexSize);
 

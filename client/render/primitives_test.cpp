@@ -55,7 +55,7 @@ TEST(Colours, VariationStaysSmallAndKeepsAlpha) {
 TEST(Palettes, FallbacksAndOwners) {
   EXPECT_EQ(PlayerColor(6), (platform::Color{200, 200, 200, 255}));
   EXPECT_EQ(PlayerColor(-1), (platform::Color{200, 200, 200, 255}));
-  EXPECT_EQ(TerrainColor("Lava"), (platform::Color{255, 0, 255, 255}));
+  EXPECT_EQ(TerrainColor(state::Ground::Other), (platform::Color{255, 0, 255, 255}));
   state::Game g;
   g.Players["p1"].Color = 1;
   EXPECT_EQ(ownerColor(g, "p1"), PlayerColor(1));
@@ -63,10 +63,11 @@ TEST(Palettes, FallbacksAndOwners) {
 }
 
 TEST(Elevation, TableAndLift) {
-  EXPECT_EQ(elevationOf("Water"), 0);
-  EXPECT_EQ(elevationOf("Meadow"), 0.2);
-  EXPECT_EQ(elevationOf(""), 0.2);
-  EXPECT_EQ(elevationOf("HighMountains"), 1.2);
+  EXPECT_EQ(elevationOf(state::Ground::Water), 0);
+  EXPECT_EQ(elevationOf(state::Ground::Meadow), 0.2);
+  EXPECT_EQ(elevationOf(state::Ground::Other), 0.2);
+  EXPECT_EQ(elevationOf(state::Ground::None), 0.2);
+  EXPECT_EQ(elevationOf(state::Ground::HighMountains), 1.2);
   const state::Game g = testing::WorldOf({{{0, 0}, "Hills"}});
   EXPECT_DOUBLE_EQ(liftOf(g, {0, 0}, 50), 22);
   EXPECT_DOUBLE_EQ(liftOf(g, {9, 9}, 50), 10);  // off the map: flat land
@@ -122,9 +123,9 @@ TEST_F(ShapesTest, DiscsAndRingsFromPicturesMatchTheirTessellatedShapes) {
     double cx, cy;
   };
   const Case cases[] = {
-      {1.2, 0, 20.3, 20.6}, {2.6, 0, 31.5, 30.5}, {5.1, 0, 30.25, 29.75}, {7.9, 0, 32, 32},
-      {12, 0, 32, 32},  // tessellated
-      {3.3, 2, 31.7, 32.2}, {9.1, 2, 32, 32}, {17.4, 3, 32.4, 31.6},
+      {1.2, 0, 20.3, 20.6}, {2.6, 0, 31.5, 30.5}, {5.1, 0, 30.25, 29.75},
+      {7.9, 0, 32, 32},     {12, 0, 32, 32},  // tessellated
+      {3.3, 2, 31.7, 32.2}, {9.1, 2, 32, 32},     {17.4, 3, 32.4, 31.6},
       {45, 3, 32, 32},   // tessellated
       {8, 1.3, 32, 32},  // an odd width: tessellated
   };

@@ -50,7 +50,7 @@ constexpr std::array<Pair, 20> buildingObjectFiles{{
 }};
 
 // The windmill is loaded with the building pictures, which it stands in for.
-constexpr std::array<std::string_view, 6> decorationObjects{"tree3d",  "rock3d", "cactus1",
+constexpr std::array<std::string_view, 6> decorationObjects{"tree3d",  "rock3d",  "cactus1",
                                                             "cactus2", "logPile", "log"};
 
 // The picture's colour scaled by how much its surface faces the sun, read from
@@ -127,23 +127,23 @@ Sprites GenerateSprites(const platform::AssetStore& assets) {
   // last.
   for (const Pair& p : terrainTileFiles)
     if (auto img = loadImage(assets, "tiles/" + std::string(p.second) + ".png"))
-      s.terrainTiles[std::string(p.first)].push_back(*img);
+      s.terrainTiles_[size_t(state::GroundOf(p.first))].push_back(*img);
   ensureShadow();
   ensureGlow();
   ensureDotsAndRings();
   for (std::string_view name : decorationObjects) {
     const std::string n(name);
-    if (auto img = loadImage(assets, "objects/" + n + ".png")) s.objects[n] = *img;
+    if (auto img = loadImage(assets, "objects/" + n + ".png")) s.objects_[n] = *img;
   }
-  if (auto img = loadImage(assets, "objects/settler.png")) s.settler = *img;
+  if (auto img = loadImage(assets, "objects/settler.png")) s.settler_ = *img;
   for (int i = 0;; ++i) {
     auto img = loadImage(assets, fmt::format("objects/settler{}.png", i));
     if (!img) break;
-    s.settlers.push_back(*img);
+    s.settlers_.push_back(*img);
   }
   for (std::string_view name : decorationObjects) {
     const std::string n(name);
-    if (auto nm = loadNormalMap(assets, "objects/" + n + "_n.png")) s.normals[n] = *nm;
+    if (auto nm = loadNormalMap(assets, "objects/" + n + "_n.png")) s.normals_[n] = *nm;
   }
   // Building pictures are drawn every frame as they will look once built,
   // relit where they have a normal map, the faint ghost of a site included;
@@ -157,7 +157,7 @@ Sprites GenerateSprites(const platform::AssetStore& assets) {
   std::vector<Pending> pending;
   std::set<std::string_view> tried;
   auto read = [&](const std::string& stem) {
-    if (auto n = loadNormalMap(assets, "objects/" + stem + "_n.png")) s.normals[stem] = *n;
+    if (auto n = loadNormalMap(assets, "objects/" + stem + "_n.png")) s.normals_[stem] = *n;
     if (auto px = decodeFile(assets, "objects/" + stem + ".png"))
       pending.push_back({stem, std::move(*px)});
   };
@@ -170,13 +170,13 @@ Sprites GenerateSprites(const platform::AssetStore& assets) {
   std::map<std::string, platform::Image, std::less<>> byStem;
   auto keep = [&](const std::string& stem, const platform::Image& img) {
     if (stem == "windmill")
-      s.objects[stem] = img;
+      s.objects_[stem] = img;
     else
       byStem[stem] = img;
   };
   std::vector<std::pair<const Pending*, platform::Image>> relit;
   for (const Pending& p : pending) {
-    if (auto normal = s.normals.find(p.stem); normal != s.normals.end()) {
+    if (auto normal = s.normals_.find(p.stem); normal != s.normals_.end()) {
       platform::Image source = platform::Image::New(p.px.w, p.px.h);
       source.WritePixels(p.px.rgba, false);
       (void)s.LitPicture(source, normal->second);
@@ -190,7 +190,7 @@ Sprites GenerateSprites(const platform::AssetStore& assets) {
   // relit copies made from their sources.
   for (const auto& [p, source] : relit) {
     const platform::Image img = platform::Image::FromPixels(p->px.w, p->px.h, p->px.rgba);
-    const platform::Image& normal = s.normals[p->stem];
+    const platform::Image& normal = s.normals_[p->stem];
     auto made = s.lit_.find({&source.region(), &normal.region()});
     if (made != s.lit_.end()) {
       s.lit_[{&img.region(), &normal.region()}] = {img, normal, made->second.lit};
@@ -200,18 +200,18 @@ Sprites GenerateSprites(const platform::AssetStore& assets) {
   }
   for (const Pair& p : buildingObjectFiles)
     if (auto it = byStem.find(p.second); it != byStem.end())
-      s.buildingObj[std::string(p.first)] = it->second;
+      s.buildingObj_[std::string(p.first)] = it->second;
   return s;
 }
 
-platform::Image Sprites::TerrainTile(std::string_view terrain, hexmap::Hex h) const {
-  auto it = terrainTiles.find(terrain);
-  if (it == terrainTiles.end() || it->second.empty()) return {};
-  return it->second[hashHex(h) % it->second.size()];
+platform::Image Sprites::TerrainTile(state::Ground ground, hexmap::Hex h) const {
+  const std::vector<platform::Image>& tiles = terrainTiles_[size_t(ground)];
+  if (tiles.empty()) return {};
+  return tiles[hashHex(h) % tiles.size()];
 }
 
 platform::Image Sprites::BuildingObject(std::string_view t) const {
-  return find(buildingObj, t);
+  return find(buildingObj_, t);
 }
 
 platform::Image Sprites::BuildingAsShown(std::string_view t) const {
@@ -223,27 +223,27 @@ platform::Image Sprites::BuildingAsShown(std::string_view t) const {
 
 platform::Image Sprites::NormalForBuilding(std::string_view t) const {
   const std::string_view stem = stemOf(t);
-  return stem.empty() ? platform::Image() : find(normals, stem);
+  return stem.empty() ? platform::Image() : find(normals_, stem);
 }
 
 platform::Image Sprites::Object(std::string_view name) const {
-  return find(objects, name);
+  return find(objects_, name);
 }
 platform::Image Sprites::NormalObject(std::string_view name) const {
-  return find(normals, name);
+  return find(normals_, name);
 }
 
 platform::Image Sprites::SettlerFor(std::string_view id) const {
-  if (settlers.empty()) return settler;
-  return settlers[hashStr(id) % settlers.size()];
+  if (settlers_.empty()) return settler_;
+  return settlers_[hashStr(id) % settlers_.size()];
 }
 
 const platform::Shader* Sprites::ensureRelightShader() {
-  if (!relightShaderDone) {
-    relightShaderDone = true;
-    if (auto s = platform::Shader::Compile(kRelightSource)) relightShader = *s;
+  if (!relightShaderDone_) {
+    relightShaderDone_ = true;
+    if (auto s = platform::Shader::Compile(kRelightSource)) relightShader_ = *s;
   }
-  return relightShader ? &*relightShader : nullptr;
+  return relightShader_ ? &*relightShader_ : nullptr;
 }
 
 platform::Image Sprites::LitPicture(const platform::Image& albedo, const platform::Image& normal) {

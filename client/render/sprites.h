@@ -4,6 +4,7 @@
 // store. Anything missing is simply absent and its users fall back to vector
 // drawing.
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/state/ground.h"
 #include "common/hex/hex.h"
 #include "platform/asset_store.h"
 #include "platform/image.h"
@@ -21,7 +23,7 @@ namespace render {
 class Sprites {
  public:
   // Returns an empty image (Valid() false) for anything absent.
-  platform::Image TerrainTile(std::string_view terrain, hexmap::Hex h) const;
+  platform::Image TerrainTile(state::Ground ground, hexmap::Hex h) const;
   platform::Image BuildingObject(std::string_view buildingType) const;
   // The picture of a kind as the world shows it finished: relit where it has
   // a normal map. It lies on the atlas page of everything the world draws,
@@ -47,20 +49,21 @@ class Sprites {
   // return false.
   platform::Image LitPicture(const platform::Image& albedo, const platform::Image& normal);
 
-  size_t SettlerVariants() const { return settlers.size(); }
+  size_t SettlerVariants() const { return settlers_.size(); }
 
  private:
   friend Sprites GenerateSprites(const platform::AssetStore& assets);
   const platform::Shader* ensureRelightShader();
 
-  std::map<std::string, std::vector<platform::Image>, std::less<>> terrainTiles;
-  std::map<std::string, platform::Image, std::less<>> buildingObj;
-  std::map<std::string, platform::Image, std::less<>> objects;
-  std::map<std::string, platform::Image, std::less<>> normals;
-  platform::Image settler;
-  std::vector<platform::Image> settlers;
-  std::optional<platform::Shader> relightShader;
-  bool relightShaderDone = false;
+  // By ground: the world frame asks for one per land hex.
+  std::array<std::vector<platform::Image>, state::GroundKinds> terrainTiles_;
+  std::map<std::string, platform::Image, std::less<>> buildingObj_;
+  std::map<std::string, platform::Image, std::less<>> objects_;
+  std::map<std::string, platform::Image, std::less<>> normals_;
+  platform::Image settler_;
+  std::vector<platform::Image> settlers_;
+  std::optional<platform::Shader> relightShader_;
+  bool relightShaderDone_ = false;
   // Relit pictures by the regions of their picture and normal map; each entry
   // holds both, so that no other picture can take over a region's address
   // while its relit picture is kept.

@@ -13,14 +13,14 @@ namespace {
 using SpritesTest = testing::SpritesFixture;
 
 TEST_F(SpritesTest, LookupTables) {
-  EXPECT_FALSE(sprites_.TerrainTile("Field", {3, 4}).Valid());
-  EXPECT_FALSE(sprites_.TerrainTile("Water", {0, 0}).Valid());
-  const platform::Image grass = sprites_.TerrainTile("Meadow", {0, 0});
+  EXPECT_FALSE(sprites_.TerrainTile(state::Ground::Field, {3, 4}).Valid());
+  EXPECT_FALSE(sprites_.TerrainTile(state::Ground::Water, {0, 0}).Valid());
+  const platform::Image grass = sprites_.TerrainTile(state::Ground::Meadow, {0, 0});
   ASSERT_TRUE(grass.Valid());
   EXPECT_EQ(grass.Width(), 120);
   EXPECT_EQ(grass.Height(), 140);
   for (int q = -5; q < 5; ++q)  // one variant: the same texture everywhere
-    EXPECT_EQ(&sprites_.TerrainTile("Meadow", {q, 2 * q}).region(), &grass.region());
+    EXPECT_EQ(&sprites_.TerrainTile(state::Ground::Meadow, {q, 2 * q}).region(), &grass.region());
   EXPECT_TRUE(sprites_.BuildingObject("Headquarters").Valid());
   EXPECT_EQ(&sprites_.BuildingObject("Schloss").region(),
             &sprites_.BuildingObject("Headquarters").region());

@@ -31,23 +31,30 @@ void drawTexture(const WorldFrame& f, const platform::Image& img, hexmap::Hex h,
 
 }  // namespace
 
-Color sideColor(std::string_view t) {
-  if (t == "Hills") return {150, 108, 64, 255};
-  if (t == "Desert") return {200, 168, 96, 255};
-  if (t == "Mountains" || t == "HighMountains") return {142, 142, 152, 255};
-  return {122, 100, 70, 255};
+Color sideColor(state::Ground t) {
+  switch (t) {
+    case state::Ground::Hills:
+      return {150, 108, 64, 255};
+    case state::Ground::Desert:
+      return {200, 168, 96, 255};
+    case state::Ground::Mountains:
+    case state::Ground::HighMountains:
+      return {142, 142, 152, 255};
+    default:
+      return {122, 100, 70, 255};
+  }
 }
 
-void drawTerrain(const WorldFrame& f, hexmap::Hex h, const std::string& t) {
-  if (t == "Water") {
+void drawTerrain(const WorldFrame& f, hexmap::Hex h, state::Ground t) {
+  if (t == state::Ground::Water) {
     drawWater(f, h);
     return;
   }
   drawRaisedTile(f, h, f.sp.TerrainTile(t, h), t, elevationOf(t) * f.hs);
 }
 
-void drawRaisedTile(const WorldFrame& f, hexmap::Hex h, const platform::Image& img,
-                    const std::string& t, double elevPx) {
+void drawRaisedTile(const WorldFrame& f, hexmap::Hex h, const platform::Image& img, state::Ground t,
+                    double elevPx) {
   const auto c = f.l.ToPixel(h);
   const Color top = varyColor(TerrainColor(t), h);
   const auto cs = f.corners(h);
@@ -103,9 +110,9 @@ void drawRaisedTile(const WorldFrame& f, hexmap::Hex h, const platform::Image& i
       isolated = isolated && ne == 0;
     }
     if (!higher) {
-      if (t == "HighMountains" && (isolated || hashHex(h) % 3 == 0))
+      if (t == state::Ground::HighMountains && (isolated || hashHex(h) % 3 == 0))
         drawPeak(f.dst, true, c.X, c.Y - elevPx, f.hs, 1.5 * f.hs);
-      else if (t == "Mountains" && (isolated || hashHex(h) % 4 == 0))
+      else if (t == state::Ground::Mountains && (isolated || hashHex(h) % 4 == 0))
         drawPeak(f.dst, false, c.X, c.Y - elevPx, f.hs, 0.95 * f.hs);
     }
   }
@@ -125,21 +132,23 @@ void drawPeak(platform::Image& dst, bool snow, double cx, double topY, double he
   }
 }
 
-void drawBiomeBlend(const WorldFrame& f, hexmap::Hex h, const std::string& t, double elevPx) {
+void drawBiomeBlend(const WorldFrame& f, hexmap::Hex h, state::Ground t, double elevPx) {
   if (f.small || elevationOf(t) != 0.2) return;
   const auto cs = f.corners(h);
   const auto c = f.l.ToPixel(h);
   for (int i = 0; i < 6; ++i) {
     const hexmap::Hex n = acrossEdge(h, i);
-    const std::string* nt = f.terrainAt(n);
-    if (!nt || *nt == t || *nt == "Water" || elevationOf(*nt) != 0.2) continue;
-    const Color cn = varyColor(TerrainColor(*nt), n);
+    const state::Ground nt = f.groundAt(n);
+    if (nt == state::Ground::None || nt == t || nt == state::Ground::Water ||
+        elevationOf(nt) != 0.2)
+      continue;
+    const Color cn = varyColor(TerrainColor(nt), n);
     strokeEdgeInset(f.dst, cs, c, elevPx, i, 0.05, scaleAlpha(cn, 95), 0.15 * f.hs);
     strokeEdgeInset(f.dst, cs, c, elevPx, i, 0.16, scaleAlpha(cn, 42), 0.17 * f.hs);
   }
 }
 
-void drawEdgeAO(const WorldFrame& f, hexmap::Hex h, const std::string& t, double elevPx) {
+void drawEdgeAO(const WorldFrame& f, hexmap::Hex h, state::Ground t, double elevPx) {
   if (f.small) return;
   const double e = elevationOf(t);
   const auto cs = f.corners(h);

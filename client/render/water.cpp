@@ -80,7 +80,9 @@ bool drawWaterShader(const WorldFrame& f, hexmap::Hex h) {
   if (!shader) return false;
   const auto c = f.l.ToPixel(h);
   const auto cs = f.corners(h);
-  const double wx = sqrt3 * double(h.Q) + sqrt3 / 2 * double(h.R), wy = 1.5 * double(h.R);
+  // The hex's centre in the world, for a hex of size 1 at the origin.
+  const hexmap::Point world = hexmap::Layout{1, 0, 0}.ToPixel(h);
+  const double wx = world.X, wy = world.Y;
   const double t = f.g.AnimTime;
   // Whole turns off the phases at the hex's centre, the same for all its
   // corners, keep them small enough for single floats in long games; what
@@ -150,8 +152,8 @@ void drawJumpingFish(const WorldFrame& f, hexmap::Hex h, double cx, double cy) {
   }
 }
 
-void drawShore(const WorldFrame& f, hexmap::Hex h, const std::string& t, double elevPx) {
-  if (t == "Water" || f.small) return;
+void drawShore(const WorldFrame& f, hexmap::Hex h, state::Ground t, double elevPx) {
+  if (t == state::Ground::Water || f.small) return;
   const auto cs = f.corners(h);
   const auto c = f.l.ToPixel(h);
   const double phase = (hashHex(h) % 628) / 100.0;
@@ -167,8 +169,7 @@ void drawShore(const WorldFrame& f, hexmap::Hex h, const std::string& t, double 
 int waterSide(const state::Game& g, hexmap::Hex h, const hexmap::Layout& l) {
   for (int d = 0; d < 6; ++d) {
     const hexmap::Hex n = h.Neighbor(d);
-    auto it = g.Tiles.find(n);
-    if (it == g.Tiles.end() || it->second.Name != "Water") continue;
+    if (g.GroundAt(n) != state::Ground::Water) continue;
     return l.ToPixel(n).X < l.ToPixel(h).X ? -1 : 1;
   }
   return 1;

@@ -4,8 +4,6 @@
 // the odd jumping fish, and the shore decoration that land hexes draw along
 // their edges toward water.
 
-#include <string>
-
 #include "client/render/world_frame.h"
 #include "platform/shader.h"
 
@@ -25,7 +23,7 @@ bool drawWaterShader(const WorldFrame& f, hexmap::Hex h);
 const platform::Shader* ensureWaterShader();
 void drawJumpingFish(const WorldFrame& f, hexmap::Hex h, double cx, double cy);
 // drawShore draws the sand rim and foam on the edges of land hex h that face water.
-void drawShore(const WorldFrame& f, hexmap::Hex h, const std::string& t, double elevPx);
+void drawShore(const WorldFrame& f, hexmap::Hex h, state::Ground t, double elevPx);
 // waterSide tells on which side of h the water lies: -1 west, +1 east (also
 // when no neighbour is water).
 int waterSide(const state::Game& g, hexmap::Hex h, const hexmap::Layout& l);

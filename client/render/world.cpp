@@ -15,123 +15,23 @@
 #include "client/render/terrain.h"
 #include "client/render/water.h"
 #include "client/render/world_frame.h"
+#include "client/state/buildings.h"
 #include "platform/vector.h"
 
 namespace render {
 namespace {
 
-// Kept between frames; everything here belongs to the frame-loop thread.
-std::vector<hexmap::Hex> sortedTilesCache;
-std::vector<DrawItem> itemScratch;
-GroundMarks groundMarks;
-
-struct VisibleTile {
-  hexmap::Hex h;
-  const std::string* terrain;
-  double elevation;
-};
-std::vector<VisibleTile> visibleTiles;
-
-// Footprint hexes of the frame's buildings, each with its building's front y,
-// and each building's own front y in the order of the building table.
-std::unordered_map<hexmap::Hex, double> footprintFrontY;
-std::vector<double> buildingFrontY;
-
-bool indoorType(const types::BuildingType& t) {
-  return t == "Mill" || t == "Bakery" || t == "Butcher";
-}
-
-// A worker at work inside a mill, bakery or butcher is not seen; one whose
-// workplace lacks its input waits outside.
-bool hiddenIndoors(const state::Game& g, const protocol::Settler& s) {
-  if (s.Role != protocol::RoleWorker || s.BuildingID.empty()) return false;
-  auto it = g.Buildings.find(s.BuildingID);
-  if (it == g.Buildings.end()) return false;
-  const protocol::Building& b = it->second;
-  return indoorType(b.Type) && s.Hex == b.Hex && !buildingStarved(b);
-}
-
-// collectVisibleTiles lists the visible tiles in tile order with their terrain.
-// A cached order that no longer matches the tiles is rebuilt.
-void collectVisibleTiles(const WorldFrame& f) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    visibleTiles.clear();
-    bool stale = false;
-    for (hexmap::Hex h : sortedTiles(f.g)) {
-      auto it = f.g.Tiles.find(h);
-      if (it == f.g.Tiles.end()) {
-        stale = true;
-        break;
-      }
-      if (f.visible(f.l.ToPixel(h)))
-        visibleTiles.push_back({h, &it->second.Name, elevationOf(it->second.Name)});
-    }
-    if (!stale) return;
-    sortedTilesCache.clear();
-  }
-}
-
-void collectItems(const WorldFrame& f, std::vector<DrawItem>& items) {
-  const state::Game& g = f.g;
-  items.clear();
-  footprintFrontY.clear();
-  buildingFrontY.clear();
-  for (const auto& [id, b] : g.Buildings) {
-    // The footprint's last row lies in front; walking the square rather than
-    // listing its hexes keeps the frame free of allocations.
-    const int side = footprintSide(b);
-    const double front = f.l.ToPixel(b.Hex.Add({0, side - 1})).Y;
-    for (int dq = 0; dq < side; ++dq)
-      for (int dr = 0; dr < side; ++dr) footprintFrontY[b.Hex.Add({dq, dr})] = front;
-    buildingFrontY.push_back(front);
-  }
-  for (const VisibleTile& t : visibleTiles)
-    if (t.elevation > 0.2)
-      items.push_back(
-          {f.l.ToPixel(t.h).Y, 0, hashHex(t.h), DrawItem::Kind::Terrain, t.h, t.terrain});
-  for (const VisibleTile& t : visibleTiles)
-    if (!footprintFrontY.count(t.h))
-      items.push_back(
-          {f.l.ToPixel(t.h).Y, 2, hashHex(t.h), DrawItem::Kind::Decoration, t.h, t.terrain});
-  size_t nth = 0;
-  for (const auto& [id, b] : g.Buildings) {
-    const double front = buildingFrontY[nth++];
-    if (f.visible(f.l.ToPixel(b.Hex)))
-      items.push_back({front, 1, hashStr(id), DrawItem::Kind::Building, b.Hex, &b});
-  }
-  for (const auto& [id, a] : g.Animals) {
-    const hexmap::Point p = f.l.ToPixel(a.Hex);
-    if (f.visible(p)) items.push_back({p.Y, 3, hashStr(id), DrawItem::Kind::Animal, a.Hex, &a});
-  }
-  for (const auto& [id, s] : g.Settlers) {
-    if (hiddenIndoors(g, s)) continue;
-    const hexmap::Point p = interpPixel(f.l, g.SettlerPos(s));
-    if (!f.visible(p)) continue;
-    double y = p.Y;
-    // On a building's footprint a settler sorts just in front of the
-    // building, so the building it stands at never hides it.
-    if (auto fy = footprintFrontY.find(s.Hex); fy != footprintFrontY.end() && y < fy->second + 0.5)
-      y = fy->second + 0.5;
-    items.push_back({y, 4, hashStr(id), DrawItem::Kind::Settler, s.Hex, &s});
-  }
-  for (const auto& [id, d] : g.Donkeys) {
-    const hexmap::Point p = interpPixel(f.l, g.DonkeyPos(d));
-    if (f.visible(p)) items.push_back({p.Y, 4, hashStr(id), DrawItem::Kind::Donkey, d.Hex, &d});
-  }
-  SortItems(items);
-}
-
-void drawItem(const WorldFrame& f, const DrawItem& it) {
+void drawItem(const WorldFrame& f, const GroundMarks& marks, const DrawItem& it) {
   switch (it.kind) {
     case DrawItem::Kind::Terrain: {
-      drawTerrain(f, it.hex, *static_cast<const std::string*>(it.entity));
+      drawTerrain(f, it.hex, it.ground);
       // Roads and flags on raised ground go on its top face, which would
       // otherwise cover them.
-      drawRaisedOverlays(f, groundMarks, it.hex);
+      drawRaisedOverlays(f, marks, it.hex);
       break;
     }
     case DrawItem::Kind::Decoration:
-      drawDecoration(f, it.hex, *static_cast<const std::string*>(it.entity));
+      drawDecoration(f, it.hex, it.ground);
       break;
     case DrawItem::Kind::Building:
       drawBuilding(f, *static_cast<const protocol::Building*>(it.entity));
@@ -156,14 +56,80 @@ void drawHoverOutline(const WorldFrame& f, hexmap::Hex hover) {
 
 }  // namespace
 
-const std::vector<hexmap::Hex>& sortedTiles(const state::Game& g) {
-  if (sortedTilesCache.empty() || sortedTilesCache.size() != g.Tiles.size()) {
-    sortedTilesCache.clear();
-    for (const auto& [h, t] : g.Tiles) sortedTilesCache.push_back(h);
-    std::sort(sortedTilesCache.begin(), sortedTilesCache.end(),
+const std::vector<hexmap::Hex>& Renderer::SortedTiles(const state::Game& g) {
+  if (sortedRevision_ != g.TileRevision()) {
+    sortedRevision_ = g.TileRevision();
+    sortedTiles_.clear();
+    for (const auto& [h, t] : g.Tiles) sortedTiles_.push_back(h);
+    std::sort(sortedTiles_.begin(), sortedTiles_.end(),
               [](hexmap::Hex a, hexmap::Hex b) { return a.R != b.R ? a.R < b.R : a.Q < b.Q; });
   }
-  return sortedTilesCache;
+  return sortedTiles_;
+}
+
+void Renderer::collectVisibleTiles(const WorldFrame& f) {
+  visibleTiles_.clear();
+  for (hexmap::Hex h : SortedTiles(f.g)) {
+    if (!f.visible(f.l.ToPixel(h))) continue;
+    const state::Ground ground = f.g.GroundAt(h);
+    visibleTiles_.push_back({h, ground, elevationOf(ground)});
+  }
+}
+
+void Renderer::collectItems(const WorldFrame& f, std::vector<DrawItem>& items) {
+  const state::Game& g = f.g;
+  items.clear();
+  footprintFrontY_.clear();
+  buildingFrontY_.clear();
+  for (const auto& [id, b] : g.Buildings) {
+    // The footprint's last row lies in front; walking the square rather than
+    // listing its hexes keeps the frame free of allocations.
+    const int side = state::FootprintSide(b.Type);
+    const double front = f.l.ToPixel(b.Hex.Add({0, side - 1})).Y;
+    for (int dq = 0; dq < side; ++dq)
+      for (int dr = 0; dr < side; ++dr) footprintFrontY_[b.Hex.Add({dq, dr})] = front;
+    buildingFrontY_.push_back(front);
+  }
+  for (const VisibleTile& t : visibleTiles_)
+    if (t.elevation > 0.2)
+      items.push_back(
+          {f.l.ToPixel(t.h).Y, 0, hashHex(t.h), DrawItem::Kind::Terrain, t.ground, t.h});
+  for (const VisibleTile& t : visibleTiles_)
+    if (!footprintFrontY_.count(t.h))
+      items.push_back(
+          {f.l.ToPixel(t.h).Y, 2, hashHex(t.h), DrawItem::Kind::Decoration, t.ground, t.h});
+  size_t nth = 0;
+  for (const auto& [id, b] : g.Buildings) {
+    const double front = buildingFrontY_[nth++];
+    if (f.visible(f.l.ToPixel(b.Hex)))
+      items.push_back(
+          {front, 1, hashStr(id), DrawItem::Kind::Building, state::Ground::None, b.Hex, &b});
+  }
+  for (const auto& [id, a] : g.Animals) {
+    const hexmap::Point p = f.l.ToPixel(a.Hex);
+    if (f.visible(p))
+      items.push_back(
+          {p.Y, 3, hashStr(id), DrawItem::Kind::Animal, state::Ground::None, a.Hex, &a});
+  }
+  for (const auto& [id, s] : g.Settlers) {
+    if (state::WorkerIndoors(g, s)) continue;
+    const hexmap::Point p = interpPixel(f.l, g.SettlerPos(s));
+    if (!f.visible(p)) continue;
+    double y = p.Y;
+    // On a building's footprint a settler sorts just in front of the
+    // building, so the building it stands at never hides it.
+    if (auto fy = footprintFrontY_.find(s.Hex);
+        fy != footprintFrontY_.end() && y < fy->second + 0.5)
+      y = fy->second + 0.5;
+    items.push_back({y, 4, hashStr(id), DrawItem::Kind::Settler, state::Ground::None, s.Hex, &s});
+  }
+  for (const auto& [id, d] : g.Donkeys) {
+    const hexmap::Point p = interpPixel(f.l, g.DonkeyPos(d));
+    if (f.visible(p))
+      items.push_back(
+          {p.Y, 4, hashStr(id), DrawItem::Kind::Donkey, state::Ground::None, d.Hex, &d});
+  }
+  SortItems(items);
 }
 
 void SortItems(std::vector<DrawItem>& items) {
@@ -174,56 +140,56 @@ void SortItems(std::vector<DrawItem>& items) {
   });
 }
 
-void CollectItems(const state::Game& g, const Camera& cam, std::vector<DrawItem>& items) {
+void Renderer::CollectItems(const state::Game& g, const Camera& cam, std::vector<DrawItem>& items) {
   platform::Image none;
   Sprites noSprites;
-  const WorldFrame f(none, g, cam, noSprites);
+  const WorldFrame f(none, g, cam, noSprites, Fx);
   collectVisibleTiles(f);
   collectItems(f, items);
 }
 
-void DrawWorld(platform::Image& dst, const state::Game& g, const Camera& cam, Sprites& sp,
-               hexmap::Hex hover, bool hasHover, bool showGrid) {
-  const WorldFrame f(dst, g, cam, sp, showGrid);
+void Renderer::DrawWorld(platform::Image& dst, const state::Game& g, const Camera& cam, Sprites& sp,
+                         hexmap::Hex hover, bool hasHover, bool showGrid) {
+  const WorldFrame f(dst, g, cam, sp, Fx, showGrid);
   collectVisibleTiles(f);
-  groundMarks.Build(g);
+  groundMarks_.Build(g);
 
   // The flat ground, under the shadows of the clouds. Water lies lowest and
   // nothing of the land reaches into a water hex, so all water goes first:
   // its wave shader then runs as one batch instead of one per water hex.
-  platform::Image clouded = UnderClouds(dst, cam, g.GameTime());
-  const WorldFrame ground(clouded, g, cam, sp, showGrid);
-  for (const VisibleTile& t : visibleTiles)
+  platform::Image clouded = UnderClouds(dst, cam, g.GameTime(), Fx.Weather);
+  const WorldFrame ground(clouded, g, cam, sp, Fx, showGrid);
+  for (const VisibleTile& t : visibleTiles_)
     if (t.elevation == 0) drawWaterSurface(ground, t.h);
-  for (const VisibleTile& t : visibleTiles) {
+  for (const VisibleTile& t : visibleTiles_) {
     if (t.elevation != 0) continue;
     const hexmap::Point c = f.l.ToPixel(t.h);
     drawJumpingFish(ground, t.h, c.X, c.Y);
     if (showGrid) strokeHex(clouded, f.l, t.h, {0, 0, 0, 40}, 1);
   }
-  for (const VisibleTile& t : visibleTiles)
-    if (t.elevation > 0 && t.elevation <= 0.2) drawTerrain(ground, t.h, *t.terrain);
+  for (const VisibleTile& t : visibleTiles_)
+    if (t.elevation > 0 && t.elevation <= 0.2) drawTerrain(ground, t.h, t.ground);
 
-  drawTerritoryFlags(f, groundMarks);
-  drawRoads(f, groundMarks);
+  drawTerritoryFlags(f, groundMarks_);
+  drawRoads(f, groundMarks_);
   drawBridges(f);
-  if (hasHover && g.Tiles.count(hover)) drawHoverOutline(f, hover);
+  if (hasHover && g.GroundAt(hover) != state::Ground::None) drawHoverOutline(f, hover);
 
   // The ground is done: the rasteriser may fill it while the items are
   // worked out and recorded, and each third of them while the next is. A
   // fixed number of parts keeps the draw calls a frame the same on any map.
   platform::SubmitDrawing();
 
-  collectItems(f, itemScratch);
+  collectItems(f, items_);
   constexpr size_t kItemParts = 3;
-  const size_t part = itemScratch.size() / kItemParts + 1;
-  for (size_t i = 0; i < itemScratch.size(); ++i) {
-    drawItem(f, itemScratch[i]);
+  const size_t part = items_.size() / kItemParts + 1;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    drawItem(f, groundMarks_, items_[i]);
     if ((i + 1) % part == 0) platform::SubmitDrawing();
   }
-  itemScratch.clear();
+  items_.clear();
 
-  drawBirds(dst, g, cam);
+  drawBirds(dst, g, cam, SortedTiles(g));
 }
 
 }  // namespace render

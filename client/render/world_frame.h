@@ -1,10 +1,9 @@
 #pragma once
 // The inputs every drawing pass of one world frame shares: the target, the
 // world, the camera with its layout for this frame, the sprite store and the
-// detail switches as they stand for this frame.
+// effect switches as they stand for this frame.
 
 #include <array>
-#include <string>
 
 #include "client/render/atmosphere.h"
 #include "client/render/camera.h"
@@ -17,17 +16,17 @@ namespace render {
 
 struct WorldFrame {
   WorldFrame(platform::Image& dst, const state::Game& g, const Camera& cam, Sprites& sp,
-             bool showGrid = false)
+             Effects fx = {}, bool showGrid = false)
       : dst(dst),
         g(g),
         cam(cam),
         sp(sp),
         l(cam.Layout()),
         hs(cam.HexSize),
-        small(lodSmall(cam)),
+        small(lodSmall(cam, fx.ReducedDetail)),
         showGrid(showGrid),
         night(Nightness(g.GameTime())),
-        wet(Wetness(g.GameTime())) {
+        wet(Wetness(g.GameTime(), fx.Weather)) {
     const auto cs = l.Corners({0, 0});
     for (size_t i = 0; i < 6; ++i) cornerOffset[i] = {cs[i].X - l.OriginX, cs[i].Y - l.OriginY};
   }
@@ -65,19 +64,13 @@ struct WorldFrame {
     return -m < p.X && p.X < cam.ScreenW + m && -m < p.Y && p.Y < cam.ScreenH + m;
   }
 
-  // The terrain name of a tile, or nullptr off the map.
-  const std::string* terrainAt(hexmap::Hex h) const {
-    auto it = g.Tiles.find(h);
-    return it == g.Tiles.end() ? nullptr : &it->second.Name;
-  }
+  // The ground of a tile; Ground::None off the map.
+  state::Ground groundAt(hexmap::Hex h) const { return g.GroundAt(h); }
   double elevAt(hexmap::Hex h, double offMap) const {
-    const std::string* t = terrainAt(h);
-    return t ? elevationOf(*t) : offMap;
+    const state::Ground t = g.GroundAt(h);
+    return t == state::Ground::None ? offMap : elevationOf(t);
   }
-  bool isWater(hexmap::Hex h) const {
-    const std::string* t = terrainAt(h);
-    return t && *t == "Water";
-  }
+  bool isWater(hexmap::Hex h) const { return g.GroundAt(h) == state::Ground::Water; }
 };
 
 }  // namespace render

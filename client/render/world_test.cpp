@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <tuple>
+#include <utility>
 
 #include "client/render/atmosphere.h"
 #include "client/render/hash.h"
@@ -23,19 +25,15 @@ class WorldTest : public testing::SpritesFixture {
  protected:
   void SetUp() override {
     SpritesFixture::SetUp();
-    SetReducedDetail(false);
     // No cloud shadows over the colours these tests read.
-    SetWeatherEnabled(false);
-  }
-  void TearDown() override {
-    SetWeatherEnabled(true);
-    SpritesFixture::TearDown();
+    renderer_.Fx.Weather = false;
   }
   std::vector<uint8_t> Draw(const state::Game& g, const Camera& cam) {
     platform::Image img = platform::Image::New(cam.ScreenW, cam.ScreenH);
-    DrawWorld(img, g, cam, sprites_, {}, false, false);
+    renderer_.DrawWorld(img, g, cam, sprites_, {}, false, false);
     return img.ReadPixels();
   }
+  Renderer renderer_;
 };
 
 TEST_F(WorldTest, FarWaterIsFlatAndNearWaterIsShaded) {
@@ -69,7 +67,7 @@ TEST_F(WorldTest, WavesRunOnAcrossTheEdgeBetweenWaterHexes) {
     Camera cam = CameraAt(60, 300, 200);
     cam.OffsetX = -50;
     const auto px = Draw(g, cam);
-    const int edgeX = int(100 + sqrt3 / 2 * 60);
+    const int edgeX = int(100 + hexmap::Sqrt3 / 2 * 60);
     // The colour may change across the edge only as much as it changes
     // over the same distance on either side of it.
     auto step = [&](int x0, int x1, int y) {
@@ -110,14 +108,14 @@ TEST_F(WorldTest, PeaksStandOnlyWhereNoNeighbourIsHigher) {
   // A Mountains hex among water always gets its peak: at hs 40 its top face
   // is at y = 68.8 and the lit left flank reaches up to y = 30.8.
   state::Game g = WorldOf({{{0, 0}, "Mountains"}});
-  for (int d = 0; d < 6; ++d) g.Tiles[hexmap::Hex{0, 0}.Neighbor(d)] = types::Terrain{"Water"};
+  for (int d = 0; d < 6; ++d) g.SetTile(hexmap::Hex{0, 0}.Neighbor(d), types::Terrain{"Water"});
   auto flank = [](const std::vector<uint8_t>& px) {
     const auto p = At(px, 200, 98, 55);
     return std::tuple(p.r, p.g, p.b, p.a);
   };
   EXPECT_EQ(flank(Draw(g, CameraAt(40))), std::tuple(150, 150, 158, 255));
   EXPECT_NE(flank(Draw(g, CameraAt(33))), std::tuple(150, 150, 158, 255));  // too far for peaks
-  g.Tiles[{1, 0}] = types::Terrain{"HighMountains"};
+  g.SetTile({1, 0}, types::Terrain{"HighMountains"});
   EXPECT_NE(flank(Draw(g, CameraAt(40))), std::tuple(150, 150, 158, 255));
 }
 
@@ -132,6 +130,7 @@ TEST(Water, SideOfTheFirstWaterNeighbour) {
 }
 
 TEST(WorldItems, CullingMarginIsStrict) {
+  Renderer renderer;
   // m = 64 + 2·hs = 104 at hs 20 on a 200 × 200 surface.
   struct Case {
     double x, y;
@@ -145,7 +144,7 @@ TEST(WorldItems, CullingMarginIsStrict) {
     cam.OffsetY = c.y - 100;
     const state::Game g = WorldOf({{{0, 0}, "Hills"}});
     std::vector<DrawItem> items;
-    CollectItems(g, cam, items);
+    renderer.CollectItems(g, cam, items);
     const bool terrain = std::any_of(items.begin(), items.end(), [](const DrawItem& i) {
       return i.kind == DrawItem::Kind::Terrain;
     });
@@ -162,13 +161,14 @@ protocol::Settler SettlerAt(std::string id, hexmap::Hex h) {
 }
 
 TEST(WorldItems, EqualDepthComesOutInKeyOrderEveryFrame) {
+  Renderer renderer;
   state::Game g = WorldOf({{{0, 0}, "Meadow"}});
   for (const char* id : {"zeta", "alpha", "m7", "b", "settler-10", "settler-2"})
     g.Settlers[id] = SettlerAt(id, {0, 0});
   const Camera cam = CameraAt(30);
   std::vector<DrawItem> items;
   for (int frame = 0; frame < 3; ++frame) {
-    CollectItems(g, cam, items);
+    renderer.CollectItems(g, cam, items);
     std::vector<uint32_t> keys;
     for (const DrawItem& i : items)
       if (i.kind == DrawItem::Kind::Settler) keys.push_back(i.key);
@@ -193,6 +193,7 @@ protocol::Building BuildingAt(std::string id, const char* type, hexmap::Hex h) {
 }
 
 TEST(WorldItems, LayersOnOneRowAndSettlersAtBuildings) {
+  Renderer renderer;
   // A hut on (0, 0), a forest on (1, 0) on the same row, a settler standing
   // on the hut's hex but drawn from farther back while it walks in.
   state::Game g = WorldOf({{{0, 0}, "Meadow"}, {{1, 0}, "Forest"}, {{0, -1}, "Meadow"}});
@@ -201,7 +202,7 @@ TEST(WorldItems, LayersOnOneRowAndSettlersAtBuildings) {
   g.Movements["s"] = {{0, -1}, {0, 0}, 0, 10};
   const Camera cam = CameraAt(30);
   std::vector<DrawItem> items;
-  CollectItems(g, cam, items);
+  renderer.CollectItems(g, cam, items);
   std::vector<DrawItem::Kind> row;
   for (const DrawItem& i : items)
     if (i.y >= 100) row.push_back(i.kind);
@@ -218,6 +219,7 @@ TEST(WorldItems, LayersOnOneRowAndSettlersAtBuildings) {
 }
 
 TEST(WorldItems, ABigBuildingSortsByItsFrontRowAndCoversItsWholeFootprint) {
+  Renderer renderer;
   // A headquarters covers (0, 0), (1, 0), (0, 1) and (1, 1); its front row
   // is R = 1, 45 pixels below the centre at hex size 30.
   state::Game g = WorldOf({{{0, 0}, "Meadow"},
@@ -228,7 +230,7 @@ TEST(WorldItems, ABigBuildingSortsByItsFrontRowAndCoversItsWholeFootprint) {
   g.Buildings["hq"] = BuildingAt("hq", "Headquarters", {0, 0});
   g.Settlers["s"] = SettlerAt("s", {1, 0});  // on the back row
   std::vector<DrawItem> items;
-  CollectItems(g, CameraAt(30), items);
+  renderer.CollectItems(g, CameraAt(30), items);
   double building = 0, settler = 0;
   int decorations = 0;
   for (const DrawItem& i : items) {
@@ -242,6 +244,7 @@ TEST(WorldItems, ABigBuildingSortsByItsFrontRowAndCoversItsWholeFootprint) {
 }
 
 TEST(WorldItems, IndoorWorkersShowOnlyWhileTheirWorkplaceStarves) {
+  Renderer renderer;
   state::Game g = WorldOf({{{0, 0}, "Meadow"}});
   protocol::Building bakery = BuildingAt("bakery", "Bakery", {0, 0});
   bakery.Occupied = true;
@@ -254,7 +257,7 @@ TEST(WorldItems, IndoorWorkersShowOnlyWhileTheirWorkplaceStarves) {
   const Camera cam = CameraAt(30);
   auto settlersDrawn = [&] {
     std::vector<DrawItem> items;
-    CollectItems(g, cam, items);
+    renderer.CollectItems(g, cam, items);
     return std::count_if(items.begin(), items.end(),
                          [](const DrawItem& i) { return i.kind == DrawItem::Kind::Settler; });
   };
@@ -268,19 +271,44 @@ TEST(WorldItems, IndoorWorkersShowOnlyWhileTheirWorkplaceStarves) {
 }
 
 TEST(WorldItems, EmptyWorldStillDrawsEntities) {
+  Renderer renderer;
   state::Game g;
   g.Settlers["s"] = SettlerAt("s", {0, 0});
   std::vector<DrawItem> items;
-  CollectItems(g, CameraAt(30), items);
+  renderer.CollectItems(g, CameraAt(30), items);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].kind, DrawItem::Kind::Settler);
-  // A different map of the same size replaces the cached tile order.
-  const state::Game a = WorldOf({{{0, 0}, "Hills"}, {{1, 0}, "Hills"}});
-  const state::Game b = WorldOf({{{5, 5}, "Hills"}, {{-1, 0}, "Hills"}});
-  CollectItems(a, CameraAt(30), items);
-  EXPECT_EQ(sortedTiles(a), (std::vector<hexmap::Hex>{{0, 0}, {1, 0}}));
-  CollectItems(b, CameraAt(30), items);
-  EXPECT_EQ(sortedTiles(b), (std::vector<hexmap::Hex>{{-1, 0}, {5, 5}}));
+}
+
+protocol::WorldSnapshot MapOf(std::initializer_list<std::pair<hexmap::Hex, const char*>> tiles) {
+  protocol::WorldSnapshot s;
+  for (const auto& [h, t] : tiles) s.Tiles.push_back({h, types::Terrain{t}, 0});
+  return s;
+}
+
+TEST_F(WorldTest, ANewMapOfTheSameSizeIsDrawnAsTheNewMap) {
+  // Two water hexes, then a new map of as many tiles elsewhere: its tile
+  // order is the new one before anything is drawn, and its hexes are drawn.
+  state::Game g;
+  g.ApplySnapshot(MapOf({{{0, 0}, "Water"}, {{1, 0}, "Water"}}));
+  EXPECT_EQ(renderer_.SortedTiles(g), (std::vector<hexmap::Hex>{{0, 0}, {1, 0}}));
+  (void)Draw(g, CameraAt(19));
+  g.ApplySnapshot(MapOf({{{5, 5}, "Lava"}, {{-1, 0}, "Lava"}}));
+  EXPECT_EQ(renderer_.SortedTiles(g), (std::vector<hexmap::Hex>{{-1, 0}, {5, 5}}));
+  const Camera cam = CameraAt(19);
+  const auto px = Draw(g, cam);
+  const hexmap::Point west = cam.Layout().ToPixel({-1, 0});
+  const auto p = At(px, 200, int(west.X), int(west.Y));
+  // Unknown terrain is magenta, in the hex's shade of it.
+  EXPECT_GT(p.r, 220);
+  EXPECT_LT(p.g, 20);
+  EXPECT_GT(p.b, 220);
+  EXPECT_EQ(At(px, 200, 100, 100).a, 0);  // the old map's water is gone
+  // A delta that brings a tile puts it in its place in the order.
+  protocol::StateDelta grow;
+  grow.Tiles = {{{0, 3}, types::Terrain{"Meadow"}, 0}};
+  g.ApplyDelta(grow);
+  EXPECT_EQ(renderer_.SortedTiles(g), (std::vector<hexmap::Hex>{{-1, 0}, {0, 3}, {5, 5}}));
 }
 
 }  // namespace

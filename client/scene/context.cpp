@@ -13,7 +13,9 @@ Context::Context(settings::LocalConfig p, Launch l, const platform::AssetStore* 
       launch(std::move(l)),
       assets(a),
       fonts(a),
-      nameBuf(platform::DecodeUTF8(prefs.Name)) {}
+      nameBuf(platform::DecodeUTF8(prefs.Name)) {
+  renderer.Fx = {!prefs.WeatherOff, prefs.ReducedFx};
+}
 
 Context::~Context() {
   // The dial task stops at its next step; the connection closes politely.

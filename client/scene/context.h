@@ -1,8 +1,9 @@
 #pragma once
 // What every screen shares: the player's preferences, the connection, the
-// world model, the camera, the pictures and sounds, the interface's size and
-// the scene clock. The scene owns one context and hands it to the screen in
-// front, which reads this update's input from input::Actions only.
+// world model, the camera, the renderer, the pictures and sounds, the
+// interface's size and the scene clock. The scene owns one context and hands
+// it to the screen in front, which reads this update's input from
+// input::Actions only.
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "client/net/client.h"
 #include "client/render/camera.h"
 #include "client/render/sprites.h"
+#include "client/render/world.h"
 #include "client/scene/fonts.h"
 #include "client/settings/local_config.h"
 #include "client/state/game.h"
@@ -89,6 +91,9 @@ struct Context {
   SoundHooks sounds;
   state::Game world;
   render::Camera cam;
+  // Draws the world with the effects the preferences ask for; the settings
+  // list switches them.
+  render::Renderer renderer;
   // The grid over the world: a look for the moment, kept across games but
   // never saved.
   bool showGrid = false;

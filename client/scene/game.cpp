@@ -4,8 +4,6 @@
 #include <thread>
 
 #include "client/i18n/i18n.h"
-#include "client/render/atmosphere.h"
-#include "client/render/primitives.h"
 #include "client/scene/help_overlay.h"
 #include "client/scene/ui.h"
 #include "platform/utf8.h"
@@ -17,8 +15,6 @@ Game::Game(settings::LocalConfig prefs, Launch launch, const platform::AssetStor
       screen{NameScreen{}},
       lastFrame(std::chrono::steady_clock::now()) {
   i18n::Set(ctx.prefs.Language == "en" ? "en" : "de");
-  render::SetWeatherEnabled(!ctx.prefs.WeatherOff);
-  render::SetReducedDetail(ctx.prefs.ReducedFx);
 }
 
 Game::~Game() = default;

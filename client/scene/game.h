@@ -57,6 +57,8 @@ class Game final : public platform::Game {
   double Clock() const { return ctx.clock; }
   const state::Game& World() const { return ctx.world; }
   const render::Camera& Cam() const { return ctx.cam; }
+  // The effects the world is drawn with, as the preferences set them.
+  const render::Effects& Effects() const { return ctx.renderer.Fx; }
   // The on-screen keyboard's keys for the current screen size, row by row;
   // empty off the name screen.
   std::vector<NameScreen::Cell> nameCells() const;

@@ -7,8 +7,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "client/render/atmosphere.h"
-#include "client/render/primitives.h"
 #include "client/scene/testing/peer_scene.h"
 
 namespace scene {
@@ -33,15 +31,6 @@ TEST(MenuGeometry, RowsAndTheirBordersOn1280x720) {
 
 class MenuScene : public testing::PeerScene {
  protected:
-  void SetUp() override {
-    render::SetWeatherEnabled(true);
-    render::SetReducedDetail(false);
-  }
-  // The renderer's switches are module state: put them back for other tests.
-  void TearDown() override {
-    render::SetWeatherEnabled(true);
-    render::SetReducedDetail(false);
-  }
   void openMenu() {
     press(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(game->InGameMenuOpen());
@@ -80,8 +69,9 @@ TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_RETURN);  // grid on
   EXPECT_TRUE(game->Preferences().WeatherOff);
-  EXPECT_FALSE(render::WeatherEnabled());
+  EXPECT_FALSE(game->Effects().Weather);
   EXPECT_FALSE(game->Preferences().ReducedFx);
+  EXPECT_FALSE(game->Effects().ReducedDetail);
   EXPECT_TRUE(game->ShowGrid());
   EXPECT_EQ(saved.Changes(&settings::LocalConfig::WeatherOff), std::vector<bool>{true});
   EXPECT_EQ(saved.Changes(&settings::LocalConfig::ReducedFx), (std::vector<bool>{true, false}));

@@ -49,9 +49,11 @@ void InGameScreen::drawInGame(Context& ctx, platform::Image& screen, platform::I
   // tinting a picture of its own on the way out would cost two more passes
   // over every pixel.
   const double t = world.GameTime();
-  platform::Image lit = render::Lit(screen, t);
+  const bool weather = ctx.renderer.Fx.Weather;
+  platform::Image lit = render::Lit(screen, t, weather);
   lit.Fill({18, 22, 28, 255});
-  if (ctx.sprites) render::DrawWorld(lit, world, cam, *ctx.sprites, hover, hasHover, ctx.showGrid);
+  if (ctx.sprites)
+    ctx.renderer.DrawWorld(lit, world, cam, *ctx.sprites, hover, hasHover, ctx.showGrid);
   if (roadMode) {
     // The path as it would be if the hovered hex were clicked next.
     std::vector<hexmap::Hex> preview = roadPath;
@@ -62,7 +64,7 @@ void InGameScreen::drawInGame(Context& ctx, platform::Image& screen, platform::I
     if (!ctx.prefs.BuildHelpOff) render::DrawBuildHelp(lit, cam, buildHelp.Marks(world, cam, bt));
     if (hasHover) render::DrawGhost(lit, cam, hover, canPlaceLocally(world, bt, hover));
   }
-  render::DrawRain(lit, t);
+  render::DrawRain(lit, t, weather);
 
   drawHUD(ctx, ui);
   // An overlay takes the player's attention off the world: the hover box

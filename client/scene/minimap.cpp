@@ -72,7 +72,8 @@ void Minimap::Draw(platform::Image& screen, const state::Game& world, const rend
     const float d = float(geo_->dot);
     for (const auto& [h, t] : world.Tiles) {
       const float x = float(geo_->X(miniRawX(h))), y = float(geo_->Y(miniRawY(h)));
-      platform::FillRect(img_, x - d / 2, y - d / 2, d, d, render::TerrainColor(t.Name), false);
+      platform::FillRect(img_, x - d / 2, y - d / 2, d, d, render::TerrainColor(world.GroundAt(h)),
+                         false);
     }
   }
   const MinimapGeometry& g = *geo_;

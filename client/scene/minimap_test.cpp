@@ -38,7 +38,7 @@ TEST(MinimapGeometry, RadiusTenFitsItsHeight) {
 
   // One tile, or one row, has no extent: no picture.
   state::Game row;
-  for (int q = 0; q < 4; ++q) row.Tiles[{q, 0}] = types::Terrain{"Meadow"};
+  for (int q = 0; q < 4; ++q) row.SetTile({q, 0}, types::Terrain{"Meadow"});
   EXPECT_FALSE(minimapGeometry(row.Tiles));
   EXPECT_FALSE(minimapGeometry({}));
 }
@@ -100,7 +100,7 @@ TEST_F(MinimapDraw, SitsInTheCornerWithItsBackingAndDots) {
   EXPECT_EQ(at(1091, 554), std::tuple(20, 26, 32));
   EXPECT_EQ(at(1087, 550), std::tuple(200 * 105 / 255, 200 * 105 / 255, 200 * 105 / 255));
   EXPECT_EQ(at(1086, 549), std::tuple(200, 200, 200));
-  const auto meadow = render::TerrainColor("Meadow");
+  const auto meadow = render::TerrainColor(state::Ground::Meadow);
   // The headquarters' dot reaches 3 pixels from its centre, the hut's does not.
   const double cx = 1091 + m.Geometry()->X(0), cy = 554 + m.Geometry()->Y(0);
   const auto blue = render::PlayerColor(1);
@@ -134,7 +134,7 @@ TEST_F(MinimapDraw, ThePictureIsRemadeForNewMapsOnly) {
   g.ApplySnapshot(s);
   const auto px = draw(m, g);
   EXPECT_EQ(m.Rebuilds(), 2);
-  const auto desert = render::TerrainColor("Desert");
+  const auto desert = render::TerrainColor(state::Ground::Desert);
   const auto c = At(px, 1280, int(1091 + m.Geometry()->X(0)), int(554 + m.Geometry()->Y(0)));
   EXPECT_EQ(std::tuple(c.r, c.g, c.b), std::tuple(int(desert.r), int(desert.g), int(desert.b)));
   // A tile more is a new picture too.

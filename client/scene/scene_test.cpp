@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "client/i18n/i18n.h"
 #include "client/net/testing/ws_server.h"
@@ -77,6 +78,18 @@ TEST(SceneCore, StallsGiveOneQuarterSecondAndTabTogglesTheLanguage) {
   EXPECT_EQ(langs, (std::vector<std::string>{"en", "de"}));
   EXPECT_EQ(i18n::Current(), "de");
   EXPECT_EQ(h.sounds, (std::vector<std::string>{"click", "click"}));
+}
+
+TEST(SceneCore, TheWorldIsDrawnWithTheSavedEffectsFromTheStart) {
+  for (const auto& [weatherOff, reducedFx] :
+       {std::pair{false, false}, {true, false}, {false, true}}) {
+    settings::LocalConfig c;
+    c.WeatherOff = weatherOff;
+    c.ReducedFx = reducedFx;
+    Harness h(c);
+    EXPECT_EQ(h.game->Effects().Weather, !weatherOff) << weatherOff << reducedFx;
+    EXPECT_EQ(h.game->Effects().ReducedDetail, reducedFx) << weatherOff << reducedFx;
+  }
 }
 
 TEST(SceneCore, ErrorScreenReturnsToTheNameScreenOnEnter) {

@@ -7,8 +7,6 @@
 #include <cmath>
 
 #include "client/i18n/i18n.h"
-#include "client/render/atmosphere.h"
-#include "client/render/primitives.h"
 #include "client/scene/in_game_screen.h"
 #include "client/scene/ui_scale.h"
 
@@ -32,11 +30,11 @@ void toggleSetting(Context& ctx, std::string_view key) {
     ctx.toggleMusic();
   } else if (key == "set.weather") {
     prefs.WeatherOff = !prefs.WeatherOff;
-    render::SetWeatherEnabled(!prefs.WeatherOff);
+    ctx.renderer.Fx.Weather = !prefs.WeatherOff;
     ctx.SavePrefs();
   } else if (key == "set.detail") {
     prefs.ReducedFx = !prefs.ReducedFx;
-    render::SetReducedDetail(prefs.ReducedFx);
+    ctx.renderer.Fx.ReducedDetail = prefs.ReducedFx;
     ctx.SavePrefs();
   } else if (key == "set.grid") {
     // The grid is a look for the moment, not a preference: it is not saved.

@@ -1,6 +1,7 @@
 #include "client/state/game.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace state {
 namespace {
@@ -32,7 +33,7 @@ int32_t treeCount(int32_t n) {
 
 void Game::ApplySnapshot(const protocol::WorldSnapshot& s) {
   Tick = s.Tick;
-  estTick = static_cast<double>(s.Tick);
+  estTick_ = static_cast<double>(s.Tick);
   if (s.TickHz > 0) TickHz = s.TickHz;
   MapRadius = s.MapRadius;
   YouID = s.YouID;
@@ -50,6 +51,8 @@ void Game::ApplySnapshot(const protocol::WorldSnapshot& s) {
       Trees.erase(t.Hex);  // a later duplicate of the tile without trees wins
     }
   }
+  ground_.Assign(Tiles);
+  tileRevision_ = newTileRevision();
 
   Players = byID<decltype(Players)>(s.Players);
   Buildings = byID<decltype(Buildings)>(s.Buildings);
@@ -71,14 +74,22 @@ void Game::ApplyDelta(const protocol::StateDelta& d) {
   // Deltas may arrive out of order; the estimate never runs backwards so that
   // figures do not jump back.
   Tick = d.Tick;
-  if (static_cast<double>(d.Tick) > estTick) estTick = static_cast<double>(d.Tick);
+  if (static_cast<double>(d.Tick) > estTick_) estTick_ = static_cast<double>(d.Tick);
 
+  bool tilesChanged = false;
   for (const protocol::Tile& t : d.Tiles) {
     auto stored = Trees.find(t.Hex);
     int32_t before = stored == Trees.end() ? 0 : stored->second;
     int32_t after = treeCount(t.Trees);
     if (after < before) Fells.insert_or_assign(t.Hex, AnimTime);
-    Tiles.insert_or_assign(t.Hex, t.Terrain);
+    // Most tiles in deltas only change their trees; only a new tile or a new
+    // terrain changes what the ground looks like.
+    auto [tile, added] = Tiles.try_emplace(t.Hex, t.Terrain);
+    if (added || tile->second != t.Terrain) {
+      tile->second = t.Terrain;
+      ground_.Set(t.Hex, GroundOf(t.Terrain));
+      tilesChanged = true;
+    }
     if (after > 0) {
       Trees.insert_or_assign(t.Hex, after);
     } else if (stored != Trees.end()) {
@@ -124,6 +135,7 @@ void Game::ApplyDelta(const protocol::StateDelta& d) {
   // means the bridges did not change.
   if (d.Bridges) Bridges = {d.Bridges->begin(), d.Bridges->end()};
   if (!d.Roads.empty()) rebuildRoadTiles();
+  if (tilesChanged) tileRevision_ = newTileRevision();
 }
 
 void Game::ApplyMovement(const protocol::MovementOrder& m) {
@@ -133,20 +145,26 @@ void Game::ApplyMovement(const protocol::MovementOrder& m) {
 void Game::Advance(double dt) {
   if (Paused) return;
   AnimTime += dt;
-  estTick += dt * TickHz;
+  estTick_ += dt * TickHz;
   std::erase_if(Movements, [&](const auto& entry) {
-    return static_cast<double>(entry.second.ArriveTick) <= estTick;
+    return static_cast<double>(entry.second.ArriveTick) <= estTick_;
   });
   std::erase_if(Completions,
                 [&](const auto& entry) { return AnimTime - entry.second > CompletionSeconds; });
 }
 
+void Game::SetTile(hexmap::Hex h, const types::Terrain& terrain) {
+  Tiles.insert_or_assign(h, terrain);
+  ground_.Set(h, GroundOf(terrain));
+  tileRevision_ = newTileRevision();
+}
+
 double Game::GameTime() const {
-  return estTick / (TickHz > 0 ? TickHz : 10);
+  return estTick_ / (TickHz > 0 ? TickHz : 10);
 }
 
 bool Game::IsRoad(hexmap::Hex h) const {
-  return roadTiles.count(h) > 0 || Bridges.count(h) > 0;
+  return roadTiles_.count(h) > 0 || Bridges.count(h) > 0;
 }
 
 const protocol::Player* Game::You() const {
@@ -162,17 +180,24 @@ FracHex Game::InterpPos(const std::string& id, hexmap::Hex h) const {
   // that no pair of values can overflow.
   double start = static_cast<double>(m.StartTick);
   double span = static_cast<double>(m.ArriveTick) - start;
-  double t = span > 0 ? (estTick - start) / span : 0;
+  double t = span > 0 ? (estTick_ - start) / span : 0;
   t = std::clamp(t, 0.0, 1.0);
   double fromQ = static_cast<double>(m.From.Q), fromR = static_cast<double>(m.From.R);
   return {fromQ + (static_cast<double>(m.To.Q) - fromQ) * t,
           fromR + (static_cast<double>(m.To.R) - fromR) * t};
 }
 
+uint64_t Game::newTileRevision() {
+  // The one counter of all worlds. It is atomic, so that worlds made on a
+  // thread other than the game's still never share a value.
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void Game::rebuildRoadTiles() {
-  roadTiles.clear();
+  roadTiles_.clear();
   for (const auto& [player, roads] : Roads) {
-    for (const auto& road : roads) roadTiles.insert(road.begin(), road.end());
+    for (const auto& road : roads) roadTiles_.insert(road.begin(), road.end());
   }
 }
 

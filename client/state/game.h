@@ -1,8 +1,10 @@
 #pragma once
 // The client's copy of the world of the running game: filled from the server's
 // snapshot, kept current by deltas and movement orders, and advanced every
-// update by a clock that estimates the server tick between messages. Only the
-// game thread touches it.
+// update by a clock that estimates the server tick between messages. Beside
+// the records it keeps what the drawing asks for per hex and per frame, built
+// when the records change: the ground kind of every tile and the road tiles.
+// Only the game thread touches it.
 
 #include <cstdint>
 #include <map>
@@ -11,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "client/state/ground.h"
 #include "common/catalog/terrain.h"
 #include "common/hex/hex.h"
 #include "common/protocol/entities.h"
@@ -47,13 +50,16 @@ class Game {
   int32_t MapRadius = 0;
   std::string YouID;
   bool Paused = false;
-  // How many snapshots have replaced the world. Caches built from the whole
-  // map key on it: a new map may have exactly as many tiles as the old one.
+  // How many snapshots have replaced the world. A picture of the map that
+  // keeps a changed tile's old colour until the next map keys on it and the
+  // tile count; one that must follow every tile keys on TileRevision.
   uint64_t Snapshots = 0;
   // Counts every snapshot and delta applied. Caches of what follows from the
   // world's records, such as where a building could go, key on it.
   uint64_t Revision = 0;
 
+  // Change only through ApplySnapshot, ApplyDelta and SetTile: GroundAt and
+  // TileRevision follow the tiles there.
   std::unordered_map<hexmap::Hex, types::Terrain> Tiles;
   // Only tiles with at least one tree have an entry.
   std::unordered_map<hexmap::Hex, int32_t> Trees;
@@ -85,9 +91,21 @@ class Game {
   // One update step of dt seconds of play. Does nothing while paused, so
   // neither clock moves and no walk or completion expires.
   void Advance(double dt);
+  // Adds or changes one tile without a message from the server, for worlds
+  // made by hand such as those of tests and benchmarks.
+  void SetTile(hexmap::Hex h, const types::Terrain& terrain);
+
+  // The ground of tile h; Ground::None off the map.
+  Ground GroundAt(hexmap::Hex h) const { return ground_.At(h); }
+  // Changes whenever the tiles do: with every snapshot, every delta that adds
+  // a tile or changes a terrain, and SetTile; tree counts leave it alone. The
+  // values come from one counter shared by all worlds, so that a cache keyed
+  // on it cannot take a new world for the one it was built from, even when
+  // both have the same number of tiles.
+  uint64_t TileRevision() const { return tileRevision_; }
 
   // Estimated server tick, advanced smoothly between messages.
-  double EstTick() const { return estTick; }
+  double EstTick() const { return estTick_; }
   // The estimated tick in seconds; drives the day, the weather and the clouds.
   double GameTime() const;
   // The tile lies on a road of any player or carries a bridge.
@@ -104,11 +122,14 @@ class Game {
 
  private:
   void rebuildRoadTiles();
+  static uint64_t newTileRevision();
 
-  double estTick = 0;
+  double estTick_ = 0;
   // Every tile of every road, so that IsRoad does not walk all roads per call.
   // Bridges are looked up in their own set.
-  std::unordered_set<hexmap::Hex> roadTiles;
+  std::unordered_set<hexmap::Hex> roadTiles_;
+  GroundMap ground_;
+  uint64_t tileRevision_ = newTileRevision();
 };
 
 }  // namespace state

@@ -6,8 +6,7 @@
 namespace hexmap {
 namespace {
 
-constexpr double kSqrt3 = 1.7320508075688772;
-constexpr double kHalfSqrt3 = 0.8660254037844386;
+constexpr double kHalfSqrt3 = Sqrt3 / 2;
 constexpr double kDegToRad = 0.017453292519943295;
 
 // Converting a double outside the range of int64_t is undefined, and a layout
@@ -22,9 +21,11 @@ int64_t toCoordinate(double v) {
 }  // namespace
 
 Point Layout::ToPixel(Hex h) const {
-  double q = static_cast<double>(h.Q);
-  double r = static_cast<double>(h.R);
-  return {Size * (kSqrt3 * q + kHalfSqrt3 * r) + OriginX, Size * (1.5 * r) + OriginY};
+  return ToPixel(static_cast<double>(h.Q), static_cast<double>(h.R));
+}
+
+Point Layout::ToPixel(double q, double r) const {
+  return {Size * (Sqrt3 * q + kHalfSqrt3 * r) + OriginX, Size * (1.5 * r) + OriginY};
 }
 
 Hex Layout::FromPixel(double x, double y) const {

@@ -8,6 +8,10 @@
 
 namespace hexmap {
 
+// The ratio of a column's width to Size. Code that needs pixel positions asks
+// the Layout; this is for what needs only the spacing.
+inline constexpr double Sqrt3 = 1.7320508075688772;
+
 struct Point {
   double X = 0;
   double Y = 0;
@@ -23,6 +27,8 @@ struct Layout {
   double OriginY = 0;
 
   Point ToPixel(Hex h) const;
+  // The pixel of a fractional axial position, for things between hexes.
+  Point ToPixel(double q, double r) const;
   // The hex whose hexagon contains the point. A point exactly on a border
   // goes to the hex chosen by the rounding rule in layout.cpp.
   Hex FromPixel(double x, double y) const;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 namespace hexmap {
 
@@ -24,6 +25,20 @@ TEST(Layout, ToPixelPlacesColumnsAndRows) {
   Layout shifted{28, 100, -50};
   p = shifted.ToPixel({0, 0});
   EXPECT_EQ(p, (Point{100, -50}));
+}
+
+TEST(Layout, AFractionalPositionLiesOnTheLineBetweenTwoCentres) {
+  const Layout l{28, 100, -50};
+  const std::pair<Hex, Hex> walks[] = {{{0, 0}, {1, 0}}, {{2, -1}, {2, 0}}, {{-3, 4}, {-4, 5}}};
+  for (const auto& [from, to] : walks) {
+    const Point a = l.ToPixel(from), b = l.ToPixel(to);
+    for (double t : {0.0, 0.25, 0.5, 1.0}) {
+      const Point p = l.ToPixel(double(from.Q) + t * double(to.Q - from.Q),
+                                double(from.R) + t * double(to.R - from.R));
+      EXPECT_NEAR(p.X, a.X + t * (b.X - a.X), 1e-9) << from.Q << "," << from.R << " " << t;
+      EXPECT_NEAR(p.Y, a.Y + t * (b.Y - a.Y), 1e-9) << from.Q << "," << from.R << " " << t;
+    }
+  }
 }
 
 TEST(Layout, FromPixelInvertsToPixel) {

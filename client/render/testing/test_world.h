@@ -12,7 +12,7 @@ namespace render::testing {
 
 inline state::Game WorldOf(std::initializer_list<std::pair<hexmap::Hex, const char*>> tiles) {
   state::Game g;
-  for (const auto& [h, t] : tiles) g.Tiles[h] = types::Terrain{t};
+  for (const auto& [h, t] : tiles) g.SetTile(h, types::Terrain{t});
   return g;
 }
 
