@@ -38,6 +38,15 @@ MiniRect minimapViewFrame(const MinimapGeometry& g, const render::Camera& cam, i
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+std::optional<MiniRect> clipViewFrame(const MinimapGeometry& g, const MiniRect& v) {
+  const double w = g.w, h = g.h;
+  if (v.x <= 0 && v.y <= 0 && v.x + v.w >= w && v.y + v.h >= h) return std::nullopt;
+  const double x0 = std::max(v.x, 0.0), y0 = std::max(v.y, 0.0);
+  const double x1 = std::min(v.x + v.w, w), y1 = std::min(v.y + v.h, h);
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  return MiniRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 void Minimap::Sync(const state::Game& world) {
   if (attempted_ && world.Tiles.size() == tiles_ && world.Snapshots == snapshots_) return;
   attempted_ = true;
@@ -91,9 +100,10 @@ void Minimap::Draw(platform::Image& screen, const state::Game& world, const rend
   }
 
   // The view frame is what the camera shows, in the window's pixels.
-  const MiniRect v = minimapViewFrame(g, cam, cam.ScreenW, cam.ScreenH);
-  platform::StrokeRect(screen, float(ox + v.x), float(oy + v.y), float(v.w), float(v.h), 1.5f,
-                       {255, 255, 255, 220}, false);
+  const auto v = clipViewFrame(g, minimapViewFrame(g, cam, cam.ScreenW, cam.ScreenH));
+  if (v)
+    platform::StrokeRect(screen, float(ox + v->x), float(oy + v->y), float(v->w), float(v->h), 1.5f,
+                         {255, 255, 255, 220}, false);
 }
 
 }  // namespace scene

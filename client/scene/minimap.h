@@ -43,6 +43,11 @@ struct MiniRect {
 // through the camera's own layout. It is not clipped to the picture.
 MiniRect minimapViewFrame(const MinimapGeometry& g, const render::Camera& cam, int screenW,
                           int screenH);
+// The part of a view frame that lies on the picture, as drawn. On a map
+// smaller than the view the whole frame would reach far across the screen;
+// none when the view shows the whole map (the frame would only outline the
+// picture) or none of it.
+std::optional<MiniRect> clipViewFrame(const MinimapGeometry& g, const MiniRect& v);
 
 // The raw coordinates of a hex's centre: the hex layout at size 1 around
 // the origin.

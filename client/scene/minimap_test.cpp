@@ -60,6 +60,30 @@ TEST(MinimapGeometry, TheViewFrameFollowsZoomAndPan) {
   EXPECT_NEAR(minimapViewFrame(geo, cam, 1280, 720).w, a.w / 2, 1e-9);
 }
 
+TEST(MinimapGeometry, TheViewFrameIsClippedToThePicture) {
+  const auto geo = *minimapGeometry(hexMap(10).Tiles);  // 179 × 156
+  struct Case {
+    MiniRect in;
+    std::optional<MiniRect> want;
+  };
+  const Case cases[] = {
+      {{10, 20, 30, 40}, MiniRect{10, 20, 30, 40}},        // inside: as it is
+      {{-50, 20, 100, 40}, MiniRect{0, 20, 50, 40}},       // over the left edge
+      {{100, 100, 900, 900}, MiniRect{100, 100, 79, 56}},  // far past the lower right
+      {{-900, -900, 2000, 2000}, std::nullopt},            // the whole map in view
+      {{200, 20, 30, 40}, std::nullopt},                   // beside the picture
+  };
+  for (const Case& c : cases) {
+    const auto got = clipViewFrame(geo, c.in);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.in.x << "," << c.in.y;
+    if (!got) continue;
+    EXPECT_DOUBLE_EQ(got->x, c.want->x);
+    EXPECT_DOUBLE_EQ(got->y, c.want->y);
+    EXPECT_DOUBLE_EQ(got->w, c.want->w);
+    EXPECT_DOUBLE_EQ(got->h, c.want->h);
+  }
+}
+
 class MinimapDraw : public platform::testing::HeadlessTest {
  protected:
   std::vector<uint8_t> draw(Minimap& m, const state::Game& g) {
@@ -142,6 +166,41 @@ TEST_F(MinimapDraw, ThePictureIsRemadeForNewMapsOnly) {
   g.ApplyDelta(d);
   draw(m, g);
   EXPECT_EQ(m.Rebuilds(), 3);
+}
+
+TEST_F(MinimapDraw, OnAMapSmallerThanTheViewTheFrameStaysOnTheMinimap) {
+  const state::Game g = hexMap(4);
+  for (const double scale : {1.0, 1.5}) {
+    SCOPED_TRACE(scale);
+    platform::Image window = platform::Image::New(1920, 1200);
+    window.Fill({200, 200, 200, 255});
+    platform::Image ui = scale == 1 ? window : window.Scaled(scale);
+    const int screenW = int(1920 / scale), screenH = int(1200 / scale);
+    render::Camera cam;
+    cam.SetScreen(1920, 1200);
+    cam.HexSize = 28;
+    // The map's middle at the window's right edge: the view shows its left
+    // half and reaches far beyond it to the left, up and down.
+    cam.Pan(960, 0);
+    Minimap m;
+    m.Draw(ui, g, cam, screenW, screenH);
+    const auto px = window.ReadPixels();
+    const MinimapGeometry& geo = *m.Geometry();
+    // The backing, in window pixels, with a pixel for the smoothed edges.
+    const double ox = (screenW - geo.w - 10 - 4) * scale - 1,
+                 oy = (screenH - geo.h - 10 - 4) * scale - 1;
+    const double ex = (screenW - 10 + 4) * scale + 1, ey = (screenH - 10 + 4) * scale + 1;
+    int outside = 0, white = 0;
+    for (int y = 0; y < 1200; ++y)
+      for (int x = 0; x < 1920; ++x) {
+        const auto c = At(px, 1920, x, y);
+        const bool onMinimap = x >= ox && x <= ex && y >= oy && y <= ey;
+        if (!onMinimap && std::tuple(c.r, c.g, c.b) != std::tuple(200, 200, 200)) ++outside;
+        if (onMinimap && c.r > 230 && c.g > 230 && c.b > 230) ++white;
+      }
+    EXPECT_EQ(outside, 0) << "the frame left the minimap";
+    EXPECT_GT(white, 0) << "the frame of the half in view is drawn";
+  }
 }
 
 TEST_F(MinimapDraw, NoTilesNoMinimap) {
