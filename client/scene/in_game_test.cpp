@@ -9,9 +9,11 @@
 #include "client/scene/demolish_dialog.h"
 #include "client/scene/game.h"
 #include "client/scene/in_game_rules.h"
+#include "client/scene/in_game_screen.h"
 #include "client/scene/pick_menu.h"
 #include "client/scene/testing/peer_scene.h"
 #include "client/scene/ui_scale.h"
+#include "platform/testing/headless_fixture.h"
 
 namespace scene {
 namespace {
@@ -182,6 +184,37 @@ TEST(InGameGeometry, DemolishDialogButtonsOn1280x720) {
                         {700, 369, -1}, {700, 415, -1}};
   for (const Case& c : cases)
     EXPECT_EQ(confirmButtonAt(1280, 720, c.x, c.y), c.want) << c.x << "," << c.y;
+}
+
+class HoverBox : public platform::testing::HeadlessTest {};
+
+// With a gamepad the cursor is its crosshair, while the mouse rests
+// wherever it was left: the box belongs beside the cursor, at any scale.
+TEST_F(HoverBox, FollowsTheCursorNotTheMouse) {
+  for (const int percent : {100, 150}) {
+    SCOPED_TRACE(percent);
+    settings::LocalConfig prefs;
+    prefs.UiScale = percent;
+    Context ctx(prefs, Launch{}, nullptr);
+    ctx.world.ApplySnapshot(village());
+    ctx.SetWindow(1920, 1200);
+    ASSERT_DOUBLE_EQ(ctx.uiScale, percent / 100.0);
+    InGameScreen game(ctx);
+    ctx.curX = 600, ctx.curY = 300;
+    ctx.mouseX = 1200, ctx.mouseY = 750;
+    platform::Image ui = platform::Image::New(ctx.screenW, ctx.screenH);
+    ui.Fill({200, 200, 200, 255});
+    game.drawHoverInfo(ctx, ui, {2, 0});
+    const auto px = ui.ReadPixels();
+    // The box's top margin, above its first line, 14 units below and right
+    // of the point it belongs to.
+    auto boxAt = [&](int x, int y) {
+      const int ux = int(x / ctx.uiScale) + 14 + 2, uy = int(y / ctx.uiScale) + 14 - 3;
+      return At(px, ctx.screenW, ux, uy).r;
+    };
+    EXPECT_LT(boxAt(ctx.curX, ctx.curY), 100) << "no box at the cursor";
+    EXPECT_EQ(boxAt(ctx.mouseX, ctx.mouseY), 200) << "a box at the resting mouse";
+  }
 }
 
 // The scene in a game of the village, served by a scripted peer.

@@ -98,7 +98,9 @@ void InGameScreen::drawHoverInfo(Context& ctx, platform::Image& screen, hexmap::
   } else {
     lines.push_back(label);
   }
-  textBlock(screen, ctx.uiMouseX() + 14, ctx.uiMouseY() + 14, lines);
+  // Beside the cursor, which is the pad's crosshair while a pad steers; the
+  // mouse may rest anywhere meanwhile.
+  textBlock(screen, int(ctx.curX / ctx.uiScale) + 14, int(ctx.curY / ctx.uiScale) + 14, lines);
 }
 
 }  // namespace scene
