@@ -207,14 +207,23 @@ TEST(Operate, AStopSaysGoodbyeSavesAndEnds) {
   http.expires_after(std::chrono::seconds(10));
   http.connect(
       boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), server.port));
+  // Asynchronous, so that the stream's deadline holds: a server that has
+  // already closed this connection fails the test instead of hanging it.
   auto ask = [&] {
     namespace bh = boost::beast::http;
     bh::request<bh::empty_body> req(bh::verb::get, "/healthz", 11);
     req.set(bh::field::host, "127.0.0.1");
-    bh::write(http, req);
     boost::beast::flat_buffer buf;
     bh::response<bh::string_body> res;
-    bh::read(http, buf, res);
+    boost::beast::error_code failed;
+    http.expires_after(std::chrono::seconds(10));
+    bh::async_write(http, req, [&](boost::beast::error_code ec, size_t) {
+      if (ec) return void(failed = ec);
+      bh::async_read(http, buf, res, [&](boost::beast::error_code e, size_t) { failed = e; });
+    });
+    ioc.restart();
+    ioc.run();
+    EXPECT_FALSE(failed) << failed.message();
     return res;
   };
   EXPECT_EQ(ask().body(), "ready\n");
