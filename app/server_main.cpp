@@ -1,6 +1,8 @@
 // kolta-server: the game server. One port serves the HTTP side and the
 // WebSocket at /ws; games are saved under the data folder.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,7 @@
 #include "server/base/log.h"
 #include "server/bots/bot.h"
 #include "server/bots/league.h"
+#include "server/host/options.h"
 #include "server/host/server.h"
 
 namespace {
@@ -17,12 +20,19 @@ namespace {
 void usage(std::FILE* out) {
   std::fprintf(
       out,
-      "usage: kolta-server [--listen HOST:PORT] [--data DIR] [--downloads DIR] [--seed N]\n"
+      "usage: kolta-server [--config FILE] [--check-config] [--listen HOST:PORT]\n"
+      "                    [--allow-remote] [--data DIR] [--downloads DIR] [--seed N]\n"
       "                    [--max-connections N] [--max-per-address N] [--save-every SECONDS]\n"
       "                    [--bot-strength easy|middle|hard]\n"
       "       kolta-server --league N [--minutes M] [--seed S] [--radius R]\n"
       "                    [--bot-strength LEVEL[,LEVEL...]]\n"
-      "  --listen     address to serve on (default 127.0.0.1:8420; loopback only)\n"
+      "  --config     file of `key = value` lines, a key per long option without\n"
+      "               its dashes (allow-remote = yes); also KOLTA_SERVER_CONFIG\n"
+      "  --check-config  prints every option as the server would use it and exits\n"
+      "  Every option also comes from KOLTA_SERVER_<KEY> (KOLTA_SERVER_SAVE_EVERY);\n"
+      "  flags win over the environment, the environment over the file.\n"
+      "  --listen     address to serve on (default 127.0.0.1:8420); an address\n"
+      "               other than loopback needs --allow-remote (allow-remote = yes)\n"
       "  --data       folder of the saved games (default ./kolta-data)\n"
       "  --downloads  folder published under /downloads/ (default: none, 404)\n"
       "  --seed       seed of the first new world; later ones follow from it\n"
@@ -40,138 +50,39 @@ void usage(std::FILE* out) {
       "               --radius: map radius, default the size for N players)\n");
 }
 
-bool splitHostPort(std::string_view text, std::string& host, uint16_t& port) {
-  size_t colon = text.rfind(':');
-  if (colon == std::string_view::npos) return false;
-  host = std::string(text.substr(0, colon));
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-    host = host.substr(1, host.size() - 2);
-  std::string digits(text.substr(colon + 1));
-  if (digits.empty() || digits.size() > 5 ||
-      digits.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  unsigned long p = std::strtoul(digits.c_str(), nullptr, 10);
-  if (p > 65535) return false;
-  port = static_cast<uint16_t>(p);
-  return !host.empty();
-}
-
-// A positive count, as the connection caps take.
-bool parseCount(const char* text, size_t& out) {
-  if (!text || *text < '0' || *text > '9') return false;
-  char* end = nullptr;
-  const unsigned long long n = std::strtoull(text, &end, 10);
-  if (*end != '\0' || n == 0) return false;
-  out = static_cast<size_t>(n);
-  return true;
-}
-
-
-// A list of strengths, "middle" or "easy,hard,middle".
-bool parseStrengths(const char* text, std::vector<server::BotStrength>& out) {
-  if (!text) return false;
-  out.clear();
-  std::string_view rest = text;
-  while (true) {
-    size_t comma = rest.find(',');
-    server::BotStrength s;
-    if (!server::ParseStrength(rest.substr(0, comma), s)) return false;
-    out.push_back(s);
-    if (comma == std::string_view::npos) return true;
-    rest.remove_prefix(comma + 1);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  server::ServerOptions options;
-  options.DataDir = "kolta-data";
-  server::LeagueOptions league;
-  bool playLeague = false;
-  std::vector<server::BotStrength> strengths = {server::BotStrength::Middle};
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "-h" || arg == "--help" || arg == "-help") {
-      usage(stdout);
-      return 0;
-    } else if (arg == "--listen") {
-      const char* v = value();
-      if (!v || !splitHostPort(v, options.Net.Address, options.Net.Port)) {
-        std::fprintf(stderr, "kolta-server: --listen needs HOST:PORT\n");
-        return 2;
-      }
-    } else if (arg == "--data") {
-      const char* v = value();
-      if (!v) return usage(stderr), 2;
-      options.DataDir = v;
-    } else if (arg == "--seed") {
-      // A fixed seed makes every new world the same, for tests and for
-      // comparing games.
-      const char* v = value();
-      char* end = nullptr;
-      const unsigned long long seed = v ? std::strtoull(v, &end, 10) : 0;
-      if (!v || *v == '\0' || *end != '\0' || seed == 0) {
-        std::fprintf(stderr, "kolta-server: --seed needs a positive number\n");
-        return 2;
-      }
-      options.Lobby.Seed = seed;
-    } else if (arg == "--max-connections" || arg == "--max-per-address") {
-      size_t& cap = arg == "--max-connections" ? options.Net.MaxConnections
-                                               : options.Net.MaxConnectionsPerAddress;
-      if (!parseCount(value(), cap)) {
-        std::fprintf(stderr, "kolta-server: %s needs a positive number\n",
-                     std::string(arg).c_str());
-        return 2;
-      }
-    } else if (arg == "--save-every") {
-      size_t seconds = 0;
-      if (!parseCount(value(), seconds) || seconds > 3600) {
-        std::fprintf(stderr, "kolta-server: --save-every needs 1 to 3600 seconds\n");
-        return 2;
-      }
-      options.Lobby.SaveEveryTicks = static_cast<int64_t>(seconds) * server::TickHz;
-    } else if (arg == "--bot-strength") {
-      if (!parseStrengths(value(), strengths)) {
-        std::fprintf(stderr, "kolta-server: --bot-strength needs easy, middle or hard\n");
-        return 2;
-      }
-    } else if (arg == "--league" || arg == "--minutes" || arg == "--radius") {
-      size_t n = 0;
-      if (!parseCount(value(), n) || n > 1000) {
-        std::fprintf(stderr, "kolta-server: %s needs a number from 1 to 1000\n",
-                     std::string(arg).c_str());
-        return 2;
-      }
-      if (arg == "--league") {
-        playLeague = true;
-        league.Bots = static_cast<int32_t>(n);
-      } else if (arg == "--minutes") {
-        league.Minutes = static_cast<int32_t>(n);
-      } else {
-        league.Radius = static_cast<int32_t>(n);
-      }
-    } else if (arg == "--downloads") {
-      const char* v = value();
-      if (!v) return usage(stderr), 2;
-      options.Net.DownloadsDir = v;
-    } else {
-      std::fprintf(stderr, "kolta-server: unknown option %s\n", argv[i]);
-      usage(stderr);
-      return 2;
-    }
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> environment;
+  for (char** e = environ; e && *e; ++e) environment.emplace_back(*e);
+  auto parsed = server::ParseOptions(args, environment);
+  if (!parsed) {
+    std::fprintf(stderr, "kolta-server: %s\n", parsed.error().message.c_str());
+    if (parsed.error().message.rfind("unknown option", 0) == 0) usage(stderr);
+    return 2;
   }
-  if (playLeague) {
-    league.Seed = options.Lobby.Seed ? options.Lobby.Seed : 1;
-    league.Strengths = strengths;
+  server::HostOptions& o = *parsed;
+  if (o.Help) {
+    usage(stdout);
+    return 0;
+  }
+  if (o.CheckConfig) {
+    std::fputs(server::FormatOptions(o).c_str(), stdout);
+    return 0;
+  }
+  if (o.League.Bots > 0) {
+    server::LeagueOptions league = o.League;
+    league.Seed = o.Server.Lobby.Seed ? o.Server.Lobby.Seed : 1;
+    league.Strengths = o.Strengths;
     server::LeagueResult result = server::RunLeague(league, stdout);
     server::PrintLeagueTable(result, stdout);
     for (const auto& bot : result.Bots)
       if (bot.Stalled()) return 1;
     return 0;
   }
-  options.Lobby.Bots = strengths.front();
+  server::ServerOptions options = o.Server;
+  options.Lobby.Bots = o.Strengths.front();
   auto srv = server::GameServer::Create(options);
   if (!srv) {
     server::Log(srv.error().message);

@@ -20,6 +20,7 @@ constexpr Entry german[] = {
     {"bad_request", "Ungültige Anfrage"},
     {"too_many_games", "Zu viele Spiele – lösche zuerst eines deiner Spiele"},
     {"limit_reached", "Obergrenze erreicht"},
+    {"server_stopping", "Der Server wird beendet – dein Spiel ist gespeichert"},
 };
 
 constexpr Entry english[] = {
@@ -34,6 +35,7 @@ constexpr Entry english[] = {
     {"bad_request", "Bad request"},
     {"too_many_games", "Too many games – delete one of yours first"},
     {"limit_reached", "Limit reached"},
+    {"server_stopping", "The server is stopping – your game is saved"},
 };
 
 }  // namespace

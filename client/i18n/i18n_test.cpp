@@ -175,10 +175,11 @@ TEST_F(I18n, ErrorTextFallsBackToTheServersMessage) {
   EXPECT_EQ(ErrorText("rate_limited", "slow down, please"), "slow down, please");
 }
 
-// The server's caps on games and on what a player adds to a world answer
-// with codes of their own, which read as text in both languages.
-TEST_F(I18n, TheServersCapsHaveTextsInBothLanguages) {
-  for (const char* code : {"too_many_games", "limit_reached"}) {
+// The server's caps on games and on what a player adds to a world, and its
+// stop, answer with codes of their own, which read as text in both
+// languages.
+TEST_F(I18n, TheServersOwnCodesHaveTextsInBothLanguages) {
+  for (const char* code : {"too_many_games", "limit_reached", "server_stopping"}) {
     SCOPED_TRACE(code);
     Set("de");
     const std::string german = ErrorText(code, "server text");

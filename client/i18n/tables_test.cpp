@@ -296,7 +296,7 @@ TEST(I18nTables, NameTablesCoverTheSameCatalogueKinds) {
 
 TEST(I18nTables, ErrorTablesHaveTheSameCodes) {
   auto codes = keySet(germanErrorTexts());
-  EXPECT_EQ(codes.size(), 11u);
+  EXPECT_EQ(codes.size(), 12u);
   EXPECT_EQ(codes, keySet(englishErrorTexts()));
 }
 

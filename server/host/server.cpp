@@ -4,6 +4,7 @@
 
 #include "server/base/log.h"
 #include "server/host/file_limit.h"
+#include "server/host/metrics.h"
 #include "server/world/world.h"
 
 namespace server {
@@ -38,14 +39,45 @@ common::Result<std::unique_ptr<GameServer>> GameServer::Create(ServerOptions opt
   s->lobby_->OnGreeted([self](SessionId id) { self->net_->Trust(id); });
   if (auto r = s->lobby_->Load(); !r) return common::Unexpected{r.error()};
   s->net_->OnStop([self] {
+    self->stopping_ = true;
     self->lobby_->Stop();
     Log("games saved, stopping");
   });
-  s->net_->Every(std::chrono::milliseconds(1000 / TickHz), [self] { self->lobby_->Tick(); });
+  s->net_->Every(std::chrono::milliseconds(1000 / TickHz), [self] {
+    const auto start = std::chrono::steady_clock::now();
+    self->lobby_->Tick();
+    self->ticks_.Observe(std::chrono::steady_clock::now() - start);
+  });
+  s->net_->Serve("/healthz", [self] { return self->health(); });
+  s->net_->Serve("/metrics", [self] { return self->metrics(); });
   return s;
 }
 
 GameServer::~GameServer() = default;
+
+// An orchestrator sends players only to a server that answers 200 here, so
+// anything short of serving well answers 503 with the reason.
+Page GameServer::health() const {
+  if (stopping_) return {503, "text/plain; charset=utf-8", "draining\n"};
+  if (store_)
+    if (std::string why = store_->Failing(); !why.empty())
+      return {503, "text/plain; charset=utf-8", "failing: " + why + "\n"};
+  return {200, "text/plain; charset=utf-8", "ready\n"};
+}
+
+Page GameServer::metrics() const {
+  ServerFigures f;
+  f.ConnectionsOpen = net_->OpenConnections();
+  f.Net = net_->Counters();
+  f.Lobby = lobby_->Figures();
+  f.Ticks = ticks_.Read();
+  if (store_) {
+    f.Saves = store_->SaveDurations().Read();
+    f.SaveFailures = store_->Failures();
+  }
+  f.Process = ReadProcess();
+  return {200, "text/plain; version=0.0.4; charset=utf-8", FormatMetrics(f)};
+}
 
 common::Result<uint16_t> GameServer::Listen() {
   return net_->Listen();

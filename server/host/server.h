@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "server/base/histogram.h"
 #include "server/lobby/lobby.h"
 #include "server/net/http_server.h"
 
@@ -40,7 +41,12 @@ class GameServer {
 
  private:
   GameServer() = default;
+  Page health() const;
+  Page metrics() const;
 
+  // Serving thread only, like everything below but the tick histogram.
+  bool stopping_ = false;
+  Histogram ticks_{{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1, 0.25}};
   std::unique_ptr<SaveStore> store_;
   std::unique_ptr<NetServer> net_;
   std::unique_ptr<Lobby> lobby_;

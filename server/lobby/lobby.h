@@ -23,6 +23,9 @@
 
 namespace server {
 
+// The code of the Error every connection gets when the server stops.
+inline constexpr const char* CodeServerStopping = "server_stopping";
+
 // Hands one encoded message to a connection. The same text is shared by
 // every receiver of a broadcast.
 using Sender = std::function<void(SessionId, std::shared_ptr<const std::string>)>;
@@ -63,6 +66,14 @@ struct LobbyOptions {
   std::function<void(const std::string& gameId, World&)> BeforeTick;
 };
 
+// Games by state and the people connected, for the metrics page.
+struct LobbyFigures {
+  size_t Waiting = 0;   // waiting rooms, not started
+  size_t Running = 0;   // started and ticking
+  size_t Sleeping = 0;  // started and set aside, nobody playing
+  size_t Players = 0;   // connections that said Hello
+};
+
 class Lobby {
  public:
   Lobby(Sender send, Ender end, SaveStore* store, LobbyOptions options = {});
@@ -98,6 +109,7 @@ class Lobby {
   size_t GameCount() const { return games_.size(); }
   // Running games that are set aside, with nobody playing them.
   size_t SleepingCount() const;
+  LobbyFigures Figures() const;
   // Ticks each running game has made since this process started it or
   // loaded it, by game id.
   std::map<std::string, int64_t> TickCounts() const;

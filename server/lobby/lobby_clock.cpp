@@ -159,6 +159,20 @@ size_t Lobby::SleepingCount() const {
   return n;
 }
 
+LobbyFigures Lobby::Figures() const {
+  LobbyFigures f;
+  for (const auto& [gid, g] : games_) {
+    if (!g->Running)
+      ++f.Waiting;
+    else if (g->Sleeping)
+      ++f.Sleeping;
+    else
+      ++f.Running;
+  }
+  for (const auto& [id, s] : sessions_) f.Players += s.Hello;
+  return f;
+}
+
 std::map<std::string, int64_t> Lobby::TickCounts() const {
   return ticks_;
 }

@@ -83,6 +83,13 @@ void Lobby::FlushSaves() {
 }
 
 void Lobby::Stop() {
+  // Every connection hears why it ends before the saves hold up the serving
+  // thread; the network sends what is queued before it closes them.
+  {
+    Call call(*this);
+    for (const auto& [id, s] : sessions_)
+      error(id, CodeServerStopping, "the server is stopping; games are saved");
+  }
   SaveAll();
   FlushSaves();
   stopped_ = true;

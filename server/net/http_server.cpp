@@ -41,10 +41,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   using Upgrade =
       std::function<void(beast::tcp_stream, http::request<http::string_body>, ConnectionSlot)>;
+  using Pages = std::unordered_map<std::string, std::function<Page()>>;
 
-  HttpSession(tcp::socket socket, const NetOptions& options, ConnectionSlot slot, Upgrade upgrade)
+  HttpSession(tcp::socket socket, const NetOptions& options, const Pages& pages,
+              ConnectionSlot slot, Upgrade upgrade)
       : stream_(std::move(socket)),
         options_(options),
+        pages_(pages),
         slot_(std::move(slot)),
         upgrade_(std::move(upgrade)) {}
 
@@ -73,6 +76,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       return reply(req, http::status::method_not_allowed);
     std::string_view target(req.target().data(), req.target().size());
     if (target == "/") return reply(req, http::status::ok, "Kolta2D server\n");
+    if (auto it = pages_.find(std::string(target)); it != pages_.end()) {
+      Page page = it->second();
+      return reply(req, static_cast<http::status>(page.Status), std::move(page.Body),
+                   page.ContentType);
+    }
     constexpr std::string_view prefix = "/downloads/";
     if (target.substr(0, prefix.size()) == prefix && !options_.DownloadsDir.empty()) {
       std::string_view name = target.substr(prefix.size());
@@ -86,10 +94,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   void reply(const http::request<http::string_body>& req, http::status status,
-             std::string body = {}) {
+             std::string body = {}, std::string_view contentType = "text/plain; charset=utf-8") {
     auto res = std::make_shared<http::response<http::string_body>>(status, req.version());
     res->set(http::field::server, "kolta-server");
-    res->set(http::field::content_type, "text/plain; charset=utf-8");
+    res->set(http::field::content_type,
+             boost::beast::string_view(contentType.data(), contentType.size()));
     res->keep_alive(req.keep_alive());
     res->content_length(body.size());
     if (req.method() != http::verb::head) res->body() = std::move(body);
@@ -149,6 +158,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   const NetOptions& options_;
+  const Pages& pages_;
   // Handed on to the WebSocket session at the upgrade.
   std::optional<ConnectionSlot> slot_;
   Upgrade upgrade_;
@@ -233,6 +243,7 @@ struct NetServer::Impl {
   tcp::acceptor acceptor{ioc};
   SessionHub hub;
   std::unordered_map<SessionId, std::weak_ptr<WsSession>> sessions;
+  HttpSession::Pages pages;
   std::vector<std::unique_ptr<Repeater>> timers;
   std::unique_ptr<asio::signal_set> signals;
   std::function<void()> onStop;
@@ -242,6 +253,7 @@ struct NetServer::Impl {
   SessionId nextId = 1;
   bool stopping = false;
   asio::steady_timer acceptRetry{ioc};
+  asio::steady_timer drainTimer{ioc};
   std::chrono::milliseconds acceptBackoff{0};
 
   void accept() {
@@ -284,6 +296,7 @@ struct NetServer::Impl {
     if (!slot) {
       Log("refusing a connection from " + address + ": " + std::to_string(limits->From(address)) +
           " open from there, " + std::to_string(limits->Total()) + " in all");
+      ++hub.Counters.Refused;
       return std::make_shared<Refusal>(std::move(socket))->Start();
     }
     auto upgrade = [this](beast::tcp_stream stream, http::request<http::string_body> req,
@@ -291,21 +304,43 @@ struct NetServer::Impl {
       auto session = std::make_shared<WsSession>(std::move(stream), nextId++, hub, std::move(slot));
       session->Start(std::move(req));
     };
-    std::make_shared<HttpSession>(std::move(socket), options, std::move(*slot), upgrade)->Start();
+    std::make_shared<HttpSession>(std::move(socket), options, pages, std::move(*slot), upgrade)
+        ->Start();
   }
 
+  // A stop drains: nothing new is accepted, the stop handler says goodbye,
+  // and every connection is closed in order, so that the goodbye and what
+  // was queued before it reach the client. Serving ends once the last
+  // connection is gone, or at the deadline for clients that do not answer.
   void stop() {
     if (stopping) return;
     stopping = true;
-    if (onStop) onStop();
     beast::error_code ignored;
     acceptor.close(ignored);
     acceptRetry.cancel();
     for (auto& t : timers) t->timer.cancel();
     if (signals) signals->cancel(ignored);
+    if (onStop) onStop();
     auto open = sessions;
     for (auto& [id, weak] : open)
-      if (auto s = weak.lock()) s->Abort();
+      if (auto s = weak.lock()) s->Close("server stopping");
+    if (sessions.empty()) return ioc.stop();
+    drainTimer.expires_after(options.DrainTimeout);
+    drainTimer.async_wait([this](beast::error_code ec) {
+      if (ec) return;
+      Log("dropping " + std::to_string(sessions.size()) +
+          " connections that did not close in time");
+      auto left = sessions;
+      for (auto& [id, weak] : left)
+        if (auto s = weak.lock()) s->Abort();
+      ioc.stop();
+    });
+  }
+
+  // The drain is over once the last connection has closed.
+  void closedWhileStopping() {
+    if (!stopping || !sessions.empty()) return;
+    drainTimer.cancel();
     ioc.stop();
   }
 };
@@ -330,9 +365,12 @@ NetServer::NetServer(NetOptions options, NetHandlers handlers) : impl_(std::make
   impl->hub.Opened = [impl](SessionId id, std::weak_ptr<WsSession> s) {
     std::string address;
     if (auto session = s.lock()) address = session->RemoteAddress();
-    impl->sessions[id] = std::move(s);
+    impl->sessions[id] = s;
     impl->open = impl->sessions.size();
     if (impl->handlers.Opened) impl->handlers.Opened(id, address);
+    // An upgrade that completes during the drain is closed straight away.
+    if (impl->stopping)
+      if (auto session = s.lock()) session->Close("server stopping");
   };
   impl->hub.Message = [impl](SessionId id, std::string_view text) {
     if (impl->handlers.Message) impl->handlers.Message(id, text);
@@ -341,6 +379,7 @@ NetServer::NetServer(NetOptions options, NetHandlers handlers) : impl_(std::make
     impl->sessions.erase(id);
     impl->open = impl->sessions.size();
     if (impl->handlers.Closed) impl->handlers.Closed(id);
+    impl->closedWhileStopping();
   };
 }
 
@@ -419,6 +458,18 @@ void NetServer::Every(std::chrono::nanoseconds period, std::function<void()> fn)
 
 size_t NetServer::Connections() const {
   return impl_->open;
+}
+
+void NetServer::Serve(std::string path, std::function<Page()> fn) {
+  impl_->pages[std::move(path)] = std::move(fn);
+}
+
+size_t NetServer::OpenConnections() const {
+  return impl_->limits->Total();
+}
+
+const NetCounters& NetServer::Counters() const {
+  return impl_->hub.Counters;
 }
 
 }  // namespace server

@@ -19,6 +19,7 @@
 
 #include "common/result.h"
 #include "server/base/session_id.h"
+#include "server/net/net_counters.h"
 
 namespace server {
 
@@ -57,6 +58,16 @@ struct NetOptions {
   // household or a small LAN party.
   size_t MaxConnections = 1024;
   size_t MaxConnectionsPerAddress = 64;
+  // How long a stop waits for the connections to take their last messages
+  // and close; those still open then are dropped.
+  std::chrono::milliseconds DrainTimeout{5000};
+};
+
+// A page the server answers besides its own, made afresh for each request.
+struct Page {
+  int Status = 200;
+  std::string ContentType = "text/plain; charset=utf-8";
+  std::string Body;
 };
 
 // Closed is reported after the call that ended a connection has returned
@@ -79,14 +90,15 @@ class NetServer {
   // Binds and listens; returns the port.
   common::Result<uint16_t> Listen();
   // Serves until Stop; returns after the stop handler has run and every
-  // connection is closed.
+  // connection is closed, or the drain's time is up.
   void Run();
   // Safe from any thread and from a signal's handler thread.
   void Stop();
   // SIGINT and SIGTERM stop the server.
   void StopOnSignals();
-  // Runs on the serving thread once Stop is asked for, before the
-  // connections are closed.
+  // Runs on the serving thread once Stop is asked for, after the server
+  // stopped accepting and before the connections are closed. What it sends
+  // still goes out: each connection is closed in order, after its queue.
   void OnStop(std::function<void()> fn);
 
   // Queues a message for one connection; unknown ids are ignored. Serving
@@ -103,8 +115,16 @@ class NetServer {
   // is logged and the next one still comes.
   void Every(std::chrono::nanoseconds period, std::function<void()> fn);
 
+  // Answers GET and HEAD of `path` with what `fn` makes; `fn` runs on the
+  // serving thread. Call before Run.
+  void Serve(std::string path, std::function<Page()> fn);
+
   // Open WebSocket sessions; safe from any thread.
   size_t Connections() const;
+  // Open connections, HTTP and WebSocket; serving thread only.
+  size_t OpenConnections() const;
+  // Serving thread only.
+  const NetCounters& Counters() const;
 
  private:
   struct Impl;

@@ -62,6 +62,7 @@ void WsSession::onRead(beast::error_code ec) {
   }
   std::string_view text(static_cast<const char*>(buffer_.data().data()), buffer_.size());
   const size_t bytes = text.size();
+  hub_.Counters.BytesIn += bytes;
   hub_.Message(id_, text);
   buffer_.consume(buffer_.size());
   if (finished_) return;
@@ -73,6 +74,7 @@ void WsSession::onRead(beast::error_code ec) {
   const auto now = Clock::now();
   const auto wait = std::max(flood_.Take(now), floodBytes_.Take(now, static_cast<double>(bytes)));
   if (wait == Clock::duration::zero()) return read();
+  ++hub_.Counters.ReadsDelayed;
   throttle_.expires_after(wait);
   throttle_.async_wait([self = shared_from_this()](beast::error_code ec) {
     // A closing session leaves the reading to the close handshake.
@@ -85,11 +87,14 @@ void WsSession::Send(std::shared_ptr<const std::string> text) {
   if (finished_ || closing_ || !text) return;
   if (text->size() > hub_.Limits.MaxMessageBytes) {
     Log("message of " + std::to_string(text->size()) + " bytes not sent: over the limit");
+    ++hub_.Counters.MessagesDropped;
     return;
   }
   if (queuedBytes_ + text->size() > hub_.Limits.MaxQueuedBytes ||
       queue_.size() >= hub_.Limits.MaxQueuedMessages) {
     Log("dropping a client that fell too far behind");
+    ++hub_.Counters.DroppedBehind;
+    ++hub_.Counters.MessagesDropped;
     return Abort();
   }
   queuedBytes_ += text->size();
@@ -109,6 +114,7 @@ void WsSession::write() {
                     self->writing_ = false;
                     if (ec || self->finished_) return self->finish();
                     self->queuedBytes_ -= message->size();
+                    self->hub_.Counters.BytesOut += message->size();
                     self->queue_.pop_front();
                     if (!self->queue_.empty()) return self->write();
                     if (self->closing_) self->closeNow();
@@ -153,6 +159,7 @@ std::string WsSession::RemoteAddress() const {
 void WsSession::finish() {
   if (finished_) return;
   finished_ = true;
+  hub_.Counters.MessagesDropped += queue_.size();
   queue_.clear();
   queuedBytes_ = 0;
   throttle_.cancel();

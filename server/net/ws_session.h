@@ -14,6 +14,7 @@
 
 #include "server/base/session_id.h"
 #include "server/net/connection_limits.h"
+#include "server/net/net_counters.h"
 #include "server/net/token_bucket.h"
 
 namespace server {
@@ -39,6 +40,7 @@ struct SessionLimits {
 // whoever is iterating its connections when one overflows is not disturbed.
 struct SessionHub {
   SessionLimits Limits;
+  NetCounters Counters;
   std::function<void(SessionId, std::weak_ptr<WsSession>)> Opened;
   std::function<void(SessionId, std::string_view)> Message;
   std::function<void(SessionId)> Closed;

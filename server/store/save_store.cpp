@@ -1,5 +1,7 @@
 #include "server/store/save_store.h"
 
+#include <chrono>
+
 #include <sqlite3.h>
 
 namespace server {
@@ -111,6 +113,21 @@ SaveStore::~SaveStore() {
 
 common::Result<void> SaveStore::Save(const std::vector<SavedGame>& games) {
   if (games.empty()) return {};
+  const auto start = std::chrono::steady_clock::now();
+  auto r = write(games);
+  durations_.Observe(std::chrono::steady_clock::now() - start);
+  if (!r) failures_.fetch_add(1, std::memory_order_relaxed);
+  std::lock_guard lock(failingMu_);
+  failing_ = r ? std::string() : r.error().message;
+  return r;
+}
+
+std::string SaveStore::Failing() const {
+  std::lock_guard lock(failingMu_);
+  return failing_;
+}
+
+common::Result<void> SaveStore::write(const std::vector<SavedGame>& games) {
   if (!exec(db_, "BEGIN IMMEDIATE")) return sqlFail(db_, "begin");
   Statement game(db_,
                  "INSERT INTO games (id, name, creator_hash, creator_name, max_players, running, "

@@ -4,12 +4,15 @@
 // either whole or not there; a killed server loses at most what happened
 // since the last save.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "common/result.h"
+#include "server/base/histogram.h"
 
 struct sqlite3;
 
@@ -60,9 +63,22 @@ class SaveStore {
   common::Result<void> Remove(const std::string& gameId);
   common::Result<std::vector<SavedGame>> LoadAll();
 
+  // For the metrics page and the health check; safe from any thread while
+  // the writer's thread saves. Durations are those of whole batches.
+  const Histogram& SaveDurations() const { return durations_; }
+  uint64_t Failures() const { return failures_.load(std::memory_order_relaxed); }
+  // Why the latest save failed; empty once a save has gone through again.
+  std::string Failing() const;
+
  private:
   explicit SaveStore(sqlite3* db) : db_(db) {}
+  common::Result<void> write(const std::vector<SavedGame>& games);
+
   sqlite3* db_;
+  Histogram durations_{{0.001, 0.005, 0.025, 0.1, 0.5, 2.5, 10}};
+  std::atomic<uint64_t> failures_{0};
+  mutable std::mutex failingMu_;
+  std::string failing_;
 };
 
 }  // namespace server

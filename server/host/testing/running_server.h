@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,7 +27,10 @@ struct RunningServer {
     auto p = srv->Listen();
     if (!p) throw std::runtime_error(p.error().message);
     port = *p;
-    thread = std::thread([this] { srv->Run(); });
+    thread = std::thread([this] {
+      srv->Run();
+      returned = true;
+    });
   }
   ~RunningServer() { Shutdown(); }
   void Shutdown() {
@@ -38,6 +42,8 @@ struct RunningServer {
   std::unique_ptr<GameServer> srv;
   uint16_t port = 0;
   std::thread thread;
+  // Run has returned.
+  std::atomic<bool> returned{false};
 };
 
 class TestClient {
