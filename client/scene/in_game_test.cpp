@@ -31,8 +31,8 @@ protocol::Building building(const char* id, const char* owner, Hex h, const char
 }
 
 // A small village: own meadows by a forest and a lake, a high peak, the
-// headquarters (four hexes), a hut being built, an unfinished bridge, one
-// road, and a neighbour's sawmill.
+// headquarters (four hexes), a hut being built, an unfinished bridge, a pond
+// with nothing on it, one road, and a neighbour's sawmill.
 protocol::WorldSnapshot village() {
   protocol::WorldSnapshot s;
   s.YouID = "me";
@@ -45,16 +45,18 @@ protocol::WorldSnapshot village() {
   for (Hex h : {Hex{3, -3}, Hex{4, -3}, Hex{3, -2}, Hex{4, -2}}) tile(h, "Meadow");
   tile({2, 0}, "Forest");
   tile({0, 1}, "Water");
+  tile({-2, 2}, "Water");
   tile({-1, 0}, "HighMountains");
   protocol::Player me;
   me.ID = "me";
   me.Name = "Ada";
   me.Avail[types::ResourceType("Planks")] = 2;
+  me.Avail[types::ResourceType("Wood")] = 2;
   protocol::Player other;
   other.ID = "rival";
   other.Name = "Bot";
   s.Players = {me, other};
-  s.Territory["me"] = {{0, 0}, {1, 0}, {1, -1}, {-1, 0}, {0, 1}, {-1, 1}, {3, 0}, {1, 1}};
+  s.Territory["me"] = {{0, 0}, {1, 0}, {1, -1}, {-1, 0}, {0, 1}, {-1, 1}, {3, 0}, {1, 1}, {-2, 2}};
   s.Territory["rival"] = {{5, 5}};
   s.Buildings = {building("hq", "me", {3, -3}, "Headquarters", 100),
                  building("hut", "me", {1, -1}, "LumberjackHut", 40),
@@ -80,14 +82,18 @@ TEST(InGameRules, PlacementGhost) {
   };
   const Case cases[] = {
       {"LumberjackHut", {1, 0}, true, "own meadow beside the forest, two planks at hand"},
-      {"LumberjackHut", {0, 0}, false, "no forest next to it"},
-      {"Sawmill", {-1, 1}, true, "no neighbour needed"},
-      {"Farm", {-1, 1}, false, "three planks needed, two available"},
+      {"Sawmill", {1, 1}, true, "no neighbour needed"},
+      {"Farm", {1, 1}, false, "three planks needed, two available"},
+      {"Sawmill", {0, 0}, false, "the road runs there"},
       {"Sawmill", {9, 9}, false, "unknown tile"},
       {"Sawmill", {0, 1}, false, "water is not buildable"},
       {"Sawmill", {5, 6}, false, "nobody's land"},
       {"Sawmill", {4, -2}, false, "a hex of the headquarters' footprint"},
       {"Sawmill", {1, -1}, false, "the hut's site"},
+      {"Bridge", {-2, 2}, true, "open own water, two wood at hand"},
+      {"Bridge", {0, 1}, false, "the bridge site is there already"},
+      {"Bridge", {1, 1}, false, "a bridge needs water"},
+      {"Mine", {1, 1}, false, "no deposit, and no castle"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(canPlaceLocally(g, types::BuildingType(c.kind), c.h), c.want) << c.why;
@@ -102,11 +108,16 @@ TEST(InGameRules, RoadsDemolitionAndPriority) {
   const state::Game g = villageWorld();
   EXPECT_FALSE(roadPathValid(g, {}));
   EXPECT_TRUE(roadPathValid(g, {{0, 0}, {1, 0}}));
-  EXPECT_TRUE(roadPathValid(g, {{0, 0}, {0, 1}}));    // water passes for a bridge
-  EXPECT_FALSE(roadPathValid(g, {{1, 0}, {2, 0}}));   // the forest is not own land
-  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {9, 9}}));   // unknown tile
-  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {-1, 0}}));  // the peak cannot be walked
-  EXPECT_FALSE(roadPathValid(g, {{1, 0}, {1, -1}}));  // the hut stands there
+  EXPECT_TRUE(roadPathValid(g, {{0, 0}, {0, 1}}));     // over the own bridge site
+  EXPECT_FALSE(roadPathValid(g, {{-1, 1}, {-2, 2}}));  // open water needs a bridge first
+  EXPECT_FALSE(roadPathValid(g, {{1, 0}, {2, 0}}));    // the forest is not own land
+  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {9, 9}}));    // unknown tile
+  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {-1, 0}}));   // the peak cannot be walked
+  EXPECT_FALSE(roadPathValid(g, {{1, 0}, {1, -1}}));   // the hut stands there
+  EXPECT_FALSE(roadPathValid(g, {{1, 0}, {3, 0}}));    // not neighbours
+  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {-1, 1}}));   // the road is there already
+  EXPECT_TRUE(roadPathValid(g, {{1, 0}}));             // a road may start here
+  EXPECT_FALSE(roadPathValid(g, {{2, 0}}));            // but not on the rival's forest
 
   EXPECT_FALSE(canDemolish(g, {3, -3}));  // the headquarters, at its anchor
   EXPECT_FALSE(canDemolish(g, {4, -2}));  // and on another hex of it
@@ -120,13 +131,48 @@ TEST(InGameRules, RoadsDemolitionAndPriority) {
   EXPECT_FALSE(canSetPriority(g, {5, 5}));
 }
 
+TEST(InGameRules, TheRoadPreviewIsThePathTheClickWouldMake) {
+  struct Case {
+    std::vector<Hex> path;
+    Hex click;
+    std::vector<Hex> want;
+  };
+  const Case cases[] = {
+      {{}, {1, 0}, {{1, 0}}},
+      {{{0, 0}}, {1, 0}, {{0, 0}, {1, 0}}},
+      {{{0, 0}, {1, 0}}, {1, 0}, {{0, 0}, {1, 0}}},  // the end again changes nothing
+      {{{0, 0}, {1, 0}}, {0, 0}, {{0, 0}, {1, 0}, {0, 0}}},
+      {{{0, 0}, {1, 0}}, {3, 0}, {{3, 0}}},  // away from the end: a new road
+  };
+  for (const Case& c : cases) EXPECT_EQ(roadAfterClick(c.path, c.click), c.want);
+
+  // Hovering the free meadow away from the road's end shows the new road
+  // that a click there begins, green, not the old one with a gap.
+  const state::Game g = villageWorld();
+  const std::vector<Hex> drawn{{0, 0}, {1, 0}};
+  EXPECT_TRUE(roadPathValid(g, roadAfterClick(drawn, {3, 0})));
+  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {1, 0}, {3, 0}}));
+  // Back onto its own start the road would cross itself.
+  EXPECT_FALSE(roadPathValid(g, roadAfterClick(drawn, {0, 0})));
+}
+
 TEST(InGameRules, OptionsCostsAndHoverLines) {
   i18n::Set("en");
   const state::Game g = villageWorld();
-  const auto water = buildOptionsFor(types::Terrain{"Water"});
-  ASSERT_EQ(water.size(), 1u);
-  EXPECT_EQ(water[0].Name, "Bridge");
-  EXPECT_EQ(buildOptionsFor(types::Terrain{"Meadow"}).size(), types::PlaceableBuildingCount);
+  // The pick menu offers what may stand on the hex, affordable or not.
+  const auto pond = buildOptionsAt(g, {-2, 2});
+  ASSERT_EQ(pond.size(), 1u);
+  EXPECT_EQ(pond[0].Name, "Bridge");
+  EXPECT_TRUE(buildOptionsAt(g, {0, 1}).empty()) << "the bridge site takes the water";
+  EXPECT_TRUE(buildOptionsAt(g, {1, -1}).empty()) << "the hut's site";
+  std::vector<std::string> meadow;
+  for (const types::BuildingType& bt : buildOptionsAt(g, {1, 0})) meadow.push_back(bt.Name);
+  // Beside the forest and the lake; no mountain, no room for a castle, no
+  // deposit, and no castle for the metal work.
+  EXPECT_EQ(meadow,
+            (std::vector<std::string>{"LumberjackHut", "Forester", "Sawmill", "Farm", "Mill",
+                                      "Bakery", "HuntingLodge", "AnimalFarm", "Butcher", "Fisher",
+                                      "TradingPost", "SmallHouse", "BigHouse"}));
 
   // Catalogue order, whatever order the cost was written in.
   const auto schloss = costList(types::BuildingType("Schloss"));
@@ -250,7 +296,8 @@ TEST_F(InGame, ThePickMenuHoldsTheGameUntilItCloses) {
   rightDrag(x, y, 0, 0);
   ASSERT_TRUE(game->PickMenuOpen());
   EXPECT_EQ(game->SelectedBuild(), -1);
-  EXPECT_EQ(game->PickOptions().size(), types::PlaceableBuildingCount);
+  EXPECT_EQ(game->PickOptions(), buildOptionsAt(game->World(), {1, 0}));
+  EXPECT_EQ(game->PickOptions().size(), 13u);
   const double offsetX = game->Cam().OffsetX, hexSize = game->Cam().HexSize;
   for (auto sc :
        {SDL_SCANCODE_P, SDL_SCANCODE_G, SDL_SCANCODE_R, SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_PLUS})
@@ -269,10 +316,9 @@ TEST_F(InGame, ThePickMenuHoldsTheGameUntilItCloses) {
   click(px + 100, py + 10);
   EXPECT_FALSE(game->PickMenuOpen());
 
-  // On water the only offer is a bridge; its row places one there. The
-  // unfinished bridge also offers demolition and priority rows.
-  const auto [wx, wy] = pointOf({0, 1});
-  rightDrag(wx, wy, 0, 0);
+  // On open water the only offer is a bridge; its row places one there.
+  const auto [px2, py2] = pointOf({-2, 2});
+  rightDrag(px2, py2, 0, 0);
   ASSERT_TRUE(game->PickMenuOpen());
   ASSERT_EQ(game->PickOptions().size(), 1u);
   EXPECT_EQ(game->PickOptions()[0].Name, "Bridge");
@@ -280,22 +326,27 @@ TEST_F(InGame, ThePickMenuHoldsTheGameUntilItCloses) {
   click(bx + 100, by + kPickHeader + 5);
   const std::string placed = awaitNth("PlaceBuilding", 1);
   EXPECT_NE(placed.find("\"buildingType\":\"Bridge\""), std::string::npos) << placed;
-  EXPECT_NE(placed.find("\"q\":0,\"r\":1"), std::string::npos) << placed;
+  EXPECT_NE(placed.find("\"q\":-2,\"r\":2"), std::string::npos) << placed;
 
-  // The demolish row (second) opens the dialog for that hex.
+  // The unfinished bridge takes its water: no kind is offered there, and the
+  // demolish row comes first.
+  const auto [wx, wy] = pointOf({0, 1});
   rightDrag(wx, wy, 0, 0);
-  click(bx + 100, by + kPickHeader + kPickRowPitch + 5);
+  ASSERT_TRUE(game->PickMenuOpen());
+  EXPECT_TRUE(game->PickOptions().empty());
+  const auto [dx, dy] = game->PickMenuAt();
+  click(dx + 100, dy + kPickHeader + 5);
   EXPECT_TRUE(game->ConfirmDemolishOpen());
   press(SDL_SCANCODE_ESCAPE);
   EXPECT_FALSE(game->ConfirmDemolishOpen());
 
-  // On the hut's site the last row, below every kind and the demolish row,
-  // sets the site's priority.
+  // On the hut's site the row below the demolish row sets the site's
+  // priority.
   const auto [hx, hy] = pointOf({1, -1});
   rightDrag(hx, hy, 0, 0);
   ASSERT_TRUE(game->PickMenuOpen());
   const auto [sx, sy] = game->PickMenuAt();
-  const int priorityRow = int(types::PlaceableBuildingCount) + 1;
+  const int priorityRow = 1;
   click(sx + 100, sy + kPickHeader + kPickRowPitch * priorityRow + 5);
   const std::string priority = awaitNth("SetPriority", 1);
   EXPECT_NE(priority.find("\"q\":1,\"r\":-1"), std::string::npos) << priority;

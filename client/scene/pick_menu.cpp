@@ -74,7 +74,7 @@ void InGameScreen::openPickMenu(Context& ctx, hexmap::Hex h, int mx, int my) {
   const state::Game& world = ctx.world;
   PickMenu m;
   m.hex = h;
-  m.opts = buildOptionsFor(world.Tiles.at(h));
+  m.opts = buildOptionsAt(world, h);
   m.canDemolish = canDemolish(world, h);
   m.canPriority = canSetPriority(world, h);
   m.priorityOn = m.canPriority && buildingAt(world, h)->Priority;

@@ -4,22 +4,28 @@
 
 namespace protocol {
 
-std::vector<hexmap::Hex> Footprint(const types::BuildingType& kind, hexmap::Hex anchor) {
+FootprintTiles FootprintOf(const types::BuildingType& kind, hexmap::Hex anchor) {
+  FootprintTiles out;
+  auto add = [&](int64_t dq, int64_t dr) { out.Tiles[out.Count++] = anchor.Add({dq, dr}); };
   switch (kind.Props().Footprint) {
     case 4:
-      return {anchor, anchor.Add({1, 0}), anchor.Add({0, 1}), anchor.Add({1, 1})};
-    case 9: {
-      std::vector<hexmap::Hex> out;
-      out.reserve(9);
+      add(0, 0), add(1, 0), add(0, 1), add(1, 1);
+      break;
+    case 9:
       for (int64_t dq = 0; dq < 3; ++dq)
-        for (int64_t dr = 0; dr < 3; ++dr) out.push_back(anchor.Add({dq, dr}));
-      return out;
-    }
+        for (int64_t dr = 0; dr < 3; ++dr) add(dq, dr);
+      break;
     default:
       // Single-tile kinds, and unknown kinds, which still need a tile to be
       // drawn and clicked on.
-      return {anchor};
+      add(0, 0);
   }
+  return out;
+}
+
+std::vector<hexmap::Hex> Footprint(const types::BuildingType& kind, hexmap::Hex anchor) {
+  const FootprintTiles tiles = FootprintOf(kind, anchor);
+  return {tiles.begin(), tiles.end()};
 }
 
 std::vector<hexmap::Hex> Building::Footprint() const {

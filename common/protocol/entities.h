@@ -2,6 +2,8 @@
 // World records: the full snapshot, incremental deltas, movement orders and
 // the entities they carry. Times are server ticks.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -74,6 +76,17 @@ struct Building {
 // The tiles a building of this kind covers when anchored at `anchor`: the
 // anchor first, then row by row for 4 tiles, column by column for 9.
 std::vector<hexmap::Hex> Footprint(const types::BuildingType& kind, hexmap::Hex anchor);
+
+// The same tiles in the same order, held in place: for the placement checks,
+// which ask about every hex on screen and must not allocate for each.
+struct FootprintTiles {
+  std::array<hexmap::Hex, 9> Tiles{};
+  size_t Count = 0;
+
+  const hexmap::Hex* begin() const { return Tiles.data(); }
+  const hexmap::Hex* end() const { return Tiles.data() + Count; }
+};
+FootprintTiles FootprintOf(const types::BuildingType& kind, hexmap::Hex anchor);
 
 struct Settler {
   std::string ID;
