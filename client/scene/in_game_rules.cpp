@@ -38,7 +38,7 @@ int availableLocal(const state::Game& world, const types::ResourceType& res) {
 PlacementIndex placementIndex(const state::Game& world) {
   PlacementIndex index;
   for (const auto& [id, b] : world.Buildings) {
-    for (const hexmap::Hex& h : protocol::FootprintOf(b.Type, b.Hex)) index.covered[h] = id;
+    for (const hexmap::Hex& h : protocol::FootprintOf(b.Type, b.Hex)) index.covered.insert(h);
     index.schloss |= isFinishedSchloss(world, b);
   }
   if (auto it = world.Territory.find(world.YouID); it != world.Territory.end())
@@ -46,21 +46,9 @@ PlacementIndex placementIndex(const state::Game& world) {
   return index;
 }
 
-const types::Terrain* LocalView::TerrainAt(hexmap::Hex h) const {
-  auto it = world_.Tiles.find(h);
-  return it == world_.Tiles.end() ? nullptr : &it->second;
-}
-
-bool LocalView::Owns(hexmap::Hex h) const {
-  return index_ ? index_->owned.count(h) > 0 : ownsHex(world_, h);
-}
-
 const protocol::Building* LocalView::BuildingAt(hexmap::Hex h) const {
-  if (!index_) return buildingAt(world_, h);
-  auto it = index_->covered.find(h);
-  if (it == index_->covered.end()) return nullptr;
-  auto b = world_.Buildings.find(it->second);
-  return b == world_.Buildings.end() ? nullptr : &b->second;
+  if (index_ && !index_->covered.count(h)) return nullptr;
+  return buildingAt(world_, h);
 }
 
 bool LocalView::HasFinishedSchloss() const {

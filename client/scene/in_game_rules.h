@@ -8,7 +8,6 @@
 // which rows the pick menu offers. Game thread only.
 
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -27,29 +26,39 @@ bool ownsHex(const state::Game& world, hexmap::Hex h);
 // The own player's available amount of a resource; 0 without a record.
 int availableLocal(const state::Game& world, const types::ResourceType& res);
 
-// Every hex a building covers (with that building's id) and every hex of the
-// own territory, and whether the own player has a finished Schloss: the
-// questions of the placement rule that otherwise walk the building and
-// territory lists, answered at once for checks of many hexes. It holds ids,
-// not pointers, so that an index kept past a change of its world is out of
-// date but never reads freed records.
+// Every hex a building covers and every hex of the own territory, and
+// whether the own player has a finished Schloss: the questions of the
+// placement rule that otherwise walk the building and territory lists,
+// answered at once for checks of many hexes. It holds no pointers into the
+// world, so that an index kept past a change of its world is out of date but
+// never reads freed records.
 struct PlacementIndex {
-  std::unordered_map<hexmap::Hex, std::string> covered;
+  std::unordered_set<hexmap::Hex> covered;
   std::unordered_set<hexmap::Hex> owned;
   bool schloss = false;
 };
 PlacementIndex placementIndex(const state::Game& world);
 
 // The client's world as the shared rules ask about it, seen by this client's
-// player; with an index of the same world it answers the same, faster.
+// player; with an index of the same world it answers the same, faster. Only
+// the road rule asks for a building's record, which the index does not
+// hold: roads are checked a path at a time.
 class LocalView {
  public:
   explicit LocalView(const state::Game& world, const PlacementIndex* index = nullptr)
       : world_(world), index_(index) {}
 
-  const types::Terrain* TerrainAt(hexmap::Hex h) const;
+  const types::Terrain* TerrainAt(hexmap::Hex h) const {
+    auto it = world_.Tiles.find(h);
+    return it == world_.Tiles.end() ? nullptr : &it->second;
+  }
   bool HasDeposit(hexmap::Hex h) const { return world_.Deposits.count(h) > 0; }
-  bool Owns(hexmap::Hex h) const;
+  bool Owns(hexmap::Hex h) const {
+    return index_ ? index_->owned.count(h) > 0 : ownsHex(world_, h);
+  }
+  bool IsCovered(hexmap::Hex h) const {
+    return index_ ? index_->covered.count(h) > 0 : buildingAt(world_, h) != nullptr;
+  }
   const protocol::Building* BuildingAt(hexmap::Hex h) const;
   bool HasRoad(hexmap::Hex h) const { return world_.HasRoad(h); }
   bool HasBridge(hexmap::Hex h) const { return world_.Bridges.count(h) > 0; }

@@ -50,13 +50,29 @@ bool touches(const V& v, const protocol::FootprintTiles& footprint, std::string_
 
 }  // namespace detail
 
-// Empty when the player of `v` may place `kind` with its anchor at `at`.
+// The rule for one kind, its properties looked up once: the build help asks
+// it about every hex on screen.
+class SiteRule {
+ public:
+  // The kind's properties live as long as the program.
+  explicit SiteRule(const types::BuildingType& kind)
+      : props_(kind.Props()), headquarters_(kind == types::BuildingHeadquarters) {}
+
+  // Empty when the player of `v` may place the kind with its anchor at `at`.
+  template <WorldView V>
+  std::optional<SiteFault> At(const V& v, hexmap::Hex at) const;
+
+ private:
+  const types::BuildingProps& props_;
+  bool headquarters_;
+};
+
 template <WorldView V>
-std::optional<SiteFault> CheckSite(const V& v, const types::BuildingType& kind, hexmap::Hex at) {
-  const types::BuildingProps& props = kind.Props();
+std::optional<SiteFault> SiteRule::At(const V& v, hexmap::Hex at) const {
+  const types::BuildingProps& props = props_;
   if (props.Footprint == 0) return SiteFault::UnknownKind;
-  if (kind == types::BuildingHeadquarters) return SiteFault::Headquarters;
-  const protocol::FootprintTiles footprint = protocol::FootprintOf(kind, at);
+  if (headquarters_) return SiteFault::Headquarters;
+  const protocol::FootprintTiles footprint = protocol::FootprintOf(props.Footprint, at);
   for (hexmap::Hex h : footprint) {
     const types::Terrain* t = v.TerrainAt(h);
     if (!t) return SiteFault::OutsideMap;
@@ -68,7 +84,7 @@ std::optional<SiteFault> CheckSite(const V& v, const types::BuildingType& kind, 
     } else if (!t->Buildable()) {
       return SiteFault::NotBuildable;
     }
-    if (v.BuildingAt(h)) return SiteFault::Taken;
+    if (v.IsCovered(h)) return SiteFault::Taken;
     if (v.HasRoad(h) || v.HasBridge(h)) return SiteFault::RoadOnTile;
     if (!v.Owns(h)) return SiteFault::OutsideTerritory;
   }
@@ -80,6 +96,12 @@ std::optional<SiteFault> CheckSite(const V& v, const types::BuildingType& kind, 
     return SiteFault::NeedsWaterBeside;
   if (props.RequiresSchloss && !v.HasFinishedSchloss()) return SiteFault::NeedsSchloss;
   return std::nullopt;
+}
+
+// Empty when the player of `v` may place `kind` with its anchor at `at`.
+template <WorldView V>
+std::optional<SiteFault> CheckSite(const V& v, const types::BuildingType& kind, hexmap::Hex at) {
+  return SiteRule(kind).At(v, at);
 }
 
 }  // namespace rules

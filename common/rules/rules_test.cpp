@@ -29,6 +29,7 @@ struct Tables {
   }
   bool HasDeposit(Hex h) const { return deposits.count(h) > 0; }
   bool Owns(Hex h) const { return owned.count(h) > 0; }
+  bool IsCovered(Hex h) const { return BuildingAt(h) != nullptr; }
   const protocol::Building* BuildingAt(Hex h) const {
     for (const protocol::Building& b : buildings)
       if (b.Covers(h)) return &b;

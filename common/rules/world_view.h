@@ -21,6 +21,9 @@ concept WorldView = requires(const V& v, hexmap::Hex h) {
   { v.HasDeposit(h) } -> std::same_as<bool>;
   // The tile belongs to the player's territory.
   { v.Owns(h) } -> std::same_as<bool>;
+  // A building of any player covers the tile: asked for every hex a
+  // building could go, so it must not need to find the building itself.
+  { v.IsCovered(h) } -> std::same_as<bool>;
   // The building of any player whose footprint covers the tile, or nullptr.
   { v.BuildingAt(h) } -> std::same_as<const protocol::Building*>;
   // A road of any player runs over the tile; a bridge alone is no road.

@@ -22,6 +22,7 @@ class RulesView {
     auto it = w_.Owner.find(h);
     return it != w_.Owner.end() && it->second == player_;
   }
+  bool IsCovered(Hex h) const { return w_.Covered.count(h) > 0; }
   const protocol::Building* BuildingAt(Hex h) const { return w_.BuildingAt(h); }
   bool HasRoad(Hex h) const { return w_.RoadOwner.count(h) > 0; }
   bool HasBridge(Hex h) const { return w_.IsBridge(h); }
