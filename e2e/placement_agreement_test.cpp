@@ -127,6 +127,11 @@ bool roadToShore(World& w, const std::string& player, Hex b) {
   return false;
 }
 
+// Far off every map: where no tile was found.
+constexpr Hex Nowhere{1 << 20, 0};
+
+// The own free water tile beside own walkable land, nearest to the
+// headquarters after `skip` others, or Nowhere.
 Hex ownWaterByLand(const World& w, const std::string& player, int skip) {
   for (Hex h : byDistance(w, player)) {
     if (w.TileAt(h)->Terrain != types::TerrainWater || w.Covered.count(h)) continue;
@@ -137,7 +142,7 @@ Hex ownWaterByLand(const World& w, const std::string& player, int skip) {
     }
     if (shore && skip-- == 0) return h;
   }
-  return {1 << 20, 0};
+  return Nowhere;
 }
 
 struct Scenario {
@@ -146,9 +151,10 @@ struct Scenario {
   int32_t radius;  // 0: the radius the server picks for the players
 };
 
-// A generated world in play: every player with buildings, roads and a bridge
-// site; the first with a finished Schloss, a mine on its deposit, a finished
-// bridge and a road over it.
+// A generated world in play: every player with buildings, roads and a
+// bridge; the first also with a finished Schloss, a mine site on a deposit,
+// a smelter, roads over bridges and over a bridge site, and a road that
+// stops at the shore beside a bridge.
 World playedWorld(const Scenario& s) {
   std::vector<server::Seat> seats;
   for (size_t i = 0; i < s.players; ++i)
@@ -189,12 +195,11 @@ World playedWorld(const Scenario& s) {
   std::optional<Hex> spare;
   for (const Hex b : w.Bridges)
     if (!spare && w.OwnerOf(b) == first && roadToShore(w, first, b)) spare = b;
-  const Hex none{1 << 20, 0};
   for (const Hex b : w.Bridges)
-    if (w.OwnerOf(b) == first && b != spare) roadOverBridge(w, first, b, spare.value_or(none));
+    if (w.OwnerOf(b) == first && b != spare) roadOverBridge(w, first, b, spare.value_or(Nowhere));
   const Hex site = ownWaterByLand(w, first, 0);
   if (place(w, first, types::BuildingBridge, site))
-    roadOverBridge(w, first, site, spare.value_or(none));
+    roadOverBridge(w, first, site, spare.value_or(Nowhere));
   placeSomewhere(w, first, types::BuildingSmelter, 2);
   // The players' summaries, as the next tick sends them.
   for (const protocol::Player& p : w.Players) w.Pending.Players.insert(p.ID);
