@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/rules/placement.h"
+
 namespace scene {
 
 HexSpan visibleSpan(const render::Camera& cam, int mapRadius) {
@@ -38,13 +40,18 @@ const std::vector<hexmap::Hex>& BuildHelp::Marks(const state::Game& world,
     indexRevision_ = world.Revision;
   }
   marks_.clear();
+  // The ghost's check is the site and the stock; the stock is the same for
+  // every hex.
+  if (!canAfford(world, kind)) return marks_;
+  const rules::SiteRule rule(kind);
+  const LocalView view(world, &index_);
   const HexSpan& sp = key.span;
   for (int64_t r = sp.r0; r <= sp.r1; ++r) {
     // Only doubled columns of the row's parity hold hexes.
     const int64_t first = sp.c0 + (((sp.c0 - r) % 2) + 2) % 2;
     for (int64_t c = first; c <= sp.c1; c += 2) {
       const hexmap::Hex h{(c - r) / 2, r};
-      if (canPlaceLocally(world, kind, h, &index_)) marks_.push_back(h);
+      if (!rule.At(view, h)) marks_.push_back(h);
     }
   }
   return marks_;

@@ -176,17 +176,8 @@ void InGameScreen::updateRoadMode(Context& ctx, const input::Actions& a) {
     return;
   }
   if (!a.Confirm) return;
-  const hexmap::Hex h = hexAt(ctx, ctx.curX, ctx.curY);
-  if (roadPath.empty()) {
-    roadPath.push_back(h);
-  } else if (h == roadPath.back()) {
-    return;
-  } else if (h.Distance(roadPath.back()) == 1) {
-    roadPath.push_back(h);
-  } else {
-    // A click away from the end starts a new road there.
-    roadPath.assign(1, h);
-  }
+  // The road preview shows the same path before the click.
+  roadPath = roadAfterClick(std::move(roadPath), hexAt(ctx, ctx.curX, ctx.curY));
 }
 
 void InGameScreen::openInGameMenu(Context& ctx) {

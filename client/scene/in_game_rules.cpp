@@ -4,8 +4,17 @@
 
 #include "client/i18n/i18n.h"
 #include "common/catalog/resources.h"
+#include "common/rules/placement.h"
+#include "common/rules/roads.h"
 
 namespace scene {
+namespace {
+
+bool isFinishedSchloss(const state::Game& world, const protocol::Building& b) {
+  return b.OwnerID == world.YouID && b.Type == types::BuildingSchloss && b.Done();
+}
+
+}  // namespace
 
 const protocol::Building* buildingAt(const state::Game& world, hexmap::Hex h) {
   for (const auto& [id, b] : world.Buildings)
@@ -19,14 +28,6 @@ bool ownsHex(const state::Game& world, hexmap::Hex h) {
   return std::find(it->second.begin(), it->second.end(), h) != it->second.end();
 }
 
-bool hasAdjacentTerrain(const state::Game& world, hexmap::Hex h, std::string_view want) {
-  for (int d = 0; d < 6; ++d) {
-    auto it = world.Tiles.find(h.Neighbor(d));
-    if (it != world.Tiles.end() && it->second.Name == want) return true;
-  }
-  return false;
-}
-
 int availableLocal(const state::Game& world, const types::ResourceType& res) {
   const protocol::Player* you = world.You();
   if (!you) return 0;
@@ -36,37 +37,59 @@ int availableLocal(const state::Game& world, const types::ResourceType& res) {
 
 PlacementIndex placementIndex(const state::Game& world) {
   PlacementIndex index;
-  for (const auto& [id, b] : world.Buildings)
-    for (const hexmap::Hex& h : b.Footprint()) index.covered.insert(h);
+  for (const auto& [id, b] : world.Buildings) {
+    for (const hexmap::Hex& h : protocol::FootprintOf(b.Type, b.Hex)) index.covered.insert(h);
+    index.schloss |= isFinishedSchloss(world, b);
+  }
   if (auto it = world.Territory.find(world.YouID); it != world.Territory.end())
     index.owned.insert(it->second.begin(), it->second.end());
   return index;
 }
 
-bool canPlaceLocally(const state::Game& world, const types::BuildingType& bt, hexmap::Hex h,
-                     const PlacementIndex* index) {
-  auto tile = world.Tiles.find(h);
-  if (tile == world.Tiles.end() || !tile->second.Buildable()) return false;
-  if (index ? index->covered.count(h) > 0 : buildingAt(world, h) != nullptr) return false;
-  if (!(index ? index->owned.count(h) > 0 : ownsHex(world, h))) return false;
-  const types::BuildingProps& p = bt.Props();
-  if (p.RequiresAdjacentForest && !hasAdjacentTerrain(world, h, "Forest")) return false;
-  if (p.RequiresAdjacentMountain && !hasAdjacentTerrain(world, h, "Mountains")) return false;
-  if (p.RequiresAdjacentWater && !hasAdjacentTerrain(world, h, "Water")) return false;
-  for (const auto& [res, amount] : p.Cost)
+const protocol::Building* LocalView::BuildingAt(hexmap::Hex h) const {
+  if (index_ && !index_->covered.count(h)) return nullptr;
+  return buildingAt(world_, h);
+}
+
+bool LocalView::HasFinishedSchloss() const {
+  if (index_) return index_->schloss;
+  for (const auto& [id, b] : world_.Buildings)
+    if (isFinishedSchloss(world_, b)) return true;
+  return false;
+}
+
+bool canAfford(const state::Game& world, const types::BuildingType& bt) {
+  for (const auto& [res, amount] : bt.Props().Cost)
     if (availableLocal(world, res) < amount) return false;
   return true;
 }
 
+bool siteAllowed(const state::Game& world, const types::BuildingType& bt, hexmap::Hex h,
+                 const PlacementIndex* index) {
+  return !rules::CheckSite(LocalView(world, index), bt, h);
+}
+
+bool canPlaceLocally(const state::Game& world, const types::BuildingType& bt, hexmap::Hex h,
+                     const PlacementIndex* index) {
+  return siteAllowed(world, bt, h, index) && canAfford(world, bt);
+}
+
 bool roadPathValid(const state::Game& world, const std::vector<hexmap::Hex>& path) {
   if (path.empty()) return false;
-  for (const hexmap::Hex& h : path) {
-    auto tile = world.Tiles.find(h);
-    if (tile == world.Tiles.end()) return false;
-    if (tile->second.Name == "Water") continue;
-    if (!tile->second.Walkable() || !ownsHex(world, h) || buildingAt(world, h)) return false;
+  const LocalView view(world);
+  if (path.size() == 1) return rules::CanStartRoad(view, path[0]);
+  return !rules::CheckRoad(view, path);
+}
+
+std::vector<hexmap::Hex> roadAfterClick(std::vector<hexmap::Hex> path, hexmap::Hex h) {
+  if (!path.empty() && h == path.back()) return path;
+  if (!path.empty() && h.Distance(path.back()) == 1) {
+    path.push_back(h);
+  } else {
+    // A click away from the end starts a new road there.
+    path.assign(1, h);
   }
-  return true;
+  return path;
 }
 
 bool canDemolish(const state::Game& world, hexmap::Hex h) {

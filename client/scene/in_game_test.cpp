@@ -34,8 +34,8 @@ protocol::Building building(const char* id, const char* owner, Hex h, const char
 }
 
 // A small village: own meadows by a forest and a lake, a high peak, the
-// headquarters (four hexes), a hut being built, an unfinished bridge, one
-// road, and a neighbour's sawmill.
+// headquarters (four hexes), a hut being built, an unfinished bridge, a pond
+// with nothing on it, one road, and a neighbour's sawmill.
 protocol::WorldSnapshot village() {
   protocol::WorldSnapshot s;
   s.YouID = "me";
@@ -48,16 +48,18 @@ protocol::WorldSnapshot village() {
   for (Hex h : {Hex{3, -3}, Hex{4, -3}, Hex{3, -2}, Hex{4, -2}}) tile(h, "Meadow");
   tile({2, 0}, "Forest");
   tile({0, 1}, "Water");
+  tile({-2, 2}, "Water");
   tile({-1, 0}, "HighMountains");
   protocol::Player me;
   me.ID = "me";
   me.Name = "Ada";
   me.Avail[types::ResourceType("Planks")] = 2;
+  me.Avail[types::ResourceType("Wood")] = 2;
   protocol::Player other;
   other.ID = "rival";
   other.Name = "Bot";
   s.Players = {me, other};
-  s.Territory["me"] = {{0, 0}, {1, 0}, {1, -1}, {-1, 0}, {0, 1}, {-1, 1}, {3, 0}, {1, 1}};
+  s.Territory["me"] = {{0, 0}, {1, 0}, {1, -1}, {-1, 0}, {0, 1}, {-1, 1}, {3, 0}, {1, 1}, {-2, 2}};
   s.Territory["rival"] = {{5, 5}};
   s.Buildings = {building("hq", "me", {3, -3}, "Headquarters", 100),
                  building("hut", "me", {1, -1}, "LumberjackHut", 40),
@@ -83,14 +85,18 @@ TEST(InGameRules, PlacementGhost) {
   };
   const Case cases[] = {
       {"LumberjackHut", {1, 0}, true, "own meadow beside the forest, two planks at hand"},
-      {"LumberjackHut", {0, 0}, false, "no forest next to it"},
-      {"Sawmill", {-1, 1}, true, "no neighbour needed"},
-      {"Farm", {-1, 1}, false, "three planks needed, two available"},
+      {"Sawmill", {1, 1}, true, "no neighbour needed"},
+      {"Farm", {1, 1}, false, "three planks needed, two available"},
+      {"Sawmill", {0, 0}, false, "the road runs there"},
       {"Sawmill", {9, 9}, false, "unknown tile"},
       {"Sawmill", {0, 1}, false, "water is not buildable"},
       {"Sawmill", {5, 6}, false, "nobody's land"},
       {"Sawmill", {4, -2}, false, "a hex of the headquarters' footprint"},
       {"Sawmill", {1, -1}, false, "the hut's site"},
+      {"Bridge", {-2, 2}, true, "open own water, two wood at hand"},
+      {"Bridge", {0, 1}, false, "the bridge site is there already"},
+      {"Bridge", {1, 1}, false, "a bridge needs water"},
+      {"Mine", {1, 1}, false, "no deposit, and no castle"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(canPlaceLocally(g, types::BuildingType(c.kind), c.h), c.want) << c.why;
@@ -105,11 +111,16 @@ TEST(InGameRules, RoadsDemolitionAndPriority) {
   const state::Game g = villageWorld();
   EXPECT_FALSE(roadPathValid(g, {}));
   EXPECT_TRUE(roadPathValid(g, {{0, 0}, {1, 0}}));
-  EXPECT_TRUE(roadPathValid(g, {{0, 0}, {0, 1}}));    // water passes for a bridge
-  EXPECT_FALSE(roadPathValid(g, {{1, 0}, {2, 0}}));   // the forest is not own land
-  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {9, 9}}));   // unknown tile
-  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {-1, 0}}));  // the peak cannot be walked
-  EXPECT_FALSE(roadPathValid(g, {{1, 0}, {1, -1}}));  // the hut stands there
+  EXPECT_TRUE(roadPathValid(g, {{0, 0}, {0, 1}}));     // over the own bridge site
+  EXPECT_FALSE(roadPathValid(g, {{-1, 1}, {-2, 2}}));  // open water needs a bridge first
+  EXPECT_FALSE(roadPathValid(g, {{1, 0}, {2, 0}}));    // the forest is not own land
+  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {9, 9}}));    // unknown tile
+  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {-1, 0}}));   // the peak cannot be walked
+  EXPECT_FALSE(roadPathValid(g, {{1, 0}, {1, -1}}));   // the hut stands there
+  EXPECT_FALSE(roadPathValid(g, {{1, 0}, {3, 0}}));    // not neighbours
+  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {-1, 1}}));   // the road is there already
+  EXPECT_TRUE(roadPathValid(g, {{1, 0}}));             // a road may start here
+  EXPECT_FALSE(roadPathValid(g, {{2, 0}}));            // but not on the rival's forest
 
   EXPECT_FALSE(canDemolish(g, {3, -3}));  // the headquarters, at its anchor
   EXPECT_FALSE(canDemolish(g, {4, -2}));  // and on another hex of it
@@ -121,6 +132,31 @@ TEST(InGameRules, RoadsDemolitionAndPriority) {
   EXPECT_TRUE(canSetPriority(g, {1, -1}));
   EXPECT_FALSE(canSetPriority(g, {3, -3}));  // finished
   EXPECT_FALSE(canSetPriority(g, {5, 5}));
+}
+
+TEST(InGameRules, TheRoadPreviewIsThePathTheClickWouldMake) {
+  struct Case {
+    std::vector<Hex> path;
+    Hex click;
+    std::vector<Hex> want;
+  };
+  const Case cases[] = {
+      {{}, {1, 0}, {{1, 0}}},
+      {{{0, 0}}, {1, 0}, {{0, 0}, {1, 0}}},
+      {{{0, 0}, {1, 0}}, {1, 0}, {{0, 0}, {1, 0}}},  // the end again changes nothing
+      {{{0, 0}, {1, 0}}, {0, 0}, {{0, 0}, {1, 0}, {0, 0}}},
+      {{{0, 0}, {1, 0}}, {3, 0}, {{3, 0}}},  // away from the end: a new road
+  };
+  for (const Case& c : cases) EXPECT_EQ(roadAfterClick(c.path, c.click), c.want);
+
+  // Hovering the free meadow away from the road's end shows the new road
+  // that a click there begins, green, not the old one with a gap.
+  const state::Game g = villageWorld();
+  const std::vector<Hex> drawn{{0, 0}, {1, 0}};
+  EXPECT_TRUE(roadPathValid(g, roadAfterClick(drawn, {3, 0})));
+  EXPECT_FALSE(roadPathValid(g, {{0, 0}, {1, 0}, {3, 0}}));
+  // Back onto its own start the road would cross itself.
+  EXPECT_FALSE(roadPathValid(g, roadAfterClick(drawn, {0, 0})));
 }
 
 TEST(InGameRules, OptionsCostsAndHoverLines) {

@@ -55,9 +55,9 @@ void InGameScreen::drawInGame(Context& ctx, platform::Image& screen, platform::I
   if (ctx.sprites)
     ctx.renderer.DrawWorld(lit, world, cam, *ctx.sprites, hover, hasHover, ctx.showGrid);
   if (roadMode) {
-    // The path as it would be if the hovered hex were clicked next.
-    std::vector<hexmap::Hex> preview = roadPath;
-    if (hasHover) preview.push_back(hover);
+    // The path as it would be if the hovered hex were clicked next, judged
+    // as that path: a hover away from the end shows the new road it starts.
+    const std::vector<hexmap::Hex> preview = hasHover ? roadAfterClick(roadPath, hover) : roadPath;
     render::DrawRoadGhost(lit, cam, preview, roadPathValid(world, preview));
   } else if (selectedBuild >= 0) {
     const types::BuildingType& bt = types::PlaceableBuildings()[size_t(selectedBuild)];

@@ -64,6 +64,8 @@ void Game::ApplySnapshot(const protocol::WorldSnapshot& s) {
   Roads = s.Roads;
   Bridges = {s.Bridges.begin(), s.Bridges.end()};
   rebuildRoadTiles();
+  Deposits.clear();
+  for (const protocol::Deposit& d : s.Deposits) Deposits.insert_or_assign(d.Hex, d.Ore);
 
   Movements.clear();
   Completions.clear();
@@ -136,6 +138,7 @@ void Game::ApplyDelta(const protocol::StateDelta& d) {
   if (d.Bridges) Bridges = {d.Bridges->begin(), d.Bridges->end()};
   if (!d.Roads.empty()) rebuildRoadTiles();
   if (tilesChanged) tileRevision_ = newTileRevision();
+  for (const protocol::Deposit& dep : d.Deposits) Deposits.insert_or_assign(dep.Hex, dep.Ore);
 }
 
 void Game::ApplyMovement(const protocol::MovementOrder& m) {

@@ -73,6 +73,8 @@ class Game {
   // built from it there.
   protocol::RoadTable Roads;
   std::unordered_set<hexmap::Hex> Bridges;
+  // The ore under each deposit tile; deposits never go away.
+  std::unordered_map<hexmap::Hex, types::ResourceType> Deposits;
   std::map<std::string, Movement> Movements;
   // AnimTime at which a tile's tree count last went down. Entries are never
   // removed; the felling effect only looks at recent ones.
@@ -110,6 +112,9 @@ class Game {
   double GameTime() const;
   // The tile lies on a road of any player or carries a bridge.
   bool IsRoad(hexmap::Hex h) const;
+  // The tile lies on a road of any player; a bridge without a road over it
+  // does not count.
+  bool HasRoad(hexmap::Hex h) const { return roadTiles_.count(h) > 0; }
   // This client's own player record, or nullptr before it is known.
   const protocol::Player* You() const;
 

@@ -360,6 +360,25 @@ TEST_F(WorldTest, BridgesPresentReplaceAbsentKeep) {
   }
 }
 
+TEST_F(WorldTest, DepositsComeWithTheSnapshotAndABridgeIsNoRoadOfItsOwn) {
+  protocol::WorldSnapshot s = baseSnapshot();
+  s.Deposits = {{{1, 0}, types::ResourceType("Coal")}};
+  g.ApplySnapshot(s);
+  ASSERT_EQ(g.Deposits.size(), 1u);
+  EXPECT_EQ(g.Deposits.at({1, 0}).Name, "Coal");
+  StateDelta d = delta(101);
+  d.Deposits = {{{2, 0}, types::ResourceType("GoldOre")}};
+  g.ApplyDelta(d);
+  EXPECT_EQ(g.Deposits.size(), 2u);
+  // A new map brings its own deposits only.
+  g.ApplySnapshot(baseSnapshot());
+  EXPECT_TRUE(g.Deposits.empty());
+
+  EXPECT_TRUE(g.IsRoad({6, 6}));
+  EXPECT_FALSE(g.HasRoad({6, 6}));
+  EXPECT_TRUE(g.HasRoad({0, 1}));
+}
+
 TEST_F(WorldTest, InterpolatesAlongTheWalk) {
   // estTick is 100 after the snapshot; each case sets its own walk.
   struct Case {

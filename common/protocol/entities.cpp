@@ -5,21 +5,13 @@
 namespace protocol {
 
 std::vector<hexmap::Hex> Footprint(const types::BuildingType& kind, hexmap::Hex anchor) {
-  switch (kind.Props().Footprint) {
-    case 4:
-      return {anchor, anchor.Add({1, 0}), anchor.Add({0, 1}), anchor.Add({1, 1})};
-    case 9: {
-      std::vector<hexmap::Hex> out;
-      out.reserve(9);
-      for (int64_t dq = 0; dq < 3; ++dq)
-        for (int64_t dr = 0; dr < 3; ++dr) out.push_back(anchor.Add({dq, dr}));
-      return out;
-    }
-    default:
-      // Single-tile kinds, and unknown kinds, which still need a tile to be
-      // drawn and clicked on.
-      return {anchor};
-  }
+  // Single-tile kinds, and unknown kinds, which still need a tile to be drawn
+  // and clicked on, cover the anchor alone.
+  const FootprintTiles tiles = FootprintOf(kind, anchor);
+  std::vector<hexmap::Hex> out;
+  out.reserve(size_t(tiles.Side * tiles.Side));
+  for (hexmap::Hex h : tiles) out.push_back(h);
+  return out;
 }
 
 std::vector<hexmap::Hex> Building::Footprint() const {
@@ -27,16 +19,10 @@ std::vector<hexmap::Hex> Building::Footprint() const {
 }
 
 bool Building::Covers(hexmap::Hex h) const {
-  // The same shapes as Footprint: a square of side 2 or 3 from the anchor.
+  // The same square as Footprint, from the anchor.
+  const int64_t side = FootprintOf(Type, Hex).Side;
   const int64_t dq = h.Q - Hex.Q, dr = h.R - Hex.R;
-  switch (Type.Props().Footprint) {
-    case 4:
-      return dq >= 0 && dq < 2 && dr >= 0 && dr < 2;
-    case 9:
-      return dq >= 0 && dq < 3 && dr >= 0 && dr < 3;
-    default:
-      return dq == 0 && dr == 0;
-  }
+  return dq >= 0 && dq < side && dr >= 0 && dr < side;
 }
 
 void Settler::SetCarry(types::ResourceType resource, types::BuildingType from, std::string kind) {

@@ -76,6 +76,39 @@ struct Building {
 // anchor first, then row by row for 4 tiles, column by column for 9.
 std::vector<hexmap::Hex> Footprint(const types::BuildingType& kind, hexmap::Hex anchor);
 
+// The same tiles in the same order, worked out as they are walked: for the
+// placement checks, which ask about every hex on screen and must neither
+// allocate nor fill a list for each.
+struct FootprintTiles {
+  hexmap::Hex Anchor;
+  int64_t Side = 1;  // 1, 2 or 3 tiles along each axis
+
+  struct Iterator {
+    const FootprintTiles* f;
+    int64_t i;
+    hexmap::Hex operator*() const {
+      // Row by row for a side of 2, column by column for 3; a side of 1 is
+      // the anchor either way.
+      return f->Side == 2 ? f->Anchor.Add({i % 2, i / 2})
+                          : f->Anchor.Add({i / f->Side, i % f->Side});
+    }
+    Iterator& operator++() {
+      ++i;
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return i == o.i; }
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, Side * Side}; }
+};
+// `tiles` is a kind's Footprint, for callers that have its properties at hand.
+inline FootprintTiles FootprintOf(int tiles, hexmap::Hex anchor) {
+  return {anchor, tiles == 4 ? 2 : tiles == 9 ? 3 : 1};
+}
+inline FootprintTiles FootprintOf(const types::BuildingType& kind, hexmap::Hex anchor) {
+  return FootprintOf(kind.Props().Footprint, anchor);
+}
+
 struct Settler {
   std::string ID;
   std::string OwnerID;

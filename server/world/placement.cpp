@@ -1,30 +1,46 @@
 #include "server/world/placement.h"
 
 #include <algorithm>
-#include <unordered_set>
 
+#include "common/rules/placement.h"
 #include "server/world/settlers.h"
 
 namespace server {
 namespace {
 
+// The world as the shared rules ask about it, seen by one player.
+class RulesView {
+ public:
+  RulesView(const World& w, const std::string& playerId) : w_(w), player_(playerId) {}
+
+  const types::Terrain* TerrainAt(Hex h) const {
+    const protocol::Tile* t = w_.TileAt(h);
+    return t ? &t->Terrain : nullptr;
+  }
+  bool HasDeposit(Hex h) const { return w_.Ore.count(h) > 0; }
+  bool Owns(Hex h) const {
+    auto it = w_.Owner.find(h);
+    return it != w_.Owner.end() && it->second == player_;
+  }
+  bool IsCovered(Hex h) const { return w_.Covered.count(h) > 0; }
+  const protocol::Building* BuildingAt(Hex h) const { return w_.BuildingAt(h); }
+  bool HasRoad(Hex h) const { return w_.RoadOwner.count(h) > 0; }
+  bool HasBridge(Hex h) const { return w_.IsBridge(h); }
+  bool HasFinishedSchloss() const {
+    for (const auto& [id, b] : w_.Buildings)
+      if (b.OwnerID == player_ && b.Type == types::BuildingSchloss && b.Done()) return true;
+    return false;
+  }
+  const std::string& PlayerID() const { return player_; }
+
+ private:
+  const World& w_;
+  const std::string& player_;
+};
+static_assert(rules::WorldView<RulesView>);
+
 Refusal refuse(const char* code, std::string message) {
   return Refusal{code, std::move(message)};
-}
-
-bool hasNeighbour(const World& w, const std::vector<Hex>& footprint, std::string_view terrain) {
-  for (Hex h : footprint)
-    for (int d = 0; d < 6; ++d) {
-      const protocol::Tile* t = w.TileAt(h.Neighbor(d));
-      if (t && t->Terrain == terrain) return true;
-    }
-  return false;
-}
-
-bool hasFinishedSchloss(const World& w, const std::string& playerId) {
-  for (const auto& [id, b] : w.Buildings)
-    if (b.OwnerID == playerId && b.Type == types::BuildingSchloss && b.Done()) return true;
-  return false;
 }
 
 }  // namespace
@@ -53,36 +69,11 @@ types::ResourceTable Available(const World& w, const std::string& playerId) {
 
 std::optional<Refusal> CheckSite(const World& w, const std::string& playerId,
                                  const types::BuildingType& kind, Hex at) {
-  const types::BuildingProps& props = kind.Props();
-  if (props.Footprint == 0) return refuse(CodeBadRequest, "unknown building kind");
-  if (kind == types::BuildingHeadquarters)
-    return refuse(CodeInvalidPlacement, "headquarters cannot be placed");
-  std::vector<Hex> footprint = protocol::Footprint(kind, at);
-  for (Hex h : footprint) {
-    const protocol::Tile* t = w.TileAt(h);
-    if (!t) return refuse(CodeInvalidPlacement, "outside the map");
-    if (props.OnWater) {
-      if (t->Terrain != types::TerrainWater) return refuse(CodeInvalidPlacement, "needs water");
-    } else if (props.OnDeposit) {
-      // Deposits lie in the mountains, where nothing else may be built.
-      if (!w.Ore.count(h)) return refuse(CodeInvalidPlacement, "needs a deposit");
-    } else if (!t->Terrain.Buildable()) {
-      return refuse(CodeInvalidPlacement, "terrain not buildable");
-    }
-    if (w.Covered.count(h)) return refuse(CodeInvalidPlacement, "tile is taken");
-    if (w.RoadOwner.count(h) || w.IsBridge(h)) return refuse(CodeInvalidPlacement, "road on tile");
-    if (w.OwnerOf(h) != playerId) return refuse(CodeInvalidPlacement, "outside your territory");
-  }
-  if (props.RequiresAdjacentForest && !hasNeighbour(w, footprint, types::TerrainForest))
-    return refuse(CodeInvalidPlacement, "needs a forest beside it");
-  if (props.RequiresAdjacentMountain && !hasNeighbour(w, footprint, types::TerrainMountains))
-    return refuse(CodeInvalidPlacement, "needs a mountain beside it");
-  if (props.RequiresAdjacentWater && !hasNeighbour(w, footprint, types::TerrainWater))
-    return refuse(CodeInvalidPlacement, "needs water beside it");
-  if (props.OnDeposit && !w.Ore.count(at)) return refuse(CodeInvalidPlacement, "needs a deposit");
-  if (props.RequiresSchloss && !hasFinishedSchloss(w, playerId))
-    return refuse(CodeInvalidPlacement, "needs a finished Schloss");
-  return std::nullopt;
+  const auto fault = rules::CheckSite(RulesView(w, playerId), kind, at);
+  if (!fault) return std::nullopt;
+  const char* code =
+      *fault == rules::SiteFault::UnknownKind ? CodeBadRequest : CodeInvalidPlacement;
+  return refuse(code, std::string(rules::Describe(*fault)));
 }
 
 std::optional<Refusal> CheckPlacement(const World& w, const std::string& playerId,
@@ -109,34 +100,8 @@ std::optional<Refusal> CheckPlacement(const World& w, const std::string& playerI
 
 std::optional<Refusal> CheckRoad(const World& w, const std::string& playerId,
                                  const std::vector<Hex>& path) {
-  if (path.size() < 2) return refuse(CodeInvalidRoad, "a road needs two tiles");
-  if (path.size() > MaxRoadLength) return refuse(CodeInvalidRoad, "road too long");
-  std::unordered_set<Hex> seen;
-  for (size_t i = 0; i < path.size(); ++i) {
-    Hex h = path[i];
-    const protocol::Tile* t = w.TileAt(h);
-    if (!t) return refuse(CodeInvalidRoad, "outside the map");
-    if (!seen.insert(h).second) return refuse(CodeInvalidRoad, "road crosses itself");
-    if (i > 0 && path[i - 1].Distance(h) != 1) return refuse(CodeInvalidRoad, "gap in the road");
-    if (w.OwnerOf(h) != playerId) return refuse(CodeInvalidRoad, "outside your territory");
-    const protocol::Building* b = w.BuildingAt(h);
-    bool end = i == 0 || i + 1 == path.size();
-    if (t->Terrain == types::TerrainWater) {
-      // Water is crossed only over a bridge, built or being built.
-      bool bridge =
-          w.IsBridge(h) || (b && b->OwnerID == playerId && b->Type == types::BuildingBridge);
-      if (!bridge) return refuse(CodeInvalidRoad, "water without a bridge");
-      continue;
-    }
-    if (!t->Terrain.Walkable()) return refuse(CodeInvalidRoad, "impassable terrain");
-    if (b) return refuse(CodeInvalidRoad, "building in the way");
-    // Joining an existing road is fine at the ends; running along it is not.
-    if (!end && w.RoadOwner.count(h)) return refuse(CodeInvalidRoad, "road already there");
-  }
-  // Both ends on roads with nothing new between them adds no tile; accepted,
-  // the same road sent again and again would only grow the road lists.
-  if (std::all_of(path.begin(), path.end(), [&](Hex h) { return w.RoadOwner.count(h) > 0; }))
-    return refuse(CodeInvalidRoad, "road already there");
+  if (auto fault = rules::CheckRoad(RulesView(w, playerId), path))
+    return refuse(CodeInvalidRoad, std::string(rules::Describe(*fault)));
   auto roads = w.Roads.find(playerId);
   if (roads != w.Roads.end() && roads->second.size() >= MaxRoadsPerPlayer)
     return refuse(CodeLimitReached, "too many roads");

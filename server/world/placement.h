@@ -1,12 +1,13 @@
 #pragma once
-// The checks behind placing a building and laying a road. They are the
-// client's own preview checks plus the ones only the server can make (every
-// tile of a large footprint, water and deposit kinds, the Schloss
-// requirement, materials set aside for other sites).
+// The checks behind placing a building and laying a road: the rules the
+// client's previews share (common/rules), asked of the server's world, plus
+// what only the server can know (materials set aside for other sites) and
+// the limits on what one player may add.
 
 #include <string>
 #include <vector>
 
+#include "common/rules/roads.h"
 #include "server/world/world.h"
 
 namespace server {
@@ -25,7 +26,7 @@ struct Refusal {
 };
 
 // Longest road one command may lay.
-inline constexpr size_t MaxRoadLength = 64;
+using rules::MaxRoadLength;
 
 // What one player's commands may add to the world, so that no stream of
 // commands can grow a game's snapshot (and every delta that repeats a list)
