@@ -8,9 +8,6 @@
 
 namespace render {
 
-// The spacing constant under the name the scene's build help still reads; the
-// constant itself lives beside the hex layout, which places every hex.
-constexpr double sqrt3 = hexmap::Sqrt3;
 constexpr double kMinHexSize = 8;
 constexpr double kMaxHexSize = 80;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/hex/layout.h"
 #include "common/rules/placement.h"
 
 namespace scene {
@@ -14,7 +15,7 @@ HexSpan visibleSpan(const render::Camera& cam, int mapRadius) {
   // A doubled column is half a hex wide; a hex reaches half a hex either
   // side of its centre, one size above and below it, and is drawn lifted by
   // a fifth of its size.
-  const double col = s * render::sqrt3 / 2;
+  const double col = s * hexmap::Sqrt3 / 2;
   HexSpan span;
   span.c0 = int64_t(std::floor((-col - l.OriginX) / col));
   span.c1 = int64_t(std::ceil((cam.ScreenW + col - l.OriginX) / col));
