@@ -83,6 +83,21 @@ struct Actions {
   bool PadConnected = false;
   bool PadHints = false;
   PadKind Pad = PadKind::Xbox;
+
+  // The same update with nothing asked for: where the cursor, the mouse and
+  // the pad are, and no press, key or motion of the view. For what lies
+  // below a modal overlay, which sees the world go on but takes no input.
+  Actions Idle() const {
+    Actions idle;
+    idle.CursorX = CursorX;
+    idle.CursorY = CursorY;
+    idle.MouseX = MouseX;
+    idle.MouseY = MouseY;
+    idle.PadConnected = PadConnected;
+    idle.PadHints = PadHints;
+    idle.Pad = Pad;
+    return idle;
+  }
 };
 
 }  // namespace input

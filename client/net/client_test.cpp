@@ -419,6 +419,18 @@ Received readUntilClose(PlainStream& ws) {
   return r;
 }
 
+// After a stalled server ended the connection: later sends are refused, and
+// what the server said before it stopped reading still arrives, then the end.
+void expectEndedAfterHi(Client& c) {
+  auto again = c.Send("Ping", protocol::Ping{1});
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().message, "connection closed");
+  Envelope e;
+  ASSERT_EQ(takeWithin(c, e), Take::Envelope);
+  EXPECT_EQ(e.Type, "Hi");
+  EXPECT_EQ(takeWithin(c, e), Take::Closed);
+}
+
 TEST(Client, SendsToAServerThatStopsReadingReturnAtOnceUntilTheQueueOverflows) {
   StalledServer stalled;
   DialOptions o;
@@ -443,14 +455,7 @@ TEST(Client, SendsToAServerThatStopsReadingReturnAtOnceUntilTheQueueOverflows) {
   EXPECT_TRUE(c->Closed());
   ASSERT_TRUE(c->Err());
   EXPECT_EQ(c->Err()->message, sent.error().message);
-  auto again = c->Send("Ping", protocol::Ping{1});
-  ASSERT_FALSE(again);
-  EXPECT_EQ(again.error().message, "connection closed");
-
-  Envelope e;
-  ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
-  EXPECT_EQ(e.Type, "Hi");
-  EXPECT_EQ(takeWithin(*c, e), Take::Closed);
+  ASSERT_NO_FATAL_FAILURE(expectEndedAfterHi(*c));
   EXPECT_TRUE(Eventually([&] { return c->UnsentBytes() == 0; }));
 }
 
@@ -476,14 +481,7 @@ TEST(Client, AWriteTheNetworkDoesNotTakeInTimeEndsTheConnectionWithoutTheGameThr
   ASSERT_NO_FATAL_FAILURE(sendUntilAWriteStalls(*c));
   ASSERT_TRUE(c->Err());
   EXPECT_EQ(c->Err()->message, "write: timed out after 300 ms");
-  auto again = c->Send("Ping", protocol::Ping{1});
-  ASSERT_FALSE(again);
-  EXPECT_EQ(again.error().message, "connection closed");
-
-  Envelope e;
-  ASSERT_EQ(takeWithin(*c, e), Take::Envelope);
-  EXPECT_EQ(e.Type, "Hi");
-  EXPECT_EQ(takeWithin(*c, e), Take::Closed);
+  ASSERT_NO_FATAL_FAILURE(expectEndedAfterHi(*c));
 }
 
 TEST(Client, AWriteTakenInTimeLeavesTheConnectionOpenAfterwards) {

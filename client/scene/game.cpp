@@ -114,14 +114,9 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
     ctx.mouseX = polled.MouseX;
     ctx.mouseY = polled.MouseY;
   }
-  input::Actions idle;
-  idle.CursorX = polled.CursorX;
-  idle.CursorY = polled.CursorY;
+  input::Actions idle = polled.Idle();
   idle.MouseX = ctx.mouseX;
   idle.MouseY = ctx.mouseY;
-  idle.PadConnected = polled.PadConnected;
-  idle.PadHints = polled.PadHints;
-  idle.Pad = polled.Pad;
   const input::Actions& a = modal ? idle : polled;
   if (polled.Language) {
     i18n::Toggle();
