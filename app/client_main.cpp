@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   // The server (option, then environment, then the build's default, which
   // alone is probed) and the frame-rate limit.
   std::vector<std::string> args(argv + 1, argv + argc);
-  const std::string soloServer = settings::ExecutableDir() + "/kolta-server";
+  const std::string soloServer = settings::FindSoloServer(
+      {settings::ExecutableDir() + "/kolta-server", kolta::installedServer});
   settings::StartupProbes probes;
   probes.pick = [](const std::string& primary, const std::string& fallback) {
     return settings::PickReachable(primary, fallback);
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   };
   const settings::Startup startup = settings::DecideStartup(
       args, std::getenv("KOLTA_SERVER_URL"), std::getenv("KOLTA_MAX_FPS"), kolta::defaultServerURL,
-      kolta::fallbackServerURL, ::access(soloServer.c_str(), X_OK) == 0, probes);
+      kolta::fallbackServerURL, !soloServer.empty(), probes);
   if (startup.line.exitCode >= 0) {
     std::fputs(startup.line.message.c_str(), startup.line.exitCode == 0 ? stdout : stderr);
     return startup.line.exitCode;
@@ -61,10 +62,11 @@ int main(int argc, char** argv) {
 
   // A newer client published by the server is installed and started in place
   // of this one before anything else is set up; otherwise start-up goes on.
+  // A packaged client leaves that to the package manager.
   update::Options updateOptions;
   updateOptions.PublicKeyHex = kolta::updatePublicKey;
   updateOptions.Args = args;
-  update::MaybeSelfUpdate(url, kolta::buildVersion, updateOptions);
+  if (kolta::selfUpdate) update::MaybeSelfUpdate(url, kolta::buildVersion, updateOptions);
 
   // The frame-rate limit sets the update rate too, without vertical sync.
   const int maxFPS = startup.maxFPS;

@@ -23,6 +23,10 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils sox curl
   # an MP3 encoder for the music tests' tracks
   lame
+  # the Debian packages' checks: the package linter, the desktop entry's,
+  # the metainfo's and the unit's validators, and promtool for the metrics
+  # page; debootstrap for the fresh-root install of the packages
+  lintian desktop-file-utils appstream systemd prometheus debootstrap
 )
 
 missing=()

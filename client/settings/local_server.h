@@ -35,6 +35,10 @@ class LocalServer {
 std::string DataHome();
 // ExecutableDir is the folder of the running program.
 std::string ExecutableDir();
+// FindSoloServer is the first of `candidates` that is an executable file, or
+// empty when none is: the server beside the client (a build folder) comes
+// before the one a package installed.
+std::string FindSoloServer(const std::vector<std::string>& candidates);
 // ListenAddressOf turns "ws://127.0.0.1:8420/ws" into "127.0.0.1:8420"; empty
 // for URLs that are not plain ws:// to a loopback address with a port.
 std::string ListenAddressOf(const std::string& wsURL);

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace settings {
 namespace {
@@ -35,6 +40,29 @@ TEST(LocalServer, AProgramThatNeverAnswersIsStoppedAndReported) {
   auto missing = LocalServer::Start("/nonexistent/kolta-server", {}, "ws://127.0.0.1:1/ws",
                                     std::chrono::milliseconds(300));
   ASSERT_FALSE(missing);
+}
+
+// A build folder's server wins over the packaged one; a folder or a file
+// that cannot run is passed over rather than started and failing.
+TEST(FindSoloServer, TakesTheFirstProgramThatCanRun) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("solo-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "folder");
+  const std::string program = (dir / "kolta-server").string(), text = (dir / "notes").string();
+  std::ofstream(program) << "#!/bin/sh\n";
+  std::ofstream(text) << "not a program\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  struct Case {
+    std::vector<std::string> candidates;
+    std::string found;
+  } cases[] = {
+      {{program, "/bin/sh"}, program},
+      {{"/nonexistent/kolta-server", program}, program},
+      {{(dir / "folder").string(), text, "/bin/sh"}, "/bin/sh"},
+      {{"", "/nonexistent/kolta-server", text}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindSoloServer(c.candidates), c.found);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ExecutableDir, IsAnAbsoluteFolder) {

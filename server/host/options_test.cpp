@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace server {
 namespace {
@@ -153,6 +156,36 @@ TEST_F(OptionsTest, TheListedOptionsReadBackAsTheSameOptions) {
   EXPECT_EQ(again->Server.Net.Address, "::");
   EXPECT_EQ(again->Server.Net.Port, 7000);
   EXPECT_EQ(again->Strengths.size(), 2u);
+}
+
+// The server package's configuration file shows every option with its
+// default as a comment, so that an operator reads there what leaving a line
+// out means; an option added or a default changed without it fails here.
+TEST_F(OptionsTest, TheShippedConfigurationShowsEveryOptionWithItsDefault) {
+  auto trimmed = [](std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+  };
+  std::ifstream in(KOLTA_SHIPPED_CONFIG);
+  ASSERT_TRUE(in) << KOLTA_SHIPPED_CONFIG;
+  std::set<std::string> documented, active;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# ", 0) == 0 && line.find(" =") != std::string::npos)
+      documented.insert(trimmed(line.substr(2)));
+    else if (!line.empty() && line[0] != '#')
+      active.insert(line.substr(0, line.find(" = ")));
+  }
+  auto defaults = ParseOptions({}, {});
+  ASSERT_TRUE(defaults);
+  std::istringstream listed(FormatOptions(*defaults));
+  for (std::string line; std::getline(listed, line);) {
+    const std::string key = line.substr(0, line.find(" = "));
+    EXPECT_TRUE(documented.count(trimmed(line)) || active.count(key))
+        << "the shipped configuration lacks \"# " << trimmed(line) << "\"";
+  }
+  auto shipped = ParseOptions({"--config", KOLTA_SHIPPED_CONFIG}, {});
+  ASSERT_TRUE(shipped) << shipped.error().message;
+  EXPECT_EQ(shipped->Server.DataDir, "/var/lib/kolta-server");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "tools/assetgen/app_icon.h"
 #include "tools/assetgen/catalogue.h"
 #include "tools/assetgen/contact_sheet.h"
 #include "tools/assetgen/light.h"
@@ -222,6 +224,33 @@ TEST(Relight, BrightensTowardTheSunDarkensAwayAndKeepsTransparency) {
   Image lit = Relight(albedo, normals);
   EXPECT_NEAR(lit.at(0, 0)[0], 136, 1);
   EXPECT_EQ(lit.at(1, 0)[3], 0);
+}
+
+// Launchers draw the icon on any background at any of the theme's sizes: it
+// must be square, see-through outside the hex, and show the building, not
+// only meadow, at its centre.
+TEST(AppIcon, IsAHexWithTheBuildingAtEverySize) {
+  const Vec3 meadow = TerrainAverage(TerrainKind::kGrass);
+  for (int size : AppIconSizes()) {
+    SCOPED_TRACE(size);
+    const Image icon = AppIcon(size);
+    ASSERT_EQ(icon.width, size);
+    ASSERT_EQ(icon.height, size);
+    EXPECT_EQ(icon.alpha(0, 0), 0);
+    EXPECT_EQ(icon.alpha(size - 1, size - 1), 0);
+    EXPECT_EQ(icon.alpha(size / 2, size / 2), 255);
+    // Far from the meadow's colour somewhere near the middle: the building.
+    float farthest = 0;
+    for (int y = size / 3; y < size * 2 / 3; ++y) {
+      for (int x = size / 3; x < size * 2 / 3; ++x) {
+        const uint8_t* p = icon.at(x, y);
+        const float d = std::fabs(p[0] / 255.0f - meadow.x) + std::fabs(p[1] / 255.0f - meadow.y) +
+                        std::fabs(p[2] / 255.0f - meadow.z);
+        farthest = std::max(farthest, d);
+      }
+    }
+    EXPECT_GT(farthest, 0.5f);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 //
 //   kolta-assetgen OUTDIR [--verbose] [--only PATH]
 //   kolta-assetgen --sheet ASSETDIR OUT.png
+//   kolta-assetgen --icons OUTDIR   (the program's icon, OUTDIR/<N>x<N>/apps/kolta2d.png)
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/assetgen/app_icon.h"
 #include "tools/assetgen/catalogue.h"
 #include "tools/assetgen/contact_sheet.h"
 #include "tools/assetgen/png_io.h"
@@ -20,7 +22,8 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: kolta-assetgen OUTDIR [--verbose] [--only PATH]\n"
-               "       kolta-assetgen --sheet ASSETDIR OUT.png\n");
+               "       kolta-assetgen --sheet ASSETDIR OUT.png\n"
+               "       kolta-assetgen --icons OUTDIR\n");
   return 2;
 }
 
@@ -74,6 +77,24 @@ int generate(const std::string& outDir, bool verbose, const std::string& only) {
   return 0;
 }
 
+// The icon in the folder layout of an icon theme, so that the package
+// installs the folder as it is under share/icons/hicolor.
+int writeIcons(const std::string& outDir) {
+  namespace fs = std::filesystem;
+  for (int size : assetgen::AppIconSizes()) {
+    const std::string dims = std::to_string(size) + "x" + std::to_string(size);
+    const fs::path path = fs::path(outDir) / dims / "apps" / "kolta2d.png";
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    auto result = assetgen::WriteFile(path.string(), assetgen::EncodePng(assetgen::AppIcon(size)));
+    if (!result) {
+      std::fprintf(stderr, "assetgen: %s\n", result.error().message.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +107,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (args.size() == 2 && args[0] == "--icons") return writeIcons(args[1]);
   std::string outDir, only;
   bool verbose = false;
   for (size_t i = 0; i < args.size(); ++i) {
