@@ -5,15 +5,18 @@
 # this one (its committed state), so nothing of this machine's builds or
 # caches leaks in.
 #
-#   sudo scripts/fresh-machine.sh DIR [test|run|nonroot]
+#   sudo scripts/fresh-machine.sh DIR [test|run|nonroot|packages]
 #
 # DIR is made if missing and may be reused: the clone is fresh every time.
 # "run" builds and starts the game under a private Xvfb, enters a game against
 # the bots and saves screenshots as DIR/run.png (the name screen) and
 # DIR/run-game.png; "nonroot" shows what a user without root and without sudo
-# is told.
+# is told; "packages" installs the two Debian packages of build/package (made
+# with `cmake --workflow --preset package` beforehand, on this machine) with
+# apt-get, starts the server as its service would, plays the installed game
+# against it under Xvfb and saves DIR/packages-game.png.
 set -euo pipefail
-root=${1:?usage: fresh-machine.sh DIR [test|run|nonroot]}
+root=${1:?usage: fresh-machine.sh DIR [test|run|nonroot|packages]}
 what=${2:-test}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
@@ -90,6 +93,51 @@ case "$what" in
   nonroot)
     chroot "$root" /bin/sh -c 'id newcomer >/dev/null 2>&1 || useradd -m newcomer;
       chown -R newcomer /src.git; su newcomer -c "rm -rf ~/kolta && git clone -q /src.git ~/kolta && cd ~/kolta && ./test"' ;;
+  packages)
+    debs=("$repo"/build/package/kolta2d_*.deb "$repo"/build/package/kolta-server_*.deb)
+    for deb in "${debs[@]}"; do
+      [ -f "$deb" ] || { echo "fresh-machine: no $deb; run cmake --workflow --preset package" >&2; exit 1; }
+    done
+    rm -rf "$root/debs" && mkdir -p "$root/debs" && cp "${debs[@]}" "$root/debs/"
+    # apt-get resolves the packages' dependencies from the mirror, as a
+    # player's machine would. There is no systemd in the root, so the server
+    # is started with the unit's own command line, user and folder.
+    chroot "$root" /bin/bash -c 'set -e; export DEBIAN_FRONTEND=noninteractive
+      apt-get update -qq
+      apt-get install -y -qq ./debs/kolta2d_*.deb ./debs/kolta-server_*.deb
+      apt-get install -y -qq --no-install-recommends xvfb xauth xdotool imagemagick x11-utils
+      dpkg -l kolta2d kolta-server | tail -2
+      unit=/lib/systemd/system/kolta-server.service
+      command=$(sed -n "s/^ExecStart=//p" $unit)
+      user=$(sed -n "s/^User=//p" $unit)
+      install -d -o "$user" -g "$user" -m 0750 /var/lib/kolta-server
+      cd /var/lib/kolta-server && runuser -u "$user" -- $command >/root/server.log 2>&1 & server=$!
+      cd /root
+      for _ in $(seq 100); do grep -q "listening on" /root/server.log && break; sleep 0.1; done
+      cat /root/server.log
+      Xvfb :56 -screen 0 1280x800x24 -nolisten tcp & xvfb=$!
+      export DISPLAY=:56 HOME=/root
+      kolta-client >/root/client.log 2>&1 & game=$!
+      window=
+      for _ in $(seq 120); do
+        window=$(xdotool search --name "^Kolta2D$" 2>/dev/null | head -1) && [ -n "$window" ] && break
+        kill -0 $game 2>/dev/null || break
+        sleep 1
+      done
+      if [ -n "$window" ]; then
+        sleep 3
+        xdotool type --window "$window" --delay 100 Packaged
+        xdotool key --window "$window" Return; sleep 5
+        xdotool key --window "$window" c; sleep 5
+        xdotool key --window "$window" s; sleep 30
+        import -window root /root/packages-game.png || true
+      fi
+      kill $game 2>/dev/null || true; wait $game || true
+      kill -TERM $server; wait $server || true
+      kill $xvfb || true
+      echo "--- client"; cat /root/client.log; echo "--- server"; tail -5 /root/server.log
+      ls /var/lib/kolta-server'
+    cp "$root/root/packages-game.png" "$root/" 2>/dev/null || true ;;
   *)
     echo "fresh-machine: unknown step $what" >&2
     exit 2 ;;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and both sanitizers, and the fuzz
 # targets with clang, then runs every test (each fuzz target for 60 seconds).
+# The Debian packages are built from the release build and checked first.
 # End-to-end tests need a display, so a private Xvfb is started for them and
 # stopped afterwards. The last lines are CTest's summary and the run's wall
 # time.
@@ -15,6 +16,12 @@ cmake --build --preset fuzz --target protocol_fuzz settings_fuzz music_fuzz serv
 
 cmake --preset ci
 cmake --build --preset ci
+
+# The packages and their checks, with the time they add to the run.
+packages_started=$SECONDS
+cmake --workflow --preset package
+./scripts/check-packages.sh build/package
+echo "test: the packages took $((SECONDS - packages_started)) s to build and check"
 
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
