@@ -100,23 +100,28 @@ case "$what" in
     done
     rm -rf "$root/debs" && mkdir -p "$root/debs" && cp "${debs[@]}" "$root/debs/"
     # apt-get resolves the packages' dependencies from the mirror, as a
-    # player's machine would. There is no systemd in the root, so the server
-    # is started with the unit's own command line, user and folder.
+    # player's machine would.
     chroot "$root" /bin/bash -c 'set -e; export DEBIAN_FRONTEND=noninteractive
       apt-get update -qq
       apt-get install -y -qq ./debs/kolta2d_*.deb ./debs/kolta-server_*.deb
-      apt-get install -y -qq --no-install-recommends xvfb xauth xdotool imagemagick x11-utils
-      dpkg -l kolta2d kolta-server | tail -2
+      apt-get install -y -qq --no-install-recommends xvfb xauth xdotool imagemagick x11-utils procps
+      dpkg -l kolta2d kolta-server | tail -2'
+    # The game is played in a network of its own, so that nothing of this
+    # machine listens on its ports. There is no systemd in the root, so the
+    # server is started with the unit's own command line, user and folder.
+    unshare --net /bin/bash -c 'ip link set lo up && exec chroot "$0" /bin/bash -c "$1"' "$root" '
+      set -e
       unit=/lib/systemd/system/kolta-server.service
       command=$(sed -n "s/^ExecStart=//p" $unit)
       user=$(sed -n "s/^User=//p" $unit)
       install -d -o "$user" -g "$user" -m 0750 /var/lib/kolta-server
-      cd /var/lib/kolta-server && runuser -u "$user" -- $command >/root/server.log 2>&1 & server=$!
-      cd /root
+      (cd /var/lib/kolta-server && exec setpriv --reuid="$user" --regid="$user" --init-groups $command) \
+        >/root/server.log 2>&1 & server=$!
       for _ in $(seq 100); do grep -q "listening on" /root/server.log && break; sleep 0.1; done
       cat /root/server.log
       Xvfb :56 -screen 0 1280x800x24 -nolisten tcp & xvfb=$!
-      export DISPLAY=:56 HOME=/root
+      # A user'"'"'s PATH holds /usr/games on Debian; root'"'"'s does not.
+      export DISPLAY=:56 HOME=/root PATH=$PATH:/usr/games
       kolta-client >/root/client.log 2>&1 & game=$!
       window=
       for _ in $(seq 120); do
@@ -136,7 +141,7 @@ case "$what" in
       kill -TERM $server; wait $server || true
       kill $xvfb || true
       echo "--- client"; cat /root/client.log; echo "--- server"; tail -5 /root/server.log
-      ls /var/lib/kolta-server'
+      ls -l /var/lib/kolta-server'
     cp "$root/root/packages-game.png" "$root/" 2>/dev/null || true ;;
   *)
     echo "fresh-machine: unknown step $what" >&2
