@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "client/i18n/i18n.h"
-#include "client/net/testing/ws_server.h"
+#include "client/net/testing/closed_port.h"
 #include "client/scene/game.h"
 #include "client/scene/testing/test_runtime.h"
 #include "common/protocol/envelope.h"

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <thread>
 
+#include "client/net/testing/closed_port.h"
 #include "client/net/testing/test_certs.h"
 
 namespace net::testing {
@@ -63,9 +64,6 @@ class WsServer {
   uint16_t port_ = 0;
   std::thread thread_;
 };
-
-// A port on 127.0.0.1 that nothing listens on.
-uint16_t ClosedPort();
 
 // Blocking helpers for sessions.
 void SendText(PlainStream& ws, std::string_view text);

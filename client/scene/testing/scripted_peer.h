@@ -3,17 +3,22 @@
 // a conversation step by step (wait for a message type from the client, or
 // send a text) and records everything the client sent.
 
+// The peer's WebSocket side lives in scripted_peer.cpp, so that the many
+// scene tests that script a server compile without Beast.
+
 #include <atomic>
-#include <boost/beast/core/buffers_to_string.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "client/net/testing/ws_server.h"
 #include "common/protocol/envelope.h"
 #include "common/protocol/messages.h"
+
+namespace net::testing {
+class WsServer;
+}
 
 namespace scene::testing {
 
@@ -49,12 +54,10 @@ class ScriptedPeer {
       : ScriptedPeer(std::vector<Conversation>{{std::move(script), closeAtEnd}}) {}
   // One conversation per connection, in order: a client that comes back
   // after the peer closed is served by the next one.
-  explicit ScriptedPeer(std::vector<Conversation> talks)
-      : talks_(std::move(talks)),
-        server_(net::testing::PeerOptions{false, int(talks_.size())},
-                [this](net::testing::PlainStream& ws) { serve(ws); }) {}
+  explicit ScriptedPeer(std::vector<Conversation> talks);
+  ~ScriptedPeer();
 
-  std::string URL() const { return server_.URL(); }
+  std::string URL() const;
   // The last conversation has played its script.
   bool Done() const { return done_; }
   // Connections accepted so far.
@@ -75,35 +78,8 @@ class ScriptedPeer {
     std::lock_guard<std::mutex> lock(mu_);
     got_.emplace_back(type, payload);
   }
-  void serve(net::testing::PlainStream& ws) {
-    const size_t index = size_t(connections_++);
-    const Conversation& talk = talks_[index];
-    for (const Step& s : talk.script) {
-      if (!s.send.empty()) {
-        net::testing::SendText(ws, s.send);
-        continue;
-      }
-      while (true) {
-        boost::beast::flat_buffer buf;
-        ws.read(buf);
-        auto e = protocol::DecodeEnvelope(boost::beast::buffers_to_string(buf.data()));
-        if (!e) continue;
-        record(e->Type, e->Payload);
-        if (e->Type == s.expect) break;
-      }
-    }
-    if (index + 1 == talks_.size()) done_ = true;
-    if (talk.closeAtEnd) {
-      ws.close(boost::beast::websocket::close_code::going_away);
-      return;
-    }
-    while (true) {
-      boost::beast::flat_buffer buf;
-      ws.read(buf);
-      auto e = protocol::DecodeEnvelope(boost::beast::buffers_to_string(buf.data()));
-      if (e) record(e->Type, e->Payload);
-    }
-  }
+  // Plays the conversations, one per connection, on the server's thread.
+  friend struct PeerSession;
 
   std::mutex mu_;
   std::vector<std::pair<std::string, std::string>> got_;
@@ -111,7 +87,7 @@ class ScriptedPeer {
   std::atomic<int> connections_{0};
   // Before the server: its sessions read the conversations.
   const std::vector<Conversation> talks_;
-  net::testing::WsServer server_;
+  std::unique_ptr<net::testing::WsServer> server_;
 };
 
 // A game of the browser's list, open with one of six seats taken.
