@@ -1,0 +1,164 @@
+#pragma once
+// Looking at a drawn frame in tests: its pixels read back once, colours at
+// points, and whether a line of interface text or a block of bitmap text
+// stands where and as it should. Text is judged by drawing it again with the
+// interface's own routines and glyph atlas and comparing the pixels, so a
+// wrong word, number, weight, colour or place shows up as differing pixels.
+// Game thread only, on a headless GL context.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "client/scene/fonts.h"
+#include "client/scene/ui.h"
+#include "platform/color.h"
+#include "platform/image.h"
+
+namespace scene::testing {
+
+struct Pixels {
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+
+  static Pixels Of(const platform::Image& img) {
+    return {img.ReadPixels(), img.Width(), img.Height()};
+  }
+  std::tuple<int, int, int> RGB(int x, int y) const {
+    const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+};
+
+// The colour of c drawn over the opaque colour bg, as the device blends
+// premultiplied colours.
+inline std::tuple<int, int, int> Over(platform::Color c, std::tuple<int, int, int> bg) {
+  const double k = 1 - c.a / 255.0;
+  return {int(std::lround(c.r + std::get<0>(bg) * k)), int(std::lround(c.g + std::get<1>(bg) * k)),
+          int(std::lround(c.b + std::get<2>(bg) * k))};
+}
+
+// Whether two colours agree within `tol` on every channel.
+inline bool Near(std::tuple<int, int, int> a, std::tuple<int, int, int> b, int tol = 3) {
+  return std::abs(std::get<0>(a) - std::get<0>(b)) <= tol &&
+         std::abs(std::get<1>(a) - std::get<1>(b)) <= tol &&
+         std::abs(std::get<2>(a) - std::get<2>(b)) <= tol;
+}
+
+inline std::string Show(std::tuple<int, int, int> c) {
+  return "(" + std::to_string(std::get<0>(c)) + ", " + std::to_string(std::get<1>(c)) + ", " +
+         std::to_string(std::get<2>(c)) + ")";
+}
+
+namespace detail {
+
+struct Box {
+  int x0, y0, x1, y1;  // x1, y1 exclusive
+};
+
+// The pixels of `frame` in `box` against those of `want`: how many differ by
+// more than `tol` on some channel, and the first of them.
+inline ::testing::AssertionResult sameIn(const Pixels& frame, const Pixels& want, Box box,
+                                         std::string_view what, int tol) {
+  int differ = 0, firstX = -1, firstY = -1;
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x)
+      if (!Near(frame.RGB(x, y), want.RGB(x, y), tol)) {
+        if (differ++ == 0) firstX = x, firstY = y;
+      }
+  if (differ == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << what << ": " << differ << " of " << (box.x1 - box.x0) * (box.y1 - box.y0)
+         << " pixels differ, first at (" << firstX << ", " << firstY << "): drawn "
+         << Show(frame.RGB(firstX, firstY)) << ", expected " << Show(want.RGB(firstX, firstY));
+}
+
+}  // namespace detail
+
+// Whether `text` stands with its line box's top-left at (x, y), in the weight,
+// size and colour given, as uiText draws it on an interface of scale 1. The
+// expected picture is the frame itself with the text's box emptied to its
+// most common colour (the panel or row below the text) and the text drawn
+// anew there, so only the box is compared and whatever surrounds it may be
+// anything.
+inline ::testing::AssertionResult TextAt(const Pixels& frame, UiFonts& fonts, std::string_view text,
+                                         bool bold, double size, platform::Color c, double x,
+                                         double y) {
+  const auto face = fonts.Face(bold, size);
+  if (!face) return ::testing::AssertionFailure() << "no font";
+  const detail::Box box{std::max(0, int(std::floor(x))), std::max(0, int(std::floor(y))),
+                        std::min(frame.w, int(std::ceil(x + face->Advance(text)))),
+                        std::min(frame.h, int(std::ceil(y + face->LineHeight())))};
+  const std::string what = "\"" + std::string(text) + "\"";
+  if (box.x1 <= box.x0 || box.y1 <= box.y0)
+    return ::testing::AssertionFailure() << what << " lies off the frame";
+  std::map<std::tuple<int, int, int>, int> seen;
+  for (int yy = box.y0; yy < box.y1; ++yy)
+    for (int xx = box.x0; xx < box.x1; ++xx) ++seen[frame.RGB(xx, yy)];
+  const auto bg = std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
+                    return a.second < b.second;
+                  })->first;
+  Pixels empty = frame;
+  for (int yy = box.y0; yy < box.y1; ++yy)
+    for (int xx = box.x0; xx < box.x1; ++xx) {
+      uint8_t* p = &empty.px[(size_t(yy) * size_t(frame.w) + size_t(xx)) * 4];
+      p[0] = uint8_t(std::get<0>(bg)), p[1] = uint8_t(std::get<1>(bg));
+      p[2] = uint8_t(std::get<2>(bg)), p[3] = 255;
+    }
+  platform::Image ref = platform::Image::New(frame.w, frame.h);
+  ref.WritePixels(empty.px);
+  uiText(fonts, ref, text, bold, c, x, y, size);
+  const Pixels want = Pixels::Of(ref);
+  // Text that leaves no mark would match any empty box.
+  if (detail::sameIn(want, empty, box, what, 24))
+    return ::testing::AssertionFailure() << what << " draws nothing visible on " << Show(bg);
+  // Anti-aliased edges over a background that shades slightly across the box
+  // differ by a level or two; a different glyph differs by far more.
+  return detail::sameIn(frame, want, box, what, 8);
+}
+
+// Whether the block of bitmap text that `draw` puts on an image (textBlock,
+// centerBlock) stands in the frame: within the block's backing, the frame's
+// white glyph pixels are exactly the block's.
+inline ::testing::AssertionResult BlockShown(const Pixels& frame,
+                                             const std::function<void(platform::Image&)>& draw) {
+  platform::Image ref = platform::Image::New(frame.w, frame.h);
+  ref.Fill({100, 100, 100, 255});
+  draw(ref);
+  const Pixels want = Pixels::Of(ref);
+  detail::Box box{frame.w, frame.h, 0, 0};
+  for (int y = 0; y < frame.h; ++y)
+    for (int x = 0; x < frame.w; ++x)
+      if (want.RGB(x, y) != std::tuple(100, 100, 100)) {
+        box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+        box.x1 = std::max(box.x1, x + 1), box.y1 = std::max(box.y1, y + 1);
+      }
+  if (box.x1 <= box.x0) return ::testing::AssertionFailure() << "the block draws nothing";
+  const auto white = [](std::tuple<int, int, int> c) {
+    return std::get<0>(c) >= 245 && std::get<1>(c) >= 245 && std::get<2>(c) >= 245;
+  };
+  int differ = 0, glyphs = 0, firstX = -1, firstY = -1;
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x) {
+      glyphs += white(want.RGB(x, y));
+      if (white(frame.RGB(x, y)) != white(want.RGB(x, y)) && differ++ == 0) firstX = x, firstY = y;
+    }
+  if (glyphs == 0) return ::testing::AssertionFailure() << "the block has no glyphs";
+  if (differ == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << differ << " of " << glyphs << " glyph pixels differ in the block at (" << box.x0 << ", "
+         << box.y0 << ")-(" << box.x1 << ", " << box.y1 << "), first at (" << firstX << ", "
+         << firstY << ")";
+}
+
+}  // namespace scene::testing
