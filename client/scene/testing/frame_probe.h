@@ -60,6 +60,19 @@ inline std::string Show(std::tuple<int, int, int> c) {
          std::to_string(std::get<2>(c)) + ")";
 }
 
+// Whether every pixel of the rectangle [x0, x1) × [y0, y1) has one colour:
+// nothing is drawn there over a plain panel or background.
+inline ::testing::AssertionResult Uniform(const Pixels& frame, int x0, int y0, int x1, int y1) {
+  const auto c = frame.RGB(x0, y0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (!Near(frame.RGB(x, y), c, 1))
+        return ::testing::AssertionFailure()
+               << "(" << x << ", " << y << ") is " << Show(frame.RGB(x, y)) << ", (" << x0 << ", "
+               << y0 << ") " << Show(c);
+  return ::testing::AssertionSuccess();
+}
+
 namespace detail {
 
 struct Box {
