@@ -121,23 +121,32 @@ inline ::testing::AssertionResult TextAt(const Pixels& frame, UiFonts& fonts, st
   const auto bg = std::max_element(seen.begin(), seen.end(), [](const auto& a, const auto& b) {
                     return a.second < b.second;
                   })->first;
-  Pixels empty = frame;
-  for (int yy = box.y0; yy < box.y1; ++yy)
-    for (int xx = box.x0; xx < box.x1; ++xx) {
-      uint8_t* p = &empty.px[(size_t(yy) * size_t(frame.w) + size_t(xx)) * 4];
-      p[0] = uint8_t(std::get<0>(bg)), p[1] = uint8_t(std::get<1>(bg));
-      p[2] = uint8_t(std::get<2>(bg)), p[3] = 255;
-    }
-  platform::Image ref = platform::Image::New(frame.w, frame.h);
+  // The text is drawn anew into an image of the box alone, moved by whole
+  // pixels only, so that its glyphs fall on the pixel grid as in the frame.
+  const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
+  Pixels empty{std::vector<uint8_t>(size_t(bw) * size_t(bh) * 4), bw, bh};
+  for (size_t i = 0; i < empty.px.size(); i += 4) {
+    empty.px[i] = uint8_t(std::get<0>(bg)), empty.px[i + 1] = uint8_t(std::get<1>(bg));
+    empty.px[i + 2] = uint8_t(std::get<2>(bg)), empty.px[i + 3] = 255;
+  }
+  platform::Image ref = platform::Image::New(bw, bh);
   ref.WritePixels(empty.px);
-  uiText(fonts, ref, text, bold, c, x, y, size);
+  uiText(fonts, ref, text, bold, c, x - box.x0, y - box.y0, size);
   const Pixels want = Pixels::Of(ref);
+  const detail::Box all{0, 0, bw, bh};
   // Text that leaves no mark would match any empty box.
-  if (detail::sameIn(want, empty, box, what, 24))
+  if (detail::sameIn(want, empty, all, what, 24))
     return ::testing::AssertionFailure() << what << " draws nothing visible on " << Show(bg);
+  Pixels drawn{std::vector<uint8_t>(empty.px.size()), bw, bh};
+  for (int yy = 0; yy < bh; ++yy)
+    std::copy_n(&frame.px[(size_t(yy + box.y0) * size_t(frame.w) + size_t(box.x0)) * 4],
+                size_t(bw) * 4, &drawn.px[size_t(yy) * size_t(bw) * 4]);
   // Anti-aliased edges over a background that shades slightly across the box
-  // differ by a level or two; a different glyph differs by far more.
-  return detail::sameIn(frame, want, box, what, 8);
+  // differ by a level or two; a different glyph differs by far more. Places
+  // in the message count from the box's corner.
+  auto same = detail::sameIn(drawn, want, all, what, 8);
+  if (!same) same << " in the box at (" << box.x0 << ", " << box.y0 << ")";
+  return same;
 }
 
 // Whether the block of bitmap text that `draw` puts on an image (textBlock,
