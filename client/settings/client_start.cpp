@@ -1,6 +1,7 @@
 #include "client/settings/client_start.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include "common/log.h"
 
@@ -22,6 +23,13 @@ ClientStartSteps RealStartSteps() {
 }
 
 ClientStart StartClient(const ClientStartInput& in, const ClientStartSteps& steps) {
+  // A client that never looks for updates keeps its players on old faults
+  // without anyone noticing: a start without the step is a fault of the
+  // program, found at its first start rather than by players.
+  if (!steps.update) {
+    common::LogLine("start: no update step");
+    std::abort();
+  }
   ClientStart out;
   out.startup = DecideStartup(in.args, in.envServerURL, in.envMaxFPS, in.defaultURL, in.fallbackURL,
                               in.haveSoloServer, steps.probes);

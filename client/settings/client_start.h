@@ -24,7 +24,7 @@ struct ClientStartSteps {
       startServer;
   // Installs and starts a newer client that the server at `url` publishes,
   // for a build whose version text is `version`; it returns when there is
-  // none to install.
+  // none to install. Required: StartClient ends the program without it.
   std::function<void(const std::string& url, const std::string& version)> update;
 };
 

@@ -105,5 +105,14 @@ TEST(StartClient, TheUpdateAsksTheChosenServerWithTheBuildsVersion) {
   }
 }
 
+TEST(StartClientDeathTest, AStartWithoutItsUpdateStepEndsTheProgram) {
+  ClientStartInput in;
+  in.args = {"-server", "ws://other:1/ws"};
+  Recorder r;
+  ClientStartSteps steps = r.Steps("");
+  steps.update = nullptr;
+  EXPECT_DEATH(StartClient(in, steps), "no update step");
+}
+
 }  // namespace
 }  // namespace settings
