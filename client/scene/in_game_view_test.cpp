@@ -151,6 +151,31 @@ TEST_F(InGameView, TheGhostUnderTheCursorIsGreenWhereTheKindMayStandAndRedWhereN
   }
 }
 
+TEST_F(InGameView, TheBuildHelpMarksEveryHexWhereTheChosenKindMayStand) {
+  const auto& all = types::PlaceableBuildings();
+  view->selectedBuild =
+      int(std::find(all.begin(), all.end(), types::BuildingType("Sawmill")) - all.begin());
+  ctx->curX = 5, ctx->curY = 5;  // off the map: no ghost
+  const platform::Color mark{80, 220, 80, 110};
+  struct Case {
+    Hex h;
+    bool marked;
+  };
+  const Case cases[] = {{{-1, 0}, true},  {{1, 0}, true},  {{0, 2}, false},
+                        {{-2, 1}, false}, {{4, 0}, false}, {{2, 0}, false}};
+  for (const bool off : {false, true}) {
+    SCOPED_TRACE(off ? "switched off" : "on");
+    ctx->prefs.BuildHelpOff = off;
+    const Pixels px = draw();
+    for (const Case& c : cases) {
+      const auto [x, y] = pointOf(c.h);
+      const bool want = c.marked && !off;
+      EXPECT_TRUE(testing::Near(px.RGB(x, y), lit(want ? std::optional(mark) : std::nullopt)))
+          << c.h.Q << "," << c.h.R << ": " << testing::Show(px.RGB(x, y));
+    }
+  }
+}
+
 TEST_F(InGameView, TheRoadPreviewIsThePathWithTheHoveredHexAppended) {
   view->roadMode = true;
   // Each hovered hex lies below or right of the points looked at: the hover
