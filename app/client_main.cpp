@@ -2,17 +2,14 @@
 // server publishes, loads the player's settings, creates the scene and hands
 // it to the game loop.
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/build_config.h"
 #include "client/scene/game.h"
+#include "client/settings/client_start.h"
 #include "client/settings/config_writer.h"
 #include "client/settings/local_config.h"
 #include "client/settings/local_server.h"
@@ -28,45 +25,40 @@ platform::EmbeddedFiles kolta_assets_client_art();
 
 int main(int argc, char** argv) {
   // The server (option, then environment, then the build's default, which
-  // alone is probed) and the frame-rate limit.
+  // alone is probed), the solo server and the self-update, then the
+  // frame-rate limit.
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The solo server stands beside the client in a build folder, or where the
+  // package installed it.
   const std::string soloServer = settings::FindSoloServer(
       {settings::ExecutableDir() + "/kolta-server", kolta::installedServer});
-  settings::StartupProbes probes;
-  probes.pick = [](const std::string& primary, const std::string& fallback) {
-    return settings::PickReachable(primary, fallback);
+  settings::ClientStartInput in;
+  in.args = args;
+  in.envServerURL = std::getenv("KOLTA_SERVER_URL");
+  in.envMaxFPS = std::getenv("KOLTA_MAX_FPS");
+  in.defaultURL = kolta::defaultServerURL;
+  in.fallbackURL = kolta::fallbackServerURL;
+  in.version = kolta::buildVersion;
+  in.soloServer = soloServer;
+  in.haveSoloServer = !soloServer.empty();
+  settings::ClientStartSteps steps = settings::RealStartSteps();
+  // A newer client published by the server is installed and started in place
+  // of this one before anything else is set up; otherwise start-up goes on.
+  // A packaged client leaves its files to the package manager.
+  steps.update = [&args](const std::string& url, const std::string& version) {
+    if (!kolta::selfUpdate) return;
+    update::Options updateOptions;
+    updateOptions.PublicKeyHex = kolta::updatePublicKey;
+    updateOptions.Args = args;
+    update::MaybeSelfUpdate(url, version, updateOptions);
   };
-  probes.reachable = [](const std::string& url) {
-    return settings::Reachable(url, std::chrono::seconds(1));
-  };
-  const settings::Startup startup = settings::DecideStartup(
-      args, std::getenv("KOLTA_SERVER_URL"), std::getenv("KOLTA_MAX_FPS"), kolta::defaultServerURL,
-      kolta::fallbackServerURL, !soloServer.empty(), probes);
+  const settings::ClientStart start = settings::StartClient(in, steps);
+  const settings::Startup& startup = start.startup;
   if (startup.line.exitCode >= 0) {
     std::fputs(startup.line.message.c_str(), startup.line.exitCode == 0 ? stdout : stderr);
     return startup.line.exitCode;
   }
   const std::string url = startup.serverURL;
-  std::unique_ptr<settings::LocalServer> localServer;
-  if (!startup.soloListen.empty()) {
-    const std::string data = settings::DataHome().empty()
-                                 ? std::string("kolta-data")
-                                 : settings::DataHome() + "/kolta2d/server";
-    auto started = settings::LocalServer::Start(
-        soloServer, {"--listen", startup.soloListen, "--data", data}, url, std::chrono::seconds(5));
-    if (started)
-      localServer = std::move(*started);
-    else
-      common::LogLine("local server: " + started.error().message);
-  }
-
-  // A newer client published by the server is installed and started in place
-  // of this one before anything else is set up; otherwise start-up goes on.
-  // A packaged client leaves that to the package manager.
-  update::Options updateOptions;
-  updateOptions.PublicKeyHex = kolta::updatePublicKey;
-  updateOptions.Args = args;
-  if (kolta::selfUpdate) update::MaybeSelfUpdate(url, kolta::buildVersion, updateOptions);
 
   // The frame-rate limit sets the update rate too, without vertical sync.
   const int maxFPS = startup.maxFPS;

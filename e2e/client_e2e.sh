@@ -113,6 +113,50 @@ fraction_not_menu() {
     END { print int(n * 1000 / t) }'
 }
 
+# mean_rgb <png> <x> <y>: the mean red, green and blue of the 5 × 5 pixels
+# around (x, y), so that a rain streak or a glyph's edge does not decide.
+mean_rgb() {
+  convert "$1" -crop "5x5+$(($2 - 2))+$(($3 - 2))" +repage -scale '1x1!' -depth 8 txt:- |
+    awk -F'[(,)]' 'NR > 1 { print $3 + 0, $4 + 0, $5 + 0 }'
+}
+
+# hue_at <png> <x> <y> <red|green>: the colour around (x, y) is clearly that
+# one, in whatever light of day: the previews' green where a building may
+# stand or a road may run, their red where not, and the red of the dialog's
+# demolish button.
+hue_at() {
+  seen=$(mean_rgb "$1" "$2" "$3")
+  [ -n "$seen" ] || return 1
+  local r g b
+  read -r r g b <<<"$seen"
+  case $4 in
+    red) [ "$r" -gt $((g + 50)) ] && [ "$r" -gt $((b + 50)) ] ;;
+    # Brighter than any green of the land, which is a darker blue-green.
+    green) [ "$g" -gt $((r + 50)) ] && [ "$g" -gt $((b + 50)) ] && [ "$g" -ge 140 ] ;;
+  esac
+}
+
+# white_in <png> <x> <y> <w> <h>: how many pixels of the rectangle are white
+# or nearly, as the interface's text is and the world under a dimmed or
+# backed rectangle is not.
+white_in() {
+  convert "$1" -crop "${4}x${5}+$2+$3" +repage -depth 8 txt:- |
+    awk -F'[(,)]' 'NR > 1 && $3 >= 225 && $4 >= 225 && $5 >= 225 { n++ } END { print n + 0 }'
+}
+
+# crosshair_in <png> <x> <y> <w> <h>: the centre of the gamepad's crosshair
+# within the rectangle, found by its four white arms 7 pixels from a centre
+# that is not white itself; empty when there is none.
+crosshair_in() {
+  convert "$1" -crop "${4}x${5}+$2+$3" +repage -depth 8 txt:- | awk -F'[(,)]' -v x0="$2" -v y0="$3" '
+    NR > 1 { split($1, p, ","); x = p[1] + 0; y = $2 + 0
+             if ($3 >= 240 && $4 >= 240 && $5 >= 240) w[x "," y] = 1; all[x "," y] = 1 }
+    END { for (k in all) { split(k, c, ","); x = c[1]; y = c[2]
+            if (!((x - 7) "," y in w) || !((x + 7) "," y in w) || !(x "," (y - 7) in w) ||
+                !(x "," (y + 7) in w) || (k in w)) continue
+            print x + x0, y + y0; exit } }'
+}
+
 # The states the scenarios wait for, each judged on a fresh screenshot. What
 # was last measured stays in $seen for the failure message.
 
@@ -367,14 +411,24 @@ case $scenario in
     keys 1
     click_at "$fx" "$fy"
     await '^building [^ ]+ LumberjackHut .* 0$' "the hut was not placed"
-    shot placed >/dev/null
+    # The kind stays chosen: its ghost stands under the pointer, red now
+    # that the site is there.
+    red_ghost_on_site() { hue_at "$(shot placed)" "$fx" "$fy" red; }
+    wait_until 10 "no red ghost under the pointer on the new site" red_ghost_on_site
     keys Escape
     # A road of three hexes: R, three clicks, Enter.
     keys r
     click_at "$r1x" "$r1y"
     click_at "$r2x" "$r2y"
     click_at "$r3x" "$r3y"
-    shot road_drawn >/dev/null
+    # The path drawn so far, green: through the first hex and on to the second.
+    road_preview_shown() {
+      local png
+      png=$(shot road_drawn)
+      hue_at "$png" "$r1x" "$r1y" green &&
+        hue_at "$png" $(((r1x + r2x) / 2)) $(((r1y + r2y) / 2)) green
+    }
+    wait_until 10 "no green road preview along the clicked hexes" road_preview_shown
     keys Return
     await '^road 3$' "the road was not built"
     keys r
@@ -383,13 +437,37 @@ case $scenario in
     keys f
     await '^building [^ ]+ LumberjackHut .* 1$' "priority was not set"
     keys x
-    shot dialog >/dev/null
+    # The dialog over the dimmed world: its white title above the middle and
+    # its demolish button right of the middle, red, or blue when the pointer
+    # happens to rest on it.
+    dialog_shown() {
+      local png title r g b
+      png=$(shot dialog)
+      title=$(white_in "$png" 540 350 200 26)
+      seen="$title title pixels"
+      [ "$title" -ge 40 ] || return 1
+      hue_at "$png" 656 414 red && return 0
+      read -r r g b <<<"$seen"
+      seen="$title title pixels, button $seen"
+      [ "$b" -gt $((r + 40)) ]
+    }
+    wait_until 10 "no demolish dialog" dialog_shown
     keys Return
     await '^removed ' "the hut was not demolished"
     # Pause and resume.
     keys p
     await '^paused 1' "the game did not pause"
-    shot paused >/dev/null
+    # The banner in the middle: a dark band of block text, "P A U S E …".
+    banner_up() {
+      local png
+      png=$(shot paused)
+      seen="$(white_in "$png" 550 392 180 16) glyph pixels"
+      [ "${seen%% *}" -ge 100 ] || return 1
+      seen="$seen, band $(mean_rgb "$png" 547 389)"
+      read -r r g b <<<"${seen#*band }"
+      [ "$r" -lt 100 ] && [ "$g" -lt 100 ] && [ "$b" -lt 100 ]
+    }
+    wait_until 10 "no pause banner" banner_up
     keys p
     await '^paused 0' "the game did not resume"
 
@@ -405,7 +483,17 @@ case $scenario in
     wait_until 60 "the gamepad did not rejoin the game" in_game
     pad "rb,rb,rb,stick-$side,stick-$side,stick-$side,stick-$side,wait,a"
     await '^building [^ ]+ Sawmill ' "the gamepad did not place the sawmill"
-    shot pad_placed >/dev/null
+    # The crosshair stands on the cursor's row, left or right of the middle,
+    # and in its open centre the ghost of the chosen sawmill, red on its site.
+    crosshair_shown() {
+      local png
+      png=$(shot pad_placed)
+      seen=$(crosshair_in "$png" 400 340 480 120)
+      [ -n "$seen" ] || return 1
+      read -r cx cy <<<"$seen"
+      hue_at "$png" "$cx" "$cy" red
+    }
+    wait_until 10 "no crosshair with a red ghost in it" crosshair_shown
     ;;
   settings)
     # The in-game menu opens with Escape; its settings switch the weather and

@@ -66,7 +66,10 @@ void DemolishDialog::Draw(Context& ctx, const InGameScreen&, platform::Image& sc
     platform::FillRect(screen, float(b.x), float(cy), kConfirmButtonW, kConfirmButtonH, bg);
     platform::StrokeRect(screen, float(b.x), float(cy), kConfirmButtonW, kConfirmButtonH, 1.5f,
                          hudPanelEdge);
-    uiTextCentered(fonts, screen, i18n::T(b.label), true, hudText, b.x + 65, cy + 11, 18);
+    // "Yes, demolish" is wider than the button at the size of the others.
+    const std::string label = i18n::T(b.label);
+    const double size = fitSize(fonts, label, true, 18, kConfirmButtonW - 12);
+    uiTextCentered(fonts, screen, label, true, hudText, b.x + 65, cy + 11 + (18 - size) / 2, size);
   }
   uiTextCentered(fonts, screen, ctx.hint("confirm.help", "confirm.help.pad"), false, hudDim, cx,
                  screenH / 2 + 66, 14);

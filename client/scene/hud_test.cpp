@@ -7,6 +7,9 @@
 
 #include "client/i18n/i18n.h"
 #include "client/render/palette.h"
+#include "client/scene/testing/frame_probe.h"
+#include "client/scene/ui.h"
+#include "common/catalog/buildings.h"
 #include "platform/gl_device.h"
 #include "platform/testing/headless_fixture.h"
 
@@ -207,6 +210,155 @@ TEST_F(HudDraw, AFrameOfTheHudIsAHandfulOfDrawCalls) {
   draw(g, 1280, 800, "error");
   EXPECT_LE(dev.Stats().drawCalls - before, 6);
   EXPECT_EQ(hud.Map().Rebuilds(), 1);
+}
+
+// What the HUD says, read on a plain grey screen: each text is looked for
+// where the HUD places it, by the glyph atlas's own measure.
+class HudContent : public HudDraw {
+ protected:
+  testing::Pixels drawFrame(HudFrame f, int w = 1280, int h = 800) {
+    platform::Image screen = platform::Image::New(w, h);
+    screen.Fill({100, 100, 100, 255});
+    render::Camera cam;
+    cam.SetScreen(w, h);
+    f.world = &world;
+    f.cam = &cam;
+    f.screenW = w;
+    f.screenH = h;
+    hud.Draw(screen, f);
+    return testing::Pixels::Of(screen);
+  }
+  ::testing::AssertionResult text(const testing::Pixels& px, std::string_view s, bool bold,
+                                  double size, platform::Color c, double x, double y) {
+    return testing::TextAt(px, fonts, s, bold, size, c, x, y);
+  }
+  // The top of build row i, below the help header as wrapped.
+  double rowTop(size_t i) {
+    const auto lines = wrapText(fonts, i18n::T("game.buildmenu"), false, 13, 360 - 24);
+    return 116 + 16 * double(lines.size() - 1) + 30 * double(i);
+  }
+  static size_t slot(const char* kind) {
+    const auto& all = types::PlaceableBuildings();
+    return size_t(std::find(all.begin(), all.end(), types::BuildingType(kind)) - all.begin());
+  }
+  void add(const char* id, const char* owner, const char* kind, int construction) {
+    protocol::Building b;
+    b.ID = id;
+    b.OwnerID = owner;
+    b.Type.Name = kind;
+    b.Construction = construction;
+    world.Buildings[id] = b;
+  }
+
+  state::Game world;
+};
+
+TEST_F(HudContent, EachKindsRowCountsTheOwnFinishedBuildingsAndSites) {
+  world.YouID = "me";
+  world.Players["me"] = player("me", "Ada", 0);
+  add("l1", "me", "LumberjackHut", 100);
+  add("l2", "me", "LumberjackHut", 100);
+  add("l3", "me", "LumberjackHut", 20);
+  add("f1", "me", "Forester", 100);
+  add("s1", "me", "Sawmill", 0);
+  add("hq", "me", "Headquarters", 100);  // not in the build list
+  add("r1", "rival", "Farm", 100);
+  add("r2", "rival", "Sawmill", 100);
+  const testing::Pixels px = drawFrame({});
+  struct Case {
+    const char* kind;
+    const char* done;      // null: no count at all
+    const char* building;  // null: no sites counted
+  };
+  const Case cases[] = {{"LumberjackHut", "×2", " +1"},
+                        {"Forester", "×1", nullptr},
+                        {"Sawmill", "×0", " +1"},
+                        {"Farm", nullptr, nullptr},
+                        {"Stonemason", nullptr, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const double cy = rowTop(slot(c.kind)) + 15;
+    const std::string name = i18n::BuildingName(types::BuildingType(c.kind));
+    EXPECT_TRUE(text(px, name, true, 16, hudText, 72, cy - 9));
+    const double cx = 72 + uiTextW(fonts, name, true, 16) + 8;
+    if (!c.done) {
+      EXPECT_TRUE(testing::Uniform(px, int(cx) - 4, int(cy) - 8, int(cx) + 40, int(cy) + 8));
+      continue;
+    }
+    EXPECT_TRUE(text(px, c.done, false, 13, hudDim, cx, cy - 8));
+    const double bx = cx + uiTextW(fonts, c.done, false, 13);
+    if (c.building)
+      EXPECT_TRUE(text(px, c.building, false, 13, hudAccent, bx, cy - 8));
+    else
+      EXPECT_TRUE(testing::Uniform(px, int(bx) + 1, int(cy) - 8, int(bx) + 30, int(cy) + 8));
+  }
+}
+
+TEST_F(HudContent, TheChosenKindsRowAloneIsHighlighted) {
+  world.YouID = "me";
+  const auto panelGrey = testing::Over(hudPanelBG, {100, 100, 100});
+  const auto selected = testing::Over(hudSelBG, panelGrey);
+  for (const int chosen : {-1, 0, 5, int(types::PlaceableBuildingCount) - 1}) {
+    SCOPED_TRACE(chosen);
+    HudFrame f;
+    f.selectedBuild = chosen;
+    const testing::Pixels px = drawFrame(f);
+    for (int i = 0; i < int(types::PlaceableBuildingCount); ++i) {
+      // The row's left end, clear of its number and thumbnail.
+      const int y = int(rowTop(size_t(i))) + 14;
+      EXPECT_TRUE(testing::Near(px.RGB(16, y), i == chosen ? selected : panelGrey))
+          << "row " << i << ": " << testing::Show(px.RGB(16, y));
+    }
+    if (chosen < 0) continue;
+    // The name stays readable on the highlight.
+    const std::string name = i18n::BuildingName(types::PlaceableBuildings()[size_t(chosen)]);
+    EXPECT_TRUE(text(px, name, true, 16, hudText, 72, rowTop(size_t(chosen)) + 6));
+  }
+}
+
+TEST_F(HudContent, TheLabourWarningShowsOnlyWhileCitizensAreShort) {
+  world.YouID = "me";
+  for (const bool shortage : {true, false}) {
+    SCOPED_TRACE(shortage);
+    protocol::Player me = player("me", "Ada", 0);
+    me.LaborShortage = shortage;
+    world.Players["me"] = me;
+    const testing::Pixels px = drawFrame({});
+    const std::string warning = "No free citizens — build a house!";
+    const double x = 640 - uiTextW(fonts, warning, true, 17) / 2;
+    if (shortage)
+      EXPECT_TRUE(text(px, warning, true, 17, {255, 210, 120, 255}, x, 50));
+    else
+      EXPECT_TRUE(testing::Uniform(px, int(x) - 14, 44, int(x) + 200, 76));
+  }
+}
+
+TEST_F(HudContent, TheStatusPanelReadsTheRateMusicLanguageAndConnection) {
+  struct Case {
+    bool online, music;
+    int64_t latency;
+    std::string status, conn;
+  };
+  const Case cases[] = {
+      {true, true, 42, "FPS 30   [M] music:on   [P] pause   [G] grid   [Tab] EN",
+       "Connection: online · 42 ms"},
+      {false, false, 0, "FPS 30   [M] music:off   [P] pause   [G] grid   [Tab] EN",
+       "Connection: offline · 0 ms"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.conn);
+    HudFrame f;
+    f.fps = 29.6;
+    f.musicOn = c.music;
+    f.online = c.online;
+    f.latencyMS = c.latency;
+    const testing::Pixels px = drawFrame(f);
+    const double w =
+        24 + std::max(uiTextW(fonts, c.status, false, 14), uiTextW(fonts, c.conn, false, 14));
+    const double x = 1280 - w - 10;
+    EXPECT_TRUE(text(px, c.status, false, 14, hudText, x + 12, 12));
+    EXPECT_TRUE(text(px, c.conn, false, 14, hudDim, x + 12, 32));
+  }
 }
 
 }  // namespace

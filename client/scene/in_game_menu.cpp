@@ -55,12 +55,17 @@ void MenuList::Draw(Context& ctx, platform::Image& screen, const char* title,
     platform::StrokeRect(screen, float(x0), ry, kMenuRowW, kMenuRowH, 1.5f, hudPanelEdge);
     std::string_view key = keys[size_t(i)];
     if (key == "menu.pause" && ctx.world.Paused) key = "menu.unpause";
-    uiText(fonts, screen, i18n::T(key), i == sel, hudText, screenW / 2 - 144, ry + 8, 18);
+    const std::string label = i18n::T(key);
+    uiText(fonts, screen, label, i == sel, hudText, screenW / 2 - 144, ry + 8, 18);
     if (!values) continue;
     const std::string v = settingValue(ctx, key);
     if (v.empty()) continue;
-    uiText(fonts, screen, v, true, hudAccent, screenW / 2 + 144 - uiTextW(fonts, v, true, 18),
-           ry + 8, 18);
+    // A long value ("automatic (100 %)") gets smaller rather than run into
+    // the row's name.
+    const double room = 288 - uiTextW(fonts, label, i == sel, 18) - 12;
+    const double size = fitSize(fonts, v, true, 18, room);
+    uiText(fonts, screen, v, true, hudAccent, screenW / 2 + 144 - uiTextW(fonts, v, true, size),
+           ry + 8 + (18 - size) / 2, size);
   }
   uiTextCentered(fonts, screen, ctx.hint("menu.help", "menu.help.pad"), false, hudDim, screenW / 2,
                  y0 + n * kMenuRowPitch + 10, 14);

@@ -180,8 +180,9 @@ void TradePanel::Draw(Context& ctx, const InGameScreen&, platform::Image& screen
     std::string have(1, '(');
     have += std::to_string(stock);
     have += ')';
-    uiText(fonts, screen, have, false, hudDim, x0 + 150, ry + 4, 14);
+    // After the row, whose highlight would otherwise cover the stock.
     drawRow(int(i) + 1, ry, i18n::ResourceName(all[i]));
+    uiText(fonts, screen, have, false, hudDim, x0 + 150, ry + 4, 14);
     // The amount sits centred between the two buttons.
     uiTextCentered(fonts, screen, std::to_string(amt[i]), true, hudText, x0 + 401, ry + 4, 16);
   }

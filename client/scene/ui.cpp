@@ -91,6 +91,12 @@ std::vector<std::string> wrapText(UiFonts& fonts, std::string_view s, bool bold,
   return lines;
 }
 
+double fitSize(UiFonts& fonts, std::string_view s, bool bold, double size, double maxW,
+               double minSize) {
+  while (size - 1 >= minSize && uiTextW(fonts, s, bold, size) > maxW) size -= 1;
+  return size;
+}
+
 int runeLen(std::string_view s) {
   int n = 0;
   for (size_t i = 0; i < s.size(); ++n) platform::NextCodePoint(s, &i);

@@ -37,6 +37,12 @@ std::string fitText(UiFonts& fonts, std::string_view s, bool bold, double size, 
 // that stands on a line of its own. Runs of spaces at a break are dropped.
 std::vector<std::string> wrapText(UiFonts& fonts, std::string_view s, bool bold, double size,
                                   double maxW);
+// fitSize returns the largest of size, size − 1, … down to minSize at which s
+// is at most maxW wide. Our own labels stand in boxes of a fixed size, and a
+// translation longer than the one the box was measured for must not run over
+// its edge or into the text beside it.
+double fitSize(UiFonts& fonts, std::string_view s, bool bold, double size, double maxW,
+               double minSize = 11);
 
 // Block text in the fixed-width bitmap font on a translucent black backing.
 int runeLen(std::string_view s);

@@ -126,6 +126,20 @@ TEST_F(UiTest, FittedTextEndsInAnEllipsisAndNeverSplitsACharacter) {
   EXPECT_EQ(fitText(fonts_, latin, false, 15, 3), "");
 }
 
+TEST_F(UiTest, AFittedSizeIsTheLargestWholeStepThatFits) {
+  const std::string s = "Yes, demolish";
+  const double at18 = uiTextW(fonts_, s, true, 18);
+  struct Case {
+    double maxW, want;
+  };
+  const Case cases[] = {{at18, 18},
+                        {at18 + 50, 18},
+                        {uiTextW(fonts_, s, true, 15), 15},
+                        {uiTextW(fonts_, s, true, 15) - 0.5, 14},
+                        {1, 11}};
+  for (const Case& c : cases) EXPECT_EQ(fitSize(fonts_, s, true, 18, c.maxW), c.want) << c.maxW;
+}
+
 TEST_F(UiTest, WrappedTextBreaksAtSpacesWithinTheWidth) {
   const std::string s = "Build: 1-9 / Q/E, click to place.   [R] roads  [X] demolish";
   const auto lines = wrapText(fonts_, s, false, 13, 160);
