@@ -125,10 +125,14 @@ void Hud::drawResourceBar(platform::Image& screen, const HudFrame& f) {
     row1W += resChipWidth(fonts, amountOf(you->Avail, res), 26, 22) + 22;
   const std::string pop = populationFigure(employedSettlers(*f.world), you->Population);
   const double popW = uiTextW(fonts, pop, true, 22);
+  // The figure alone does not say what it counts: a small label beside it
+  // does.
+  const std::string popLabel = i18n::T("game.pop.label");
+  const double popLabelW = uiTextW(fonts, popLabel, false, 12);
   double row2W = 0;
   for (std::string_view res : kFoodResources)
     row2W += uiTextW(fonts, std::to_string(amountOf(you->Avail, res)), true, 16) + 22 + 16;
-  row1W += 30 + popW;
+  row1W += 30 + popW + 8 + popLabelW;
   panel(screen, 10, 8, 28 + std::max(row1W, row2W), 74);
 
   double x = 24;
@@ -136,6 +140,7 @@ void Hud::drawResourceBar(platform::Image& screen, const HudFrame& f) {
     x += resChip(fonts, screen, res, amountOf(you->Avail, res), x, 18, 26, 22) + 22;
   drawPersonIcon(screen, ownerColorFor(*f.world, f.world->YouID), x + 13, 31, 26);
   uiText(fonts, screen, pop, true, hudText, x + 30, 19, 22);
+  uiText(fonts, screen, popLabel, false, hudDim, x + 30 + popW + 8, 26, 12);
 
   double c = 24;
   for (std::string_view res : kFoodResources) {

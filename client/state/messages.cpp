@@ -66,6 +66,7 @@ bool MessageLog::Add(Message m) {
   if (auto t = told_.find(key); t != told_.end() && t->second <= now) return false;
   told_.insert_or_assign(key, now);
   entries_.push_back(std::move(m));
+  ++toldCount_;
   while (entries_.size() > MaxMessages) entries_.pop_front();
   return true;
 }

@@ -64,6 +64,10 @@ class MessageLog {
 
   // Oldest first.
   const std::deque<Message>& Entries() const { return entries_; }
+  // How many messages were ever logged, those the list has let go included:
+  // entry i is number Told() - Entries().size() + i, which stays the same
+  // while newer ones come in.
+  uint64_t Told() const { return toldCount_; }
   // The newest message while its line is still up at `now`; else nullptr.
   const Message* Line(double now) const;
 
@@ -79,6 +83,7 @@ class MessageLog {
   void remember(const Game& world);
 
   std::deque<Message> entries_;
+  uint64_t toldCount_ = 0;
   // When each kind at each place was last told, for the repeat rule; older
   // entries are dropped as they run out.
   std::map<std::tuple<MessageKind, bool, int64_t, int64_t>, double> told_;
