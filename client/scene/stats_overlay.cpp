@@ -47,7 +47,7 @@ int statsGoodAt(int screenW, int screenH, int mx, int my) {
   return -1;
 }
 
-bool StatsOverlay::Update(Context& ctx, InGameScreen&, const input::Actions& a) {
+bool StatsOverlay::Update(Context& ctx, InGameScreen& game, const input::Actions& a) {
   if (a.Cancel || a.Stats) return false;
   const int n = int(types::ResourceCount);
   if (a.NavLeft) good = (good + n - 1) % n;
@@ -62,6 +62,7 @@ bool StatsOverlay::Update(Context& ctx, InGameScreen&, const input::Actions& a) 
       if (hit >= 0) good = hit;
     }
   }
+  game.statsGood = good;
   return true;
 }
 
