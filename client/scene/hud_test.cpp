@@ -7,6 +7,8 @@
 
 #include "client/i18n/i18n.h"
 #include "client/render/palette.h"
+#include "client/scene/in_game_widgets.h"
+#include "client/scene/ui.h"
 #include "platform/gl_device.h"
 #include "platform/testing/headless_fixture.h"
 
@@ -149,6 +151,36 @@ TEST_F(HudDraw, ResourceBarWaitsForTheOwnPlayerTheRestDoesNot) {
   g.Players["me"] = me;
   px = draw(g, 1280, 800);
   EXPECT_TRUE(touched(px, 1280, 10, 8, 300, 82));
+}
+
+TEST_F(HudDraw, ThePopulationFigureSaysWhatItCountsInBothLanguages) {
+  state::Game g;
+  g.YouID = "me";
+  protocol::Player me = player("me", "Ada", 0);
+  me.Population = 10;
+  g.Players["me"] = me;
+  // The label stands right of the figure, which follows the three chips
+  // and the person icon.
+  double x = 24;
+  for (int i = 0; i < 3; ++i) x += resChipWidth(fonts, 0, 26, 22) + 22;
+  const double labelX = x + 30 + uiTextW(fonts, populationFigure(0, 10), true, 22) + 8;
+  for (const char* lang : {"en", "de"}) {
+    i18n::Set(lang);
+    const std::string label = i18n::T("game.pop.label");
+    EXPECT_NE(label, "game.pop.label") << lang;
+    const double w = uiTextW(fonts, label, false, 12);
+    const auto px = draw(g, 1280, 800);
+    // Text in the label's place, and the bar's panel reaches past it.
+    int lit = 0;
+    for (int y = 26; y < 42; ++y)
+      for (int xx = int(labelX); xx < int(labelX + w); ++xx) {
+        const auto c = At(px, 1280, xx, y);
+        lit += c.r > 120 && c.g > 120;
+      }
+    EXPECT_GT(lit, 20) << lang;
+    EXPECT_FALSE(grey(px, 1280, int(labelX + w + 4), 30)) << lang;
+  }
+  i18n::Set("en");
 }
 
 TEST_F(HudDraw, LongNamesHeadersAndErrorsStayInsideTheirPanels) {

@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/i18n/i18n.h"
 #include "client/scene/in_game_screen.h"
 #include "client/scene/stats_overlay.h"
@@ -118,6 +120,23 @@ TEST_F(GlanceScene, TheirKeysOpenAndCloseBothOverlaysAndTheGoodIsKept) {
   press(SDL_SCANCODE_ESCAPE);
   EXPECT_FALSE(game->MessagesOpen());
   EXPECT_FALSE(game->InGameMenuOpen());
+}
+
+TEST_F(GlanceScene, F1ListsBothOverlaysForEveryDevice) {
+  configure = [](settings::LocalConfig& c, Launch&) { c.Language = "en"; };
+  startInGame(testing::SmallWorld());
+  press(SDL_SCANCODE_F1);
+  ASSERT_TRUE(game->HelpOpen());
+  const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  const auto keys = game->HelpLines(input::Device::Keyboard);
+  EXPECT_TRUE(has(keys, "T: statistics"));
+  EXPECT_TRUE(has(keys, "N: messages; go to the chosen one"));
+  const auto pad = game->HelpLines(input::Device::Gamepad);
+  EXPECT_TRUE(has(pad, "Menu: statistics"));
+  EXPECT_TRUE(has(pad, "LS: messages; go to the chosen one"));
+  i18n::Set("de");
 }
 
 TEST_F(GlanceScene, APadOpensBothWithStartAndTheLeftStickAndAJumpsToTheMessage) {
@@ -257,6 +276,18 @@ TEST_F(GlanceDraw, TheListShowsTheNewestFirstWithTheSelectedRowMarked) {
   const auto p = ctx.cam.Layout().ToPixel({2, -1});
   EXPECT_NEAR(p.X, kW / 2.0, 1e-6);
   EXPECT_NEAR(p.Y, kH / 2.0, 1e-6);
+}
+
+TEST_F(GlanceDraw, TheLineStandsCentredBelowTheWarnings) {
+  platform::Image ui = platform::Image::New(kW, kH);
+  const platform::Color grey{100, 100, 100, 255};
+  ui.Fill(grey);
+  drawMessageLine(ctx.fonts, ui, {K::SiteFinished, 5, hexmap::Hex{1, 1}, "Sawmill"}, kW);
+  const auto px = ui.ReadPixels();
+  EXPECT_TRUE(marked(px, kW / 2 - 60, 88, kW / 2 + 60, 106, grey, hudPanelBG));
+  // The warnings above it and the build panel at the left stay clear.
+  EXPECT_FALSE(marked(px, kW / 2 - 200, 40, kW / 2 + 200, 82, grey, grey));
+  EXPECT_FALSE(marked(px, 0, 84, 380, 112, grey, grey));
 }
 
 TEST_F(GlanceDraw, AMessageWithoutAPlaceKeepsTheListOpen) {
