@@ -105,7 +105,8 @@ class HudDraw : public platform::testing::HeadlessTest {
     return p;
   }
   // The HUD over a plain grey screen of w × h.
-  std::vector<uint8_t> draw(const state::Game& g, int w, int h, std::string_view err = "") {
+  std::vector<uint8_t> draw(const state::Game& g, int w, int h, std::string_view err = "",
+                            int mouseX = -1, int mouseY = -1) {
     platform::Image screen = platform::Image::New(w, h);
     screen.Fill({100, 100, 100, 255});
     render::Camera cam;
@@ -117,6 +118,8 @@ class HudDraw : public platform::testing::HeadlessTest {
     f.screenH = h;
     f.errMsg = err;
     f.online = true;
+    f.mouseX = mouseX;
+    f.mouseY = mouseY;
     hud.Draw(screen, f);
     return screen.ReadPixels();
   }
@@ -180,6 +183,21 @@ TEST_F(HudDraw, ThePopulationFigureSaysWhatItCountsInBothLanguages) {
     EXPECT_GT(lit, 20) << lang;
     EXPECT_FALSE(grey(px, 1280, int(labelX + w + 4), 30)) << lang;
   }
+  // The pointer over the figure brings up the tooltip below the bar, and
+  // the pointer anywhere else does not.
+  const auto changed = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int n = 0;
+    for (int y = 86; y < 112; ++y)
+      for (int x = 10; x < 600; ++x) {
+        const auto p = At(a, 1280, x, y), q = At(b, 1280, x, y);
+        n += p.r != q.r || p.g != q.g || p.b != q.b;
+      }
+    return n;
+  };
+  const auto plain = draw(g, 1280, 800);
+  EXPECT_GT(changed(plain, draw(g, 1280, 800, "", int(labelX) - 10, 30)), 500);
+  EXPECT_EQ(changed(plain, draw(g, 1280, 800, "", int(labelX) - 10, 60)), 0) << "the food row";
+  EXPECT_EQ(changed(plain, draw(g, 1280, 800, "", 700, 300)), 0);
   i18n::Set("en");
 }
 
