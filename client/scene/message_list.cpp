@@ -95,7 +95,9 @@ bool MessageList::Update(Context& ctx, InGameScreen& game, const input::Actions&
   // Up goes to newer messages, toward the top of the list.
   if (a.NavUp && selected + 1 < log.Told()) ++selected;
   if (a.NavDown && selected > log.Told() - log.Entries().size()) --selected;
-  if (a.Submit || a.Confirm) return go(ctx, game);
+  // Enter and the pad's A; the mouse's click, which also confirms, goes by
+  // the row it lands on below.
+  if (a.Submit) return go(ctx, game);
   if (!a.PadConnected) {
     if (a.MouseLeftPressed) pressed = true;
     if (a.MouseLeftReleased && pressed) {

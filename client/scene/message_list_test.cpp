@@ -270,7 +270,7 @@ TEST_F(GlanceDraw, TheListShowsTheNewestFirstWithTheSelectedRowMarked) {
 
   // Confirming takes the view to the oldest message's place and closes.
   input::Actions ok;
-  ok.Confirm = true;
+  ok.Submit = ok.Confirm = true;
   EXPECT_NE(ctx.cam.Layout().ToPixel({2, -1}).X, kW / 2.0);
   EXPECT_FALSE(list.Update(ctx, screen, ok));
   const auto p = ctx.cam.Layout().ToPixel({2, -1});
@@ -290,12 +290,33 @@ TEST_F(GlanceDraw, TheLineStandsCentredBelowTheWarnings) {
   EXPECT_FALSE(marked(px, 0, 84, 380, 112, grey, grey));
 }
 
+TEST_F(GlanceDraw, AClickOnARowGoesToThatRowsMessage) {
+  for (int i = 0; i < 5; ++i)
+    screen.messages.Add({K::SiteFinished, double(i), hexmap::Hex{i + 1, -1}, "Sawmill"});
+  MessageList list;
+  list.selected = screen.messages.Told() - 1;
+  const int rows = messageRowsShown(kH, 5);
+  // The third row from the top is the third newest message, at (3, -1).
+  ctx.mouseX = messageLeft(kW) + 200;
+  ctx.mouseY = messageRowY(kH, rows, 2) + 10;
+  input::Actions press, release;
+  // The mouse's press confirms as well, which must not act on the
+  // selected row.
+  press.Confirm = press.MouseLeftPressed = true;
+  release.MouseLeftReleased = true;
+  EXPECT_TRUE(list.Update(ctx, screen, press));
+  EXPECT_FALSE(list.Update(ctx, screen, release));
+  const auto p = ctx.cam.Layout().ToPixel({3, -1});
+  EXPECT_NEAR(p.X, kW / 2.0, 1e-6);
+  EXPECT_NEAR(p.Y, kH / 2.0, 1e-6);
+}
+
 TEST_F(GlanceDraw, AMessageWithoutAPlaceKeepsTheListOpen) {
   screen.messages.Add({K::CommandRefused, 5, std::nullopt, "no"});
   MessageList list;
   list.selected = 0;
   input::Actions ok;
-  ok.Confirm = true;
+  ok.Submit = true;
   const double before = ctx.cam.OffsetX;
   EXPECT_TRUE(list.Update(ctx, screen, ok));
   EXPECT_EQ(ctx.cam.OffsetX, before);
