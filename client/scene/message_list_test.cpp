@@ -189,6 +189,35 @@ TEST_F(GlanceScene, ARefusedCommandIsLoggedAtTheHexItWasAimedAt) {
   i18n::Set("de");
 }
 
+// The way back after a dropped connection brings a fresh snapshot: the
+// statistics start afresh from it, and what it shows changed is no news.
+TEST_F(GlanceScene, AfterTheWayBackTheHistoryStartsAfreshAndTheChangesAreNoNews) {
+  holdClock = true;
+  protocol::LobbyState lobby;
+  lobby.GameID = "g7";
+  lobby.MaxPlayers = 2;
+  protocol::WorldSnapshot later = withSite();
+  later.Tick = 900;
+  later.Buildings.back().Construction = 100;
+  startTalks(
+      {{{expect("Hello"), send("Welcome"), expect("ListGames"), send("LobbyState", lobby),
+         send("StateSnapshot", withSite())},
+        /*closeAtEnd=*/true},
+       {{expect("Hello"), send("Welcome"), expect("JoinGame"), send("StateSnapshot", later)}}});
+  ASSERT_TRUE(until([&] { return game->Reconnecting().Active(); }));
+  ASSERT_NE(game->Stats(), nullptr);
+  ASSERT_EQ(game->Stats()->Samples().size(), 1u);
+  EXPECT_LT(game->Stats()->Samples()[0].Time, 1);
+  advance(RedialDelay(1) + 0.05);
+  ASSERT_TRUE(until([&] { return !game->Reconnecting().Active(); }));
+  ASSERT_EQ(game->World().Tick, 900);
+  step();
+  ASSERT_EQ(game->Stats()->Samples().size(), 1u);
+  EXPECT_DOUBLE_EQ(game->Stats()->Samples()[0].Time, 90);
+  EXPECT_EQ(game->Stats()->Samples()[0].Players.at("me").Buildings, 2);
+  EXPECT_TRUE(game->Messages()->Entries().empty()) << "the site finished while away";
+}
+
 // The overlays drawn on their own, over a grey screen, with a context and
 // an in-game screen made by hand.
 class GlanceDraw : public platform::testing::HeadlessTest {
