@@ -1,6 +1,7 @@
 #include "client/scene/stats_overlay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "client/i18n/i18n.h"
 #include "client/render/goods_icons.h"

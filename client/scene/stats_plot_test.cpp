@@ -11,6 +11,7 @@
 
 #include "client/i18n/i18n.h"
 #include "client/render/palette.h"
+#include "platform/gl_device.h"
 #include "platform/testing/headless_fixture.h"
 
 platform::EmbeddedFiles kolta_assets_scene_test_fonts();
@@ -168,6 +169,29 @@ TEST_F(StatsPlotDraw, TheFourPlotsFillTheirQuartersAndTheLastShowsTheChosenGood)
   const PlotArea pop =
       PlotAreaOf(samples, StatsMeasure::Population, 0, {0, 0, (800 - 14) / 2.0, (500 - 14) / 2.0});
   EXPECT_EQ(at(withWood, pop.X(300), pop.Y(5)), render::PlayerColor(2));
+}
+
+TEST_F(StatsPlotDraw, AFullHistoryOfSixPlayersIsAHandfulOfDrawCalls) {
+  std::vector<state::StatsSample> samples(state::StatsHistory::MaxSamples);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    samples[i].Time = 10.0 * double(i);
+    for (int p = 0; p < 6; ++p) {
+      state::PlayerFigures& f = samples[i].Players["p" + std::to_string(p)];
+      f.Population = int32_t((i * (p + 1)) % 97);
+      f.Buildings = int32_t(i / 10 + p);
+      f.Goods = int32_t((i * 7 + p * 13) % 300);
+      f.Stock[0] = int32_t((i + p) % 40);
+    }
+  }
+  platform::Image img = platform::Image::New(1280, 800);
+  auto drawAll = [&] { DrawStatsPlots(fonts, img, samples, world, 0, {20, 20, 1240, 700}); };
+  drawAll();  // glyphs are made here
+  auto& dev = platform::detail::Dev();
+  dev.Flush();
+  const int before = dev.Stats().drawCalls;
+  drawAll();
+  dev.Flush();
+  EXPECT_LE(dev.Stats().drawCalls - before, 3);
 }
 
 }  // namespace
