@@ -105,10 +105,10 @@ constexpr Binding kBindings[] = {
     // Back (View, Share, Minus) is free on every pad the game knows, and
     // sits where players look for help.
     pad(GamepadButton::Back, {&A::Help}, "bind.help"),
-    // Start (Menu, Options, Plus) does nothing else in game; the menu opens
-    // with B. A press of the left stick is the one button left that a thumb
-    // reaches without letting go of the sticks.
-    pad(GamepadButton::Start, {&A::Stats}, "bind.stats"),
+    // The presses of the two sticks were free, and a thumb reaches them
+    // without letting go: the right one for the statistics, the left one
+    // for the messages. Start stays free for the menu.
+    pad(GamepadButton::RightStick, {&A::Stats}, "bind.stats"),
     pad(GamepadButton::LeftStick, {&A::Messages}, "bind.messages"),
 };
 
@@ -237,8 +237,7 @@ Label ControlName(const Binding& b, PadKind pad) {
   const auto button = GamepadButton(b.code);
   static constexpr const char* shoulders[3][2] = {{"LB", "RB"}, {"L1", "R1"}, {"L", "R"}};
   static constexpr const char* back[3] = {"View", "Share", "−"};
-  static constexpr const char* start[3] = {"Menu", "Options", "+"};
-  static constexpr const char* leftStick[3] = {"LS", "L3", "LS"};
+  static constexpr const char* sticks[3][2] = {{"LS", "RS"}, {"L3", "R3"}, {"LS", "RS"}};
   switch (button) {
     case GamepadButton::LeftShoulder:
       return {shoulders[int(pad)][0]};
@@ -246,10 +245,10 @@ Label ControlName(const Binding& b, PadKind pad) {
       return {shoulders[int(pad)][1]};
     case GamepadButton::Back:
       return {back[int(pad)]};
-    case GamepadButton::Start:
-      return {start[int(pad)]};
     case GamepadButton::LeftStick:
-      return {leftStick[int(pad)]};
+      return {sticks[int(pad)][0]};
+    case GamepadButton::RightStick:
+      return {sticks[int(pad)][1]};
     case GamepadButton::DPadUp:
       return {"ctl.dpad.up", true};
     case GamepadButton::DPadDown:

@@ -134,12 +134,12 @@ TEST_F(GlanceScene, F1ListsBothOverlaysForEveryDevice) {
   EXPECT_TRUE(has(keys, "T: statistics"));
   EXPECT_TRUE(has(keys, "N: messages; go to the chosen one"));
   const auto pad = game->HelpLines(input::Device::Gamepad);
-  EXPECT_TRUE(has(pad, "Menu: statistics"));
+  EXPECT_TRUE(has(pad, "RS: statistics"));
   EXPECT_TRUE(has(pad, "LS: messages; go to the chosen one"));
   i18n::Set("de");
 }
 
-TEST_F(GlanceScene, APadOpensBothWithStartAndTheLeftStickAndAJumpsToTheMessage) {
+TEST_F(GlanceScene, APadOpensBothWithTheStickPressesAndAJumpsToTheMessage) {
   ASSERT_TRUE(attachPad()) << SDL_GetError();
   protocol::StateDelta done;
   done.Tick = 30;
@@ -149,6 +149,8 @@ TEST_F(GlanceScene, APadOpensBothWithStartAndTheLeftStickAndAJumpsToTheMessage) 
          send("StateDelta", done)});
   ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseInGame; }));
   padPress(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_FALSE(game->StatsOpen()) << "Start stays free";
+  padPress(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
   ASSERT_TRUE(game->StatsOpen());
   padPress(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
   EXPECT_EQ(game->StatsGood(), 1);
