@@ -64,6 +64,8 @@ struct Actions {
   bool Screenshot = false;
   bool Fullscreen = false;
   bool BuildHelp = false;  // marks where the chosen kind can go, on or off
+  bool Stats = false;      // the statistics over the game so far, in game
+  bool Messages = false;   // the list of what happened, in game
   // The right mouse button went down or up: the hex menu opens on a click,
   // while a drag pans.
   bool HexMenuDown = false;

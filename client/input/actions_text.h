@@ -42,6 +42,8 @@ inline std::string ActionsText(const Actions& a) {
   add(a.Screenshot, "Screenshot");
   add(a.Fullscreen, "Fullscreen");
   add(a.BuildHelp, "BuildHelp");
+  add(a.Stats, "Stats");
+  add(a.Messages, "Messages");
   add(a.HexMenuDown, "HexMenuDown");
   add(a.HexMenuUp, "HexMenuUp");
   if (a.SelectSlot != 0) add(true, ("SelectSlot=" + std::to_string(a.SelectSlot)).c_str());

@@ -71,6 +71,8 @@ constexpr Binding kBindings[] = {
     key(Key::P, {&A::Pause}, "bind.pause"),
     key(Key::G, {&A::Grid}, "bind.grid"),
     key(Key::B, {&A::BuildHelp}, "bind.buildhelp"),
+    key(Key::T, {&A::Stats}, "bind.stats"),
+    key(Key::N, {&A::Messages}, "bind.messages"),
     key(Key::M, {&A::Music}, "bind.music"),
     key(Key::Tab, {&A::Language}, "bind.language"),
     key(Key::Backspace, {&A::Backspace}, "bind.backspace"),
@@ -103,6 +105,11 @@ constexpr Binding kBindings[] = {
     // Back (View, Share, Minus) is free on every pad the game knows, and
     // sits where players look for help.
     pad(GamepadButton::Back, {&A::Help}, "bind.help"),
+    // The presses of the two sticks were free, and a thumb reaches them
+    // without letting go: the right one for the statistics, the left one
+    // for the messages. Start stays free for the menu.
+    pad(GamepadButton::RightStick, {&A::Stats}, "bind.stats"),
+    pad(GamepadButton::LeftStick, {&A::Messages}, "bind.messages"),
 };
 
 std::string keyName(Key k) {
@@ -230,6 +237,7 @@ Label ControlName(const Binding& b, PadKind pad) {
   const auto button = GamepadButton(b.code);
   static constexpr const char* shoulders[3][2] = {{"LB", "RB"}, {"L1", "R1"}, {"L", "R"}};
   static constexpr const char* back[3] = {"View", "Share", "−"};
+  static constexpr const char* sticks[3][2] = {{"LS", "RS"}, {"L3", "R3"}, {"LS", "RS"}};
   switch (button) {
     case GamepadButton::LeftShoulder:
       return {shoulders[int(pad)][0]};
@@ -237,6 +245,10 @@ Label ControlName(const Binding& b, PadKind pad) {
       return {shoulders[int(pad)][1]};
     case GamepadButton::Back:
       return {back[int(pad)]};
+    case GamepadButton::LeftStick:
+      return {sticks[int(pad)][0]};
+    case GamepadButton::RightStick:
+      return {sticks[int(pad)][1]};
     case GamepadButton::DPadUp:
       return {"ctl.dpad.up", true};
     case GamepadButton::DPadDown:

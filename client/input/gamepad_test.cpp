@@ -213,6 +213,8 @@ TEST_F(GamepadTest, ButtonsGiveTheirActionsOnTheUpdateOfThePress) {
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "NavLeft"},
       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "NavRight"},
       {SDL_CONTROLLER_BUTTON_START, ""},
+      {SDL_CONTROLLER_BUTTON_LEFTSTICK, "Messages"},
+      {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "Stats"},
       {SDL_CONTROLLER_BUTTON_BACK, "Help"},
   };
   poll();

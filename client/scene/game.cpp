@@ -222,6 +222,24 @@ int Game::SettingsSelection() const {
   return m ? m->list.sel : 0;
 }
 
+int Game::StatsGood() const {
+  const StatsOverlay* o = overlay<StatsOverlay>();
+  return o ? o->good : 0;
+}
+
+int Game::MessageRow() const {
+  const MessageList* l = overlay<MessageList>();
+  return l ? l->SelectedRow(inGame()->messages) : 0;
+}
+
+const state::StatsHistory* Game::Stats() const {
+  return inGame() ? &inGame()->stats : nullptr;
+}
+
+const state::MessageLog* Game::Messages() const {
+  return inGame() ? &inGame()->messages : nullptr;
+}
+
 int Game::TradeRow() const {
   const TradePanel* p = overlay<TradePanel>();
   return p ? p->row : 0;

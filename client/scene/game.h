@@ -83,6 +83,15 @@ class Game final : public platform::Game {
   bool InGameMenuOpen() const { return has<InGameMenu>(); }
   bool SettingsMenuOpen() const { return has<SettingsMenu>(); }
   bool TradePanelOpen() const { return has<TradePanel>(); }
+  bool StatsOpen() const { return has<StatsOverlay>(); }
+  bool MessagesOpen() const { return has<MessageList>(); }
+  // The statistics' chosen good and the message list's selected row
+  // (0 the newest) while open.
+  int StatsGood() const;
+  int MessageRow() const;
+  // The game's history and message log; nullptr outside a game.
+  const state::StatsHistory* Stats() const;
+  const state::MessageLog* Messages() const;
   // The way back after the game's connection dropped; idle while connected.
   const Reconnect& Reconnecting() const;
   // The game the world on screen belongs to; empty outside a game.

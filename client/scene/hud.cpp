@@ -114,9 +114,11 @@ void Hud::Draw(platform::Image& screen, const HudFrame& f) {
   drawStatus(screen, f);
   minimap_.Draw(screen, *f.world, *f.cam, f.screenW, f.screenH);
   drawWarnings(screen, f);
+  drawTooltip(screen, f);
 }
 
 void Hud::drawResourceBar(platform::Image& screen, const HudFrame& f) {
+  popBox_ = {};
   const protocol::Player* you = f.world->You();
   if (!you) return;
   UiFonts& fonts = *fonts_;
@@ -125,10 +127,14 @@ void Hud::drawResourceBar(platform::Image& screen, const HudFrame& f) {
     row1W += resChipWidth(fonts, amountOf(you->Avail, res), 26, 22) + 22;
   const std::string pop = populationFigure(employedSettlers(*f.world), you->Population);
   const double popW = uiTextW(fonts, pop, true, 22);
+  // The figure alone does not say what it counts: a small label beside it
+  // does.
+  const std::string popLabel = i18n::T("game.pop.label");
+  const double popLabelW = uiTextW(fonts, popLabel, false, 12);
   double row2W = 0;
   for (std::string_view res : kFoodResources)
     row2W += uiTextW(fonts, std::to_string(amountOf(you->Avail, res)), true, 16) + 22 + 16;
-  row1W += 30 + popW;
+  row1W += 30 + popW + 8 + popLabelW;
   panel(screen, 10, 8, 28 + std::max(row1W, row2W), 74);
 
   double x = 24;
@@ -136,6 +142,8 @@ void Hud::drawResourceBar(platform::Image& screen, const HudFrame& f) {
     x += resChip(fonts, screen, res, amountOf(you->Avail, res), x, 18, 26, 22) + 22;
   drawPersonIcon(screen, ownerColorFor(*f.world, f.world->YouID), x + 13, 31, 26);
   uiText(fonts, screen, pop, true, hudText, x + 30, 19, 22);
+  uiText(fonts, screen, popLabel, false, hudDim, x + 30 + popW + 8, 26, 12);
+  popBox_ = {x, 18, 30 + popW + 8 + popLabelW, 26};
 
   double c = 24;
   for (std::string_view res : kFoodResources) {
@@ -284,6 +292,22 @@ void Hud::drawWarnings(platform::Image& screen, const HudFrame& f) {
   }
 }
 
+void Hud::drawTooltip(platform::Image& screen, const HudFrame& f) {
+  const HudBox& b = popBox_;
+  if (b.w <= 0 || f.mouseX < b.x || f.mouseX >= b.x + b.w || f.mouseY < b.y ||
+      f.mouseY >= b.y + b.h)
+    return;
+  UiFonts& fonts = *fonts_;
+  const std::string t = fitText(fonts, i18n::T("game.pop.tip"), false, 14, f.screenW - 40);
+  const double w = uiTextW(fonts, t, false, 14);
+  // Just below the resource bar, under the pointer as far as the screen
+  // allows.
+  const double x = std::clamp(double(f.mouseX) - 20, 10.0, std::max(10.0, f.screenW - w - 34));
+  const double y = 86;
+  panel(screen, x, y, w + 24, 26);
+  uiText(fonts, screen, t, false, hudText, x + 12, y + 4, 14);
+}
+
 void InGameScreen::drawHUD(Context& ctx, platform::Image& screen) {
   HudFrame f;
   f.world = &ctx.world;
@@ -301,6 +325,10 @@ void InGameScreen::drawHUD(Context& ctx, platform::Image& screen) {
   f.musicOn = ctx.musicOn();
   f.online = ctx.net && !ctx.net->Closed();
   f.latencyMS = shownLatency(f.online, ctx.gotPong, ctx.latencyMS);
+  if (!ctx.padConnected) {
+    f.mouseX = ctx.uiMouseX();
+    f.mouseY = ctx.uiMouseY();
+  }
   hud.Draw(screen, f);
 }
 

@@ -36,6 +36,9 @@ struct HudFrame {
   bool musicOn = false;
   bool online = false;
   int64_t latencyMS = 0;  // as shown: see shownLatency
+  // The mouse pointer in interface units, for the tooltips; -1 while the
+  // pointer is not in use.
+  int mouseX = -1, mouseY = -1;
 };
 
 // The own settlers at work: workers and builders.
@@ -74,10 +77,14 @@ class Hud {
   void drawPlayerList(platform::Image& screen, const HudFrame& f, const HudBox& buildPanel);
   void drawStatus(platform::Image& screen, const HudFrame& f);
   void drawWarnings(platform::Image& screen, const HudFrame& f);
+  void drawTooltip(platform::Image& screen, const HudFrame& f);
   const std::vector<std::string>& headerLines(const std::string& text);
 
   UiFonts* fonts_;
   Minimap minimap_;
+  // Where the population figure and its label stood in the last frame, for
+  // the tooltip that says what they count.
+  HudBox popBox_;
   // The build panel's help text changes only with the language, the device
   // and the road's length, so its wrapping is kept until the text changes.
   std::string headerText_;

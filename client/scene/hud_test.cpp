@@ -7,6 +7,7 @@
 
 #include "client/i18n/i18n.h"
 #include "client/render/palette.h"
+#include "client/scene/in_game_widgets.h"
 #include "client/scene/testing/frame_probe.h"
 #include "client/scene/ui.h"
 #include "common/catalog/buildings.h"
@@ -106,7 +107,8 @@ class HudDraw : public platform::testing::HeadlessTest {
     return p;
   }
   // The HUD over a plain grey screen of w × h.
-  std::vector<uint8_t> draw(const state::Game& g, int w, int h, std::string_view err = "") {
+  std::vector<uint8_t> draw(const state::Game& g, int w, int h, std::string_view err = "",
+                            int mouseX = -1, int mouseY = -1) {
     platform::Image screen = platform::Image::New(w, h);
     screen.Fill({100, 100, 100, 255});
     render::Camera cam;
@@ -118,6 +120,8 @@ class HudDraw : public platform::testing::HeadlessTest {
     f.screenH = h;
     f.errMsg = err;
     f.online = true;
+    f.mouseX = mouseX;
+    f.mouseY = mouseY;
     hud.Draw(screen, f);
     return screen.ReadPixels();
   }
@@ -152,6 +156,51 @@ TEST_F(HudDraw, ResourceBarWaitsForTheOwnPlayerTheRestDoesNot) {
   g.Players["me"] = me;
   px = draw(g, 1280, 800);
   EXPECT_TRUE(touched(px, 1280, 10, 8, 300, 82));
+}
+
+TEST_F(HudDraw, ThePopulationFigureSaysWhatItCountsInBothLanguages) {
+  state::Game g;
+  g.YouID = "me";
+  protocol::Player me = player("me", "Ada", 0);
+  me.Population = 10;
+  g.Players["me"] = me;
+  // The label stands right of the figure, which follows the three chips
+  // and the person icon.
+  double x = 24;
+  for (int i = 0; i < 3; ++i) x += resChipWidth(fonts, 0, 26, 22) + 22;
+  const double labelX = x + 30 + uiTextW(fonts, populationFigure(0, 10), true, 22) + 8;
+  for (const char* lang : {"en", "de"}) {
+    i18n::Set(lang);
+    const std::string label = i18n::T("game.pop.label");
+    EXPECT_NE(label, "game.pop.label") << lang;
+    const double w = uiTextW(fonts, label, false, 12);
+    const auto px = draw(g, 1280, 800);
+    // Text in the label's place, and the bar's panel reaches past it.
+    int lit = 0;
+    for (int y = 26; y < 42; ++y)
+      for (int xx = int(labelX); xx < int(labelX + w); ++xx) {
+        const auto c = At(px, 1280, xx, y);
+        lit += c.r > 120 && c.g > 120;
+      }
+    EXPECT_GT(lit, 20) << lang;
+    EXPECT_FALSE(grey(px, 1280, int(labelX + w + 4), 30)) << lang;
+  }
+  // The pointer over the figure brings up the tooltip below the bar, and
+  // the pointer anywhere else does not.
+  const auto changed = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int n = 0;
+    for (int y = 86; y < 112; ++y)
+      for (int x = 10; x < 600; ++x) {
+        const auto p = At(a, 1280, x, y), q = At(b, 1280, x, y);
+        n += p.r != q.r || p.g != q.g || p.b != q.b;
+      }
+    return n;
+  };
+  const auto plain = draw(g, 1280, 800);
+  EXPECT_GT(changed(plain, draw(g, 1280, 800, "", int(labelX) - 10, 30)), 500);
+  EXPECT_EQ(changed(plain, draw(g, 1280, 800, "", int(labelX) - 10, 60)), 0) << "the food row";
+  EXPECT_EQ(changed(plain, draw(g, 1280, 800, "", 700, 300)), 0);
+  i18n::Set("en");
 }
 
 TEST_F(HudDraw, LongNamesHeadersAndErrorsStayInsideTheirPanels) {

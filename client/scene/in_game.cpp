@@ -26,6 +26,8 @@ void InGameScreen::updateInGame(Context& ctx, const input::Actions& a, double dt
   // While paused, or while the connection is away, the animation clock and
   // the tick estimate stand still.
   if (!world.Paused && !reconnect.Active()) world.Advance(dt);
+  stats.Observe(world);
+  messages.Observe(world, world.GameTime());
   if (!overlays.empty()) {
     // The top overlay owns the whole update, so that the arrow keys move its
     // selection and not the camera. It answers whether it stays open.
@@ -41,6 +43,15 @@ void InGameScreen::updateInGame(Context& ctx, const input::Actions& a, double dt
     togglePause(ctx);
   }
   if (a.Grid) ctx.showGrid = !ctx.showGrid;
+  if (a.Stats) {
+    ctx.playSound("click");
+    Open(StatsOverlay{statsGood});
+    return;
+  }
+  if (a.Messages) {
+    openMessages(ctx);
+    return;
+  }
   if (a.BuildHelp) {
     ctx.playSound("click");
     ctx.toggleBuildHelp();
@@ -123,6 +134,7 @@ void InGameScreen::togglePriority(Context& ctx, hexmap::Hex h) {
 
 void InGameScreen::sendPriority(Context& ctx, hexmap::Hex h) {
   ctx.playSound("click");
+  lastCommandAt = h;
   protocol::SetPriority m;
   m.Hex = h;
   ctx.send("SetPriority", m);
@@ -145,11 +157,14 @@ void InGameScreen::chooseBuild(const input::Actions& a) {
 void InGameScreen::askDemolish(Context& ctx, hexmap::Hex h) {
   if (!canDemolish(ctx.world, h)) return;
   ctx.playSound("click");
+  // The dialog sends the command once confirmed; it is about this hex.
+  lastCommandAt = h;
   Open(DemolishDialog{h});
 }
 
 void InGameScreen::placeBuilding(Context& ctx, const types::BuildingType& bt, hexmap::Hex h) {
   ctx.playSound("click");
+  lastCommandAt = h;
   protocol::PlaceBuilding m;
   m.BuildingType = bt;
   m.Hex = h;
@@ -163,6 +178,7 @@ void InGameScreen::updateRoadMode(Context& ctx, const input::Actions& a) {
       ctx.playSound("click");
       protocol::BuildRoad m;
       m.Path = roadPath;
+      lastCommandAt = roadPath.front();
       ctx.send("BuildRoad", m);
     }
     roadPath.clear();
@@ -185,6 +201,22 @@ void InGameScreen::openInGameMenu(Context& ctx) {
   menu.list.mouseX = ctx.uiMouseX();
   menu.list.mouseY = ctx.uiMouseY();
   Open(menu);
+}
+
+void InGameScreen::openMessages(Context& ctx) {
+  ctx.playSound("click");
+  MessageList list;
+  // The newest message is selected first; with none the number is unused.
+  if (messages.Told() > 0) list.selected = messages.Told() - 1;
+  Open(list);
+}
+
+void InGameScreen::lookAt(Context& ctx, hexmap::Hex h) {
+  render::Camera& cam = ctx.cam;
+  const hexmap::Point p = cam.Layout().ToPixel(h);
+  cam.OffsetX += cam.ScreenW * 0.5 - p.X;
+  cam.OffsetY += cam.ScreenH * 0.5 - p.Y;
+  cam.ClampToMap(ctx.world.MapRadius);
 }
 
 bool InGameScreen::centerOnMinimap(Context& ctx, int x, int y) {

@@ -108,7 +108,14 @@ bool InGameScreen::Handle(Context& ctx, const protocol::Envelope& e) {
     }
     return true;
   }
-  if (!rejoining()) return false;
+  if (!rejoining()) {
+    // In the game every "Error" answers a command of the player's; the log
+    // keeps it with the place the command was aimed at.
+    if (type == "Error")
+      messages.Add(
+          {state::MessageKind::CommandRefused, ctx.world.GameTime(), lastCommandAt, ctx.errMsg});
+    return false;
+  }
   if (type == "Error") {
     // The server would not give the seat back; its answer says why.
     rejoinRefused(ctx,

@@ -1,10 +1,12 @@
 #pragma once
 // The running game: the world under the player's controls, the HUD, and a
-// stack of overlays (pick menu, dialogs, menus, the trading post's panel, the
-// reconnect banner) of which the top one takes the input. The selection, the
+// stack of overlays (pick menu, dialogs, menus, the trading post's panel,
+// statistics, messages, the reconnect banner) of which the top one takes the
+// input. The selection, the
 // road being drawn and every overlay are the client's own; none of them is
 // known to the server.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "client/scene/hud.h"
 #include "client/scene/overlays.h"
 #include "client/scene/reconnect.h"
+#include "client/state/messages.h"
+#include "client/state/stats_history.h"
 #include "common/catalog/buildings.h"
 #include "common/hex/hex.h"
 #include "common/protocol/envelope.h"
@@ -37,6 +41,15 @@ struct InGameScreen {
   Reconnect reconnect;
   // Scene-clock time until which the note about a refused command shows.
   double refusedUntil = 0;
+  // Every player's figures over this game, and what happened to the player;
+  // both follow the world every update, whatever is open.
+  state::StatsHistory stats;
+  state::MessageLog messages;
+  // The good the statistics showed last, for the next time they open.
+  int statsGood = 0;
+  // Where the player's last command was aimed: a refusal from the server
+  // names no place, so its message takes this one.
+  std::optional<hexmap::Hex> lastCommandAt;
 
   // The overlays, bottom first; the last one takes the input.
   std::vector<Overlay> overlays;
@@ -76,6 +89,9 @@ struct InGameScreen {
   bool trackRightButton(const Context& ctx, const input::Actions& a);
   void openInGameMenu(Context& ctx);
   void openTradePanel(Context& ctx, hexmap::Hex h);
+  void openMessages(Context& ctx);
+  // Puts hex h in the middle of the view, as far as the map's edge allows.
+  void lookAt(Context& ctx, hexmap::Hex h);
   // Centres the view on the map point under the screen point (x, y), in
   // interface units, when that lies on the minimap; false elsewhere.
   bool centerOnMinimap(Context& ctx, int x, int y);

@@ -67,6 +67,8 @@ void InGameScreen::drawInGame(Context& ctx, platform::Image& screen, platform::I
   render::DrawRain(lit, t, weather);
 
   drawHUD(ctx, ui);
+  if (const state::Message* m = messages.Line(world.GameTime()))
+    drawMessageLine(ctx.fonts, ui, *m, ctx.screenW);
   // An overlay takes the player's attention off the world: the hover box
   // under it would only show through its translucent rows.
   if (hasHover && overlays.empty()) drawHoverInfo(ctx, ui, hover);

@@ -6,14 +6,16 @@
 
 #include "client/scene/demolish_dialog.h"
 #include "client/scene/in_game_menu.h"
+#include "client/scene/message_list.h"
 #include "client/scene/pick_menu.h"
 #include "client/scene/reconnect_banner.h"
 #include "client/scene/settings_menu.h"
+#include "client/scene/stats_overlay.h"
 #include "client/scene/trade_panel.h"
 
 namespace scene {
 
-using Overlay =
-    std::variant<PickMenu, DemolishDialog, InGameMenu, SettingsMenu, TradePanel, ReconnectBanner>;
+using Overlay = std::variant<PickMenu, DemolishDialog, InGameMenu, SettingsMenu, TradePanel,
+                             ReconnectBanner, StatsOverlay, MessageList>;
 
 }  // namespace scene

@@ -204,40 +204,101 @@ void paintDirt(Canvas& c) {
   });
 }
 
+// Mountain rock. Nothing here may line up in rows or close into cells of
+// one size, or the rock reads as paving: the masses are warped noise lit as
+// relief, the faces are cells of several sizes with warped borders and no
+// joint drawn around them, and the cracks are long, branching and few.
+struct RockWarp {
+  float x, y;
+};
+
+RockWarp rockWarp(float x, float y) {
+  return {x + 18 * (latticeFbm(x, y, 2, 3, 311) - 0.5f),
+          y + 18 * (latticeFbm(x, y, 2, 3, 312) - 0.5f)};
+}
+
+// Height of the rock surface: one mass to a hex and broader ones across
+// hexes, ridges along them and a rough skin; only its slope is ever seen. The
+// masses carry the look from afar, where the finer parts blur away.
+float rockHeight(float x, float y) {
+  const RockWarp w = rockWarp(x, y);
+  const float mass = latticeFbm(w.x, w.y, 1, 3, 322);
+  const float broad = latticeFbm(w.x, w.y, 2, 3, 313);
+  const float ridge = 1 - std::fabs(2 * latticeFbm(w.x, w.y, 3, 3, 314) - 1);
+  const float crag = 1 - std::fabs(2 * latticeFbm(w.x, w.y, 6, 2, 321) - 1);
+  const float rough = latticeFbm(w.x, w.y, 14, 2, 315);
+  return 26 * mass + 14 * broad + 7 * ridge * ridge + 3.5f * crag * crag + 1.4f * rough;
+}
+
 void paintStone(Canvas& c) {
+  // Light from the upper left and a little above, as on every other picture.
+  Vec3 sun = normalize(Vec3{-0.55f, -0.6f, 0.58f});
   for (int y = 0; y < kTileHeight; ++y) {
     for (int x = 0; x < kTileWidth; ++x) {
-      Cell k = latticeCells(x + 0.5f, y + 0.5f, 3, 301);
-      float big = latticeFbm(x + 0.5f, y + 0.5f, 4, 3, 302);
-      float fine = latticeFbm(x + 0.5f, y + 0.5f, 20, 2, 303);
-      float slab = unit(k.id);
-      Vec3 base = lerp(rgb(180, 176, 160), rgb(220, 216, 198), 0.5f * slab + 0.5f * big);
-      Vec3 col = base * (0.9f + 0.18f * fine);
-      float edge = k.f2 - k.f1;
-      // Joints between slabs: a dark groove with a lit lower-right lip.
-      float groove = 1 - smoothstep(0.5f, 2.2f, edge);
-      col = lerp(col, col * 0.55f, groove);
-      // Slabs are gently domed: lighter toward the upper left of each.
-      float lichen = smoothstep(0.66f, 0.76f, latticeFbm(x + 0.5f, y + 0.5f, 6, 3, 304));
-      col = lerp(col, rgb(170, 180, 120), lichen * 0.5f);
+      const float px = x + 0.5f, py = y + 0.5f;
+      const float dx = rockHeight(px + 1, py) - rockHeight(px - 1, py);
+      const float dy = rockHeight(px, py + 1) - rockHeight(px, py - 1);
+      Vec3 n = normalize(Vec3{-dx, -dy, 2.4f});
+      const float relief = clampf(0.42f + 0.78f * dot(n, sun), 0.3f, 1.3f);
+
+      // Faces: large cells and small ones over them, each a plane turned its
+      // own way, so neighbouring faces differ in light as broken rock does.
+      const RockWarp w = rockWarp(px, py);
+      const Cell big = latticeCells(w.x, w.y, 2, 316);
+      const Cell small = latticeCells(w.x + 7, w.y - 5, 5, 317);
+      const float face = 0.88f + 0.24f * unit(big.id) + 0.1f * (unit(small.id) - 0.5f);
+
+      // Grey with a warm and a cool cast here and there, darker down in the
+      // hollows between the masses.
+      const float cast = latticeFbm(px, py, 3, 2, 318);
+      const float low = 1 - smoothstep(0.25f, 0.6f, latticeFbm(w.x, w.y, 2, 4, 313));
+      Vec3 base = lerp(rgb(150, 146, 140), rgb(160, 160, 166), cast);
+      base = lerp(base, rgb(110, 106, 102), 0.45f * low);
+      Vec3 col = base * relief * face;
+
+      // A broken seam along some borders of the large faces: a shadowed
+      // step where the mask allows, never a joint all the way round.
+      const float edge = big.f2 - big.f1;
+      const float seam = (1 - smoothstep(0.4f, 2.0f, edge)) *
+                         smoothstep(0.45f, 0.6f, latticeFbm(px, py, 6, 2, 319));
+      col = lerp(col, col * 0.6f, seam);
+      // Lichen in a few damp spots.
+      const float lichen = smoothstep(0.7f, 0.8f, latticeFbm(px, py, 7, 3, 320));
+      col = lerp(col, rgb(150, 160, 110), lichen * 0.35f);
       c.at(x, y) = col;
     }
   }
-  // Hairline cracks inside the slabs.
-  scatter(9, 305, [&](float x, float y, Rng& r) {
+  // Cracks: a few long jagged ones that branch, dark in the split with a lit
+  // lip on the side toward the light.
+  scatter(5, 305, [&](float x, float y, Rng& r) {
     float a = r.range(0, 2 * kPi);
-    for (int s = 0; s < 6; ++s) {
-      float len = r.range(3, 6);
-      a += r.range(-0.7f, 0.7f);
-      float nx = x + std::cos(a) * len, ny = y + std::sin(a) * len;
-      c.stroke(x, y, nx, ny, 1.1f, 0.8f, rgb(120, 115, 100), rgb(120, 115, 100), 0.7f);
+    const int steps = int(r.range(7, 12));
+    for (int s = 0; s < steps; ++s) {
+      const float len = r.range(4, 8);
+      a += r.range(-0.9f, 0.9f);
+      const float nx = x + std::cos(a) * len, ny = y + std::sin(a) * len;
+      const float wid = mixf(1.8f, 0.6f, float(s) / float(steps));
+      c.stroke(x + 0.8f, y + 0.8f, nx + 0.8f, ny + 0.8f, wid, wid, rgb(205, 203, 198),
+               rgb(205, 203, 198), 0.35f);
+      c.stroke(x, y, nx, ny, wid, wid * 0.8f, rgb(58, 56, 54), rgb(70, 68, 66), 0.85f);
+      if (r.next() < 0.25f) {
+        // A short branch off the crack.
+        const float b = a + (r.next() < 0.5f ? 1 : -1) * r.range(0.6f, 1.2f);
+        const float bl = r.range(4, 9);
+        c.stroke(nx, ny, nx + std::cos(b) * bl, ny + std::sin(b) * bl, wid * 0.7f, 0.4f,
+                 rgb(70, 68, 66), rgb(90, 88, 86), 0.7f);
+      }
       x = nx;
       y = ny;
     }
   });
-  scatter(40, 306, [&](float x, float y, Rng& r) {
-    float s = r.range(0.8f, 2.2f);
-    c.pebble(x, y, s * 1.2f, s, lerp(rgb(150, 145, 135), rgb(230, 225, 210), r.next()), 1);
+  // Loose scree gathered in the hollows.
+  scatter(30, 306, [&](float x, float y, Rng& r) {
+    const RockWarp w = rockWarp(x, y);
+    if (latticeFbm(w.x, w.y, 2, 4, 313) > 0.5f) return;
+    const float s = r.range(0.8f, 2.0f);
+    c.pebble(x, y, s * r.range(1.0f, 1.5f), s,
+             lerp(rgb(120, 118, 114), rgb(190, 188, 182), r.next()), 1);
   });
 }
 
@@ -266,7 +327,7 @@ Vec3 TerrainAverage(TerrainKind kind) {
     case TerrainKind::kDirt:
       return rgb(210, 173, 126);
     case TerrainKind::kStone:
-      return rgb(199, 196, 177);
+      return rgb(156, 153, 148);
   }
   return {};
 }
