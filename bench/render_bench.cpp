@@ -283,6 +283,8 @@ struct Figures {
   // clock says less the time other programs had the processor.
   double threadMs = 0;
   double calls = 0, verts = 0;
+  // Tiles of the kept ground painted per frame.
+  double tilesPainted = 0;
 };
 
 double clockMs(clockid_t clock) {
@@ -332,6 +334,7 @@ class Bench {
 
   // The effect switches every frame is drawn with.
   render::Effects& Fx() { return renderer_.Fx; }
+  render::Renderer& Renderer() { return renderer_; }
 
   Figures Measure(double hexSize, int frames, hexmap::Hex centre = {}) {
     return MeasureOf(world_, hexSize, frames, centre);
@@ -340,10 +343,14 @@ class Bench {
   template <typename World>
   Figures MeasureOf(World& w, double hexSize, int frames, hexmap::Hex centre) {
     auto& dev = platform::detail::Dev();
-    FrameOf(w, hexSize, kStormNight, 0, centre);  // warm caches, shaders and the atlas
+    // Warm caches, shaders and the atlas; the second frame at the same size
+    // paints the kept ground, as the game's second frame after a zoom does.
+    FrameOf(w, hexSize, kStormNight, 0, centre);
+    FrameOf(w, hexSize, kStormNight, 0, centre);
     dev.Flush();
     glFinish();
     Figures f;
+    const int painted0 = renderer_.Cache().TilesPainted();
     for (int i = 0; i < frames; ++i) {
       const int c0 = dev.Stats().drawCalls, v0 = dev.Stats().vertices;
       const double s0 = dev.Stats().submitMs, sth0 = dev.Stats().submitThreadMs;
@@ -367,8 +374,9 @@ class Bench {
       f.calls += dev.Stats().drawCalls - c0;
       f.verts += dev.Stats().vertices - v0;
     }
-    for (double* v :
-         {&f.cpuMs, &f.threadMs, &f.submitMs, &f.frameMs, &f.processMs, &f.calls, &f.verts})
+    f.tilesPainted = renderer_.Cache().TilesPainted() - painted0;
+    for (double* v : {&f.cpuMs, &f.threadMs, &f.submitMs, &f.frameMs, &f.processMs, &f.calls,
+                      &f.verts, &f.tilesPainted})
       *v /= frames;
     return f;
   }
@@ -531,8 +539,9 @@ void printFigures(const char* what, const Figures& f) {
   std::printf(
       "%s: %.2f ms CPU in our code (%.2f ms on its thread's clock), %.0f GL draw calls, %.0f "
       "vertices, %.2f ms submission, %.2f ms whole frame with glFinish (%.2f ms of processor "
-      "time)\n",
-      what, f.cpuMs, f.threadMs, f.calls, f.verts, f.submitMs, f.frameMs, f.processMs);
+      "time), %.2f ground tiles painted\n",
+      what, f.cpuMs, f.threadMs, f.calls, f.verts, f.submitMs, f.frameMs, f.processMs,
+      f.tilesPainted);
 }
 
 // The busy world at night in a storm, at the usual zoom and the widest, and
@@ -608,6 +617,7 @@ int main(int argc, char** argv) {
   int frames = 40;
   std::string shots;
   bool busyOnly = false;
+  bool groundCache = true;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
       frames = std::max(1, std::atoi(argv[++i]));
@@ -615,8 +625,11 @@ int main(int argc, char** argv) {
       shots = argv[++i];
     else if (!std::strcmp(argv[i], "--busy"))
       busyOnly = true;
+    else if (!std::strcmp(argv[i], "--no-ground-cache"))
+      groundCache = false;
     else {
-      std::fprintf(stderr, "usage: render_bench [--frames N] [--shots DIR] [--busy]\n");
+      std::fprintf(stderr,
+                   "usage: render_bench [--frames N] [--shots DIR] [--busy] [--no-ground-cache]\n");
       return 2;
     }
   }
@@ -628,6 +641,7 @@ int main(int argc, char** argv) {
   platform::AssetStore assets;
   assets.Mount(kolta_assets_render_bench_art());
   Bench bench(assets);
+  bench.Renderer().CacheGround = groundCache;
   if (busyOnly) return busyRun(bench, frames, shots);
   const state::Game& g = bench.World().g;
   std::printf(
