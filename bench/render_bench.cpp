@@ -21,7 +21,8 @@
 // With --shots it also writes screenshots: near and far, day and night, a
 // storm, a river with a bridge, the village by day and at night, a gallery
 // of every building kind, animal and donkey by day and at night, and the
-// busy world at three zoom levels by day, at night and in the rain. --busy
+// busy world at four zoom levels, the widest included, by day, at night and in
+// the rain. --busy
 // measures and shoots the busy world only.
 
 #include <epoxy/gl.h>
@@ -475,6 +476,9 @@ class Bench {
     cam_.HexSize = hexSize;
     cam_.OffsetX = -p.X;
     cam_.OffsetY = -p.Y;
+    // Twice, as a player sees it once the zoom has settled: the first frame
+    // at a size draws the ground anew, the second from the kept pictures.
+    DrawFrame(g, t, centre, false);
     DrawFrame(g, t, centre, false);
     const auto px = platform::Unpremultiply(1280, 800, screen_.ReadPixels());
     if (auto r = platform::WriteFile(path, platform::EncodePNG(px)); !r) {
@@ -604,7 +608,7 @@ int busyRun(Bench& bench, int frames, const std::string& shots) {
   };
   for (const Light& l :
        {Light{"day", kNoon + 0.5}, {"night", kMidnight + 300.5}, {"rain", kStormDusk}})
-    for (double hs : {56.0, 28.0, 12.0}) {
+    for (double hs : {56.0, 28.0, 12.0, double(render::kMinHexSize)}) {
       const std::string path = shots + "/busy_" + l.name + "_" + std::to_string(int(hs)) + ".png";
       if (!bench.BusyShot(path, hs, l.t)) return 1;
     }
