@@ -89,23 +89,31 @@ class GroundCacheTest : public testing::SpritesFixture {
 
 TEST_F(GroundCacheTest, AKeptFrameLooksLikeTheGroundDrawnAnew) {
   const state::Game g = GroundWorld();
-  // The tiles are painted on the pixel grid of the first camera; moved by
-  // whole pixels, the camera draws them texel for texel.
+  // The tiles are painted on the pixel grid of the camera they began with,
+  // fractions of a pixel included; moved by whole pixels from there, the
+  // camera draws them texel for texel.
   struct Offset {
     double x, y;
   };
-  for (Offset o : {Offset{0, 0}, {13, -7}, {-27, 5}}) {
-    Camera cam = CameraAt(28, kW, kH);
-    cam.OffsetX = o.x;
-    cam.OffsetY = o.y;
-    const auto want = Draw(direct_, g, cam);
-    const auto got = DrawKept(g, cam);
-    EXPECT_GT(kept_.Cache().TilesKept(), 0);
-    const Diff d = Compare(want, got, 3);
-    // Anti-aliased edges may round a step apart where a face is drawn into
-    // a picture first; nothing else may differ.
-    EXPECT_LE(d.worst, 24) << o.x;
-    EXPECT_LE(d.changed, kW * kH / 500) << o.x;
+  const Offset starts[] = {{0, 0}, {0.25, -0.5}, {-27.6, 5.1}};
+  for (Offset start : starts) {
+    Renderer kept;
+    kept.Fx.Weather = false;
+    kept.KeepGroundBelow = kMaxHexSize + 1;
+    for (Offset moved : {Offset{0, 0}, {13, -7}}) {
+      Camera cam = CameraAt(28, kW, kH);
+      cam.OffsetX = start.x + moved.x;
+      cam.OffsetY = start.y + moved.y;
+      const auto want = Draw(direct_, g, cam);
+      Draw(kept, g, cam);
+      const auto got = Draw(kept, g, cam);
+      EXPECT_GT(kept.Cache().TilesKept(), 0);
+      const Diff d = Compare(want, got, 3);
+      // Anti-aliased edges may round a step apart where a face is drawn into
+      // a picture first; nothing else may differ.
+      EXPECT_LE(d.worst, 24) << start.x << " + " << moved.x;
+      EXPECT_LE(d.changed, kW * kH / 500) << start.x << " + " << moved.x;
+    }
   }
 }
 
