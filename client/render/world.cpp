@@ -131,9 +131,10 @@ void Renderer::collectItems(const WorldFrame& f, std::vector<DrawItem>& items) {
           {p.Y, 3, hashStr(id), DrawItem::Kind::Animal, state::Ground::None, a.Hex, &a});
   }
   for (const auto& [id, s] : g.Settlers) {
-    if (state::WorkerIndoors(g, s)) continue;
+    // Off the screen first: most settlers are, and whether one works
+    // indoors takes a look-up of its workplace.
     const hexmap::Point p = interpPixel(f.l, g.SettlerPos(s));
-    if (!f.visible(p)) continue;
+    if (!f.visible(p) || state::WorkerIndoors(g, s)) continue;
     double y = p.Y;
     // On a building's footprint a settler sorts just in front of the
     // building, so the building it stands at never hides it.
