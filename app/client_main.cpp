@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   }
   const std::string url = startup.serverURL;
 
-  // The frame-rate limit sets the update rate too, without vertical sync.
+  // The frame-rate limit sets the update rate too, without vertical sync;
+  // the scene changes both to the settings' rate unless KOLTA_MAX_FPS is set.
   const int maxFPS = startup.maxFPS;
   platform::RunOptions run;
   run.title = "Kolta2D";
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
   platform::AssetStore assets;
   assets.Mount(kolta_assets_client_fonts());
   assets.Mount(kolta_assets_client_art());
-  scene::Game game(settingsFile.Config(), scene::Launch{url, maxFPS, settings::PicturesDir()},
+  scene::Game game(settingsFile.Config(),
+                   scene::Launch{url, maxFPS, settings::PicturesDir(), startup.maxFPSFromEnv},
                    &assets);
   game.SetPreferencesSaver([&](const settings::LocalConfig& prefs) {
     settingsFile.Change([&](settings::LocalConfig& c) { c = prefs; });

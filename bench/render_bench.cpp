@@ -21,7 +21,8 @@
 // With --shots it also writes screenshots: near and far, day and night, a
 // storm, a river with a bridge, the village by day and at night, a gallery
 // of every building kind, animal and donkey by day and at night, and the
-// busy world at three zoom levels by day, at night and in the rain. --busy
+// busy world at four zoom levels, the widest included, by day, at night and in
+// the rain. --busy
 // measures and shoots the busy world only.
 
 #include <epoxy/gl.h>
@@ -283,6 +284,8 @@ struct Figures {
   // clock says less the time other programs had the processor.
   double threadMs = 0;
   double calls = 0, verts = 0;
+  // Tiles of the kept ground painted per frame.
+  double tilesPainted = 0;
 };
 
 double clockMs(clockid_t clock) {
@@ -332,6 +335,7 @@ class Bench {
 
   // The effect switches every frame is drawn with.
   render::Effects& Fx() { return renderer_.Fx; }
+  render::Renderer& Renderer() { return renderer_; }
 
   Figures Measure(double hexSize, int frames, hexmap::Hex centre = {}) {
     return MeasureOf(world_, hexSize, frames, centre);
@@ -340,10 +344,14 @@ class Bench {
   template <typename World>
   Figures MeasureOf(World& w, double hexSize, int frames, hexmap::Hex centre) {
     auto& dev = platform::detail::Dev();
-    FrameOf(w, hexSize, kStormNight, 0, centre);  // warm caches, shaders and the atlas
+    // Warm caches, shaders and the atlas; the second frame at the same size
+    // paints the kept ground, as the game's second frame after a zoom does.
+    FrameOf(w, hexSize, kStormNight, 0, centre);
+    FrameOf(w, hexSize, kStormNight, 0, centre);
     dev.Flush();
     glFinish();
     Figures f;
+    const int painted0 = renderer_.Cache().TilesPainted();
     for (int i = 0; i < frames; ++i) {
       const int c0 = dev.Stats().drawCalls, v0 = dev.Stats().vertices;
       const double s0 = dev.Stats().submitMs, sth0 = dev.Stats().submitThreadMs;
@@ -367,8 +375,9 @@ class Bench {
       f.calls += dev.Stats().drawCalls - c0;
       f.verts += dev.Stats().vertices - v0;
     }
-    for (double* v :
-         {&f.cpuMs, &f.threadMs, &f.submitMs, &f.frameMs, &f.processMs, &f.calls, &f.verts})
+    f.tilesPainted = renderer_.Cache().TilesPainted() - painted0;
+    for (double* v : {&f.cpuMs, &f.threadMs, &f.submitMs, &f.frameMs, &f.processMs, &f.calls,
+                      &f.verts, &f.tilesPainted})
       *v /= frames;
     return f;
   }
@@ -467,6 +476,9 @@ class Bench {
     cam_.HexSize = hexSize;
     cam_.OffsetX = -p.X;
     cam_.OffsetY = -p.Y;
+    // Twice, as a player sees it once the zoom has settled: the first frame
+    // at a size draws the ground anew, the second from the kept pictures.
+    DrawFrame(g, t, centre, false);
     DrawFrame(g, t, centre, false);
     const auto px = platform::Unpremultiply(1280, 800, screen_.ReadPixels());
     if (auto r = platform::WriteFile(path, platform::EncodePNG(px)); !r) {
@@ -531,8 +543,9 @@ void printFigures(const char* what, const Figures& f) {
   std::printf(
       "%s: %.2f ms CPU in our code (%.2f ms on its thread's clock), %.0f GL draw calls, %.0f "
       "vertices, %.2f ms submission, %.2f ms whole frame with glFinish (%.2f ms of processor "
-      "time)\n",
-      what, f.cpuMs, f.threadMs, f.calls, f.verts, f.submitMs, f.frameMs, f.processMs);
+      "time), %.2f ground tiles painted\n",
+      what, f.cpuMs, f.threadMs, f.calls, f.verts, f.submitMs, f.frameMs, f.processMs,
+      f.tilesPainted);
 }
 
 // The busy world at night in a storm, at the usual zoom and the widest, and
@@ -595,7 +608,7 @@ int busyRun(Bench& bench, int frames, const std::string& shots) {
   };
   for (const Light& l :
        {Light{"day", kNoon + 0.5}, {"night", kMidnight + 300.5}, {"rain", kStormDusk}})
-    for (double hs : {56.0, 28.0, 12.0}) {
+    for (double hs : {56.0, 28.0, 12.0, double(render::kMinHexSize)}) {
       const std::string path = shots + "/busy_" + l.name + "_" + std::to_string(int(hs)) + ".png";
       if (!bench.BusyShot(path, hs, l.t)) return 1;
     }
@@ -608,6 +621,7 @@ int main(int argc, char** argv) {
   int frames = 40;
   std::string shots;
   bool busyOnly = false;
+  bool groundCache = true;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
       frames = std::max(1, std::atoi(argv[++i]));
@@ -615,8 +629,11 @@ int main(int argc, char** argv) {
       shots = argv[++i];
     else if (!std::strcmp(argv[i], "--busy"))
       busyOnly = true;
+    else if (!std::strcmp(argv[i], "--no-ground-cache"))
+      groundCache = false;
     else {
-      std::fprintf(stderr, "usage: render_bench [--frames N] [--shots DIR] [--busy]\n");
+      std::fprintf(stderr,
+                   "usage: render_bench [--frames N] [--shots DIR] [--busy] [--no-ground-cache]\n");
       return 2;
     }
   }
@@ -628,6 +645,7 @@ int main(int argc, char** argv) {
   platform::AssetStore assets;
   assets.Mount(kolta_assets_render_bench_art());
   Bench bench(assets);
+  bench.Renderer().CacheGround = groundCache;
   if (busyOnly) return busyRun(bench, frames, shots);
   const state::Game& g = bench.World().g;
   std::printf(

@@ -4,10 +4,23 @@
 
 namespace platform {
 
+namespace {
+
+FixedStep::Clock::duration tickOf(int ticksPerSecond) {
+  return std::chrono::duration_cast<FixedStep::Clock::duration>(
+      std::chrono::duration<double>(1.0 / std::max(1, ticksPerSecond)));
+}
+
+}  // namespace
+
 FixedStep::FixedStep(int ticksPerSecond, Clock::time_point start)
-    : tick_(std::chrono::duration_cast<Clock::duration>(
-          std::chrono::duration<double>(1.0 / std::max(1, ticksPerSecond)))),
-      next_(start) {}
+    : tick_(tickOf(ticksPerSecond)), next_(start) {}
+
+void FixedStep::SetRate(int ticksPerSecond) {
+  const Clock::duration tick = tickOf(ticksPerSecond);
+  next_ += tick - tick_;
+  tick_ = tick;
+}
 
 int FixedStep::Due(Clock::time_point now) {
   if (now - next_ > kMaxBacklog) next_ = now - kMaxBacklog;

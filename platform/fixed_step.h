@@ -24,6 +24,11 @@ class FixedStep {
   // Zero when the next update lies in the future.
   int Due(Clock::time_point now);
 
+  // SetRate changes the rate from the next update on: it comes one new tick
+  // after the last one due, so that a faster rate is felt at once and a
+  // slower one does not skip an update. Rates below one count as one.
+  void SetRate(int ticksPerSecond);
+
   Clock::time_point Next() const { return next_; }
   Clock::duration Tick() const { return tick_; }
 

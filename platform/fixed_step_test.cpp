@@ -94,5 +94,26 @@ TEST(FixedStep, RatesBelowOneMeanOnePerSecond) {
   }
 }
 
+TEST(FixedStep, ANewRateHoldsFromTheUpdateAfterTheLastOneDue) {
+  struct Case {
+    int from, to;
+  };
+  const Case cases[] = {{30, 60}, {30, 120}, {120, 30}, {60, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to);
+    FixedStep step(c.from, t0);
+    Clock::time_point t = t0;
+    for (int i = 0; i < 5; ++i, t += tickOf(c.from)) ASSERT_EQ(step.Due(t), 1);
+    // The last update ran at t - one old tick; the next is one new tick on.
+    const Clock::time_point last = t - tickOf(c.from);
+    step.SetRate(c.to);
+    EXPECT_EQ(step.Tick(), tickOf(c.to));
+    EXPECT_EQ(step.Next(), last + tickOf(c.to));
+    EXPECT_EQ(step.Due(last + tickOf(c.to) - 1ns), 0);
+    // A second at the new rate holds exactly that many updates.
+    EXPECT_EQ(step.Due(last + 1s), c.to);
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -42,6 +42,8 @@ class Loop final : public Runtime {
   double ActualFPS() const override { return fps.PerSecond(); }
   double ActualTPS() const override { return tps.PerSecond(); }
   void SetVsync(bool on) override { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+  // Taken up by the schedule once the update that asks for it is over.
+  void SetTicksPerSecond(int tps) override { wantTicksPerSecond = tps; }
   void SetWindowTitle(const std::string& t) override { SDL_SetWindowTitle(window, t.c_str()); }
   void SetFullscreen(bool on) override {
     // The desktop's own mode: no mode switch, so toggling is quick and the
@@ -60,6 +62,7 @@ class Loop final : public Runtime {
   SDL_Window* window = nullptr;
   InputState input;
   Rate fps, tps;
+  int wantTicksPerSecond = 0;  // 0: the rate stays
 };
 
 struct SdlSession {
@@ -287,6 +290,10 @@ common::Result<void> RunGame(Game& game, const RunOptions& opts) {
       loop.input.BeginUpdate();
       if (game.Update(loop) == UpdateResult::Terminate) running = false;
       loop.tps.Tick(now());
+      if (loop.wantTicksPerSecond > 0) {
+        schedule.SetRate(loop.wantTicksPerSecond);
+        loop.wantTicksPerSecond = 0;
+      }
     }
     if (!running) break;
 

@@ -27,6 +27,9 @@ class Runtime {
   virtual double ActualFPS() const = 0;
   virtual double ActualTPS() const = 0;
   virtual void SetVsync(bool on) = 0;
+  // Changes the rate of Update from the next one on. Runtimes without a
+  // schedule of their own ignore it.
+  virtual void SetTicksPerSecond(int) {}
   virtual void SetWindowTitle(const std::string& title) = 0;
   // Fills the screen with the window (keeping the desktop's mode) or gives
   // the window back. Runtimes without a window ignore it.

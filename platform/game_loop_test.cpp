@@ -133,6 +133,51 @@ TEST(GameLoop, UpdatesKeepToTheClockWhetherDrawingIsSlowOrFast) {
   }
 }
 
+// A game that asks for another update rate in its update at one second of
+// the loop's clock, and counts its updates before and after.
+struct RateChanger : Game {
+  FakeTime* time = nullptr;
+  Clock::time_point start;
+  int newRate = 0;
+  bool asked = false;
+  int before = 0, after = 0;
+  UpdateResult Update(Runtime& rt) override {
+    (asked ? after : before)++;
+    if (!asked && time->t - start >= 1s) {
+      rt.SetTicksPerSecond(newRate);
+      asked = true;
+    }
+    return UpdateResult::Continue;
+  }
+  void Draw(Image&) override { time->t += 1ms; }
+  ScreenSize Layout(int w, int h) override { return {w, h}; }
+};
+
+TEST(GameLoop, AnUpdateRateAskedForHoldsFromTheNextUpdate) {
+  if (!haveDisplay()) GTEST_SKIP() << "needs a display (Xvfb)";
+  for (int rate : {60, 120, 15}) {
+    SCOPED_TRACE(rate);
+    FakeTime time;
+    RateChanger g;
+    g.time = &time;
+    g.start = time.t;
+    g.newRate = rate;
+    RunOptions o;
+    o.width = 320;
+    o.height = 200;
+    o.vsync = false;
+    o.ticksPerSecond = 30;
+    o.maxSeconds = 3;
+    time.Drive(o);
+    auto r = RunGame(g, o);
+    ASSERT_TRUE(r) << r.error().message;
+    // A second at 30, the update that asks included; then two seconds at the
+    // new rate, give or take the update at either end.
+    EXPECT_EQ(g.before, 31);
+    EXPECT_NEAR(g.after, 2 * rate, 1);
+  }
+}
+
 // A game that notes, for every update, what the first gamepad shows.
 struct PadWatcher : Game {
   FakeTime* time = nullptr;

@@ -268,6 +268,9 @@ void drawBuilding(const WorldFrame& f, const protocol::Building& b) {
     drawPicture(f.dst, img, g.cx, g.anchorY, g.targetH);
   }
 
+  // Far away a building is its picture in its owner's ring; its goods, lights
+  // and workers' marks would be specks.
+  if (f.far) return;
   if (b.Occupied) disc(f.dst, g.cx + g.ringR, g.groundY - 0.5 * g.targetH, 3, {255, 255, 255, 255});
   if (b.Done())
     drawFinished(f, b, g);

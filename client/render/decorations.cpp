@@ -100,6 +100,7 @@ void drawFallingLeaf(const WorldFrame& f, uint32_t m, double cx, double cy) {
 
 void drawForest(const WorldFrame& f, hexmap::Hex h, double cx, double cy) {
   drawTrees(f, h, cx, cy);
+  if (f.staticOnly) return;
   if (auto it = f.g.Fells.find(h); it != f.g.Fells.end()) {
     const double p = (f.g.AnimTime - it->second) / kFallSeconds;
     if (p >= 0 && p < 1) drawFallingTree(f, cx + 0.1 * f.hs, cy + 0.12 * f.hs, f.hs, p);

@@ -142,4 +142,29 @@ void drawSettler(const WorldFrame& f, const protocol::Settler& s) {
     drawCarried(f.dst, px, baseY - 0.42 * targetH - bob, 0.42 * targetH, s.Carrying.Name);
 }
 
+namespace {
+
+// A dot a little above the feet, so that it sits on the spot the figure's
+// ring would mark; at least a pixel and a half across, or it would flicker in
+// and out of the pixel grid as the figure walks.
+void drawMark(const WorldFrame& f, hexmap::Point p, double r, platform::Color c) {
+  fillDisc(f.dst, p.X, p.Y + 0.15 * f.hs, std::max(r * f.hs, 1.5), c);
+}
+
+}  // namespace
+
+void drawSettlerMark(const WorldFrame& f, const protocol::Settler& s) {
+  const hexmap::Point p = interpPixel(f.l, f.g.SettlerPos(s));
+  const hexmap::Point off = settlerOffset(s.ID);
+  drawMark(f, {p.X + off.X * f.hs, p.Y + off.Y * f.hs}, 0.2, ownerColor(f.g, s.OwnerID));
+}
+
+void drawAnimalMark(const WorldFrame& f, const protocol::Animal& a) {
+  drawMark(f, interpPixel(f.l, f.g.AnimalPos(a)), 0.22, {120, 84, 50, 255});
+}
+
+void drawDonkeyMark(const WorldFrame& f, const protocol::Donkey& d) {
+  drawMark(f, interpPixel(f.l, f.g.DonkeyPos(d)), 0.24, ownerColor(f.g, d.OwnerID));
+}
+
 }  // namespace render

@@ -18,6 +18,13 @@ void drawSettler(const WorldFrame& f, const protocol::Settler& s);
 // sharing a hex stand apart.
 hexmap::Point settlerOffset(const std::string& id);
 
+// At far zoom (lodFar) a figure is a dot on flat ground where it stands: in
+// its owner's colour for settlers and donkeys, a brown one for game. Settlers
+// keep their spot on the hex, so that a crowd shows as many dots.
+void drawSettlerMark(const WorldFrame& f, const protocol::Settler& s);
+void drawAnimalMark(const WorldFrame& f, const protocol::Animal& a);
+void drawDonkeyMark(const WorldFrame& f, const protocol::Donkey& d);
+
 // Where an entity at the fractional axial position p is drawn now.
 hexmap::Point interpPixel(const hexmap::Layout& l, const state::FracHex& p);
 

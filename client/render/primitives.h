@@ -42,6 +42,16 @@ inline bool lodSmall(const Camera& cam, bool reducedDetail) {
   return cam.HexSize < 34 || reducedDetail;
 }
 
+// Below this hex size the map is seen whole rather than looked at closely: a
+// figure would be a few pixels of noise, so settlers, animals and donkeys
+// become marks, buildings lose their goods, lights and props, and the trees
+// and cacti become part of the ground, which is then drawn from the kept
+// ground pictures with everything else that lies still.
+constexpr double kFarHexSize = 12;
+inline bool lodFar(const Camera& cam) {
+  return cam.HexSize < kFarHexSize;
+}
+
 // Colours.
 platform::Color varyColor(platform::Color c, hexmap::Hex h);
 platform::ColorScale tileVary(hexmap::Hex h);

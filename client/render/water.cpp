@@ -152,18 +152,32 @@ void drawJumpingFish(const WorldFrame& f, hexmap::Hex h, double cx, double cy) {
   }
 }
 
-void drawShore(const WorldFrame& f, hexmap::Hex h, state::Ground t, double elevPx) {
+namespace {
+
+void shoreEdges(const WorldFrame& f, hexmap::Hex h, state::Ground t, double elevPx, bool sand,
+                bool foam) {
   if (t == state::Ground::Water || f.small) return;
   const auto cs = f.corners(h);
   const auto c = f.l.ToPixel(h);
   const double phase = (hashHex(h) % 628) / 100.0;
   for (int i = 0; i < 6; ++i) {
     if (!f.isWater(acrossEdge(h, i))) continue;
-    strokeEdgeInset(f.dst, cs, c, elevPx, i, 0.14, {224, 214, 170, 235}, 0.16 * f.hs);
+    if (sand) strokeEdgeInset(f.dst, cs, c, elevPx, i, 0.14, {224, 214, 170, 235}, 0.16 * f.hs);
+    if (!foam) continue;
     const double s = std::sin(1.1 * i + phase + 1.7 * f.g.AnimTime);
     strokeEdgeInset(f.dst, cs, c, elevPx, i, 0.05 + 0.03 * s,
                     {240, 246, 250, uint8_t(110 + 70 * s)}, 0.07 * f.hs);
   }
+}
+
+}  // namespace
+
+void drawShore(const WorldFrame& f, hexmap::Hex h, state::Ground t, double elevPx) {
+  shoreEdges(f, h, t, elevPx, true, !f.staticOnly);
+}
+
+void drawShoreFoam(const WorldFrame& f, hexmap::Hex h, state::Ground t, double elevPx) {
+  shoreEdges(f, h, t, elevPx, false, true);
 }
 
 int waterSide(const state::Game& g, hexmap::Hex h, const hexmap::Layout& l) {

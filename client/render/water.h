@@ -22,8 +22,11 @@ bool drawWaterShader(const WorldFrame& f, hexmap::Hex h);
 // The shader, compiled at first use in this context; nullptr when it failed.
 const platform::Shader* ensureWaterShader();
 void drawJumpingFish(const WorldFrame& f, hexmap::Hex h, double cx, double cy);
-// drawShore draws the sand rim and foam on the edges of land hex h that face water.
+// drawShore draws the sand rim and foam on the edges of land hex h that face
+// water; the foam, which moves, only when the frame is not f.staticOnly.
 void drawShore(const WorldFrame& f, hexmap::Hex h, state::Ground t, double elevPx);
+// drawShoreFoam draws only the moving foam of such a hex, over kept ground.
+void drawShoreFoam(const WorldFrame& f, hexmap::Hex h, state::Ground t, double elevPx);
 // waterSide tells on which side of h the water lies: -1 west, +1 east (also
 // when no neighbour is water).
 int waterSide(const state::Game& g, hexmap::Hex h, const hexmap::Layout& l);

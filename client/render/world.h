@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/render/camera.h"
+#include "client/render/ground_cache.h"
 #include "client/render/ground_overlays.h"
 #include "client/render/primitives.h"
 #include "client/render/sprites.h"
@@ -44,6 +45,15 @@ class Renderer {
  public:
   // The settings' switches; the scene sets them from the preferences.
   Effects Fx;
+  // The still ground is drawn from the kept pictures of GroundCache once the
+  // hex size has held for a frame, at hex sizes below KeepGroundBelow; off,
+  // or from that size on, it is drawn anew every frame. Measured on llvmpipe
+  // the pictures pay where all of the ground lies still (below hex size 20,
+  // where water has no waves and no clouds pass); nearer, the waves and the
+  // figures cost the frame and a screen of picture costs as much as the land
+  // it replaces.
+  bool CacheGround = true;
+  double KeepGroundBelow = 20;
 
   // DrawWorld draws over what dst holds; the caller fills the background.
   // `hover` is the hex under the pointer, outlined when hasHover.
@@ -58,6 +68,8 @@ class Renderer {
   // and sorted again when the world's TileRevision changes.
   const std::vector<hexmap::Hex>& SortedTiles(const state::Game& g);
 
+  const GroundCache& Cache() const { return groundCache_; }
+
  private:
   struct VisibleTile {
     hexmap::Hex h;
@@ -66,7 +78,16 @@ class Renderer {
   };
   // Lists the visible tiles in tile order with their ground.
   void collectVisibleTiles(const WorldFrame& f);
+  void collectVisibleTiles(const WorldFrame& f, std::vector<VisibleTile>& out);
+  // Notes the footprint hexes of the buildings and their front y.
+  void collectFootprints(const WorldFrame& f);
   void collectItems(const WorldFrame& f, std::vector<DrawItem>& items);
+  // Draws what of the ground lies still: the land part into land.dst, the
+  // flags, roads and bridges into marks.dst. With a cover it draws into the
+  // kept pictures, leaves out what moves and reports where it drew; without
+  // one it draws the whole flat ground of a frame, water and fish included.
+  void paintGround(const WorldFrame& land, const WorldFrame& marks,
+                   const std::vector<VisibleTile>& tiles, GroundCache::Cover* cover);
 
   std::vector<hexmap::Hex> sortedTiles_;
   std::optional<uint64_t> sortedRevision_;
@@ -78,6 +99,11 @@ class Renderer {
   // y, and each building's own front y in the order of the building table.
   std::unordered_map<hexmap::Hex, double> footprintFrontY_;
   std::vector<double> buildingFrontY_;
+  GroundCache groundCache_;
+  // The hex size of the last frame: while it changes every frame, as in a
+  // zoom, pictures kept at one size would be of no use at the next.
+  double lastHexSize_ = 0;
+  std::vector<VisibleTile> tileTiles_;
 };
 
 }  // namespace render

@@ -24,6 +24,7 @@ struct WorldFrame {
         l(cam.Layout()),
         hs(cam.HexSize),
         small(lodSmall(cam, fx.ReducedDetail)),
+        far(lodFar(cam)),
         showGrid(showGrid),
         night(Nightness(g.GameTime())),
         wet(Wetness(g.GameTime(), fx.Weather)) {
@@ -38,7 +39,11 @@ struct WorldFrame {
   hexmap::Layout l;
   double hs;
   bool small;  // lodSmall for this frame
+  bool far;    // lodFar for this frame
   bool showGrid;
+  // Set when drawing into the kept ground pictures: what moves (foam, a
+  // falling tree) is left out there and drawn over them every frame.
+  bool staticOnly = false;
   // How dark it is, on the game clock that also drives the sky pass, so that
   // lights come on exactly when the picture darkens. The animation clock
   // counts this client's play and would put lit windows under a noon sky.

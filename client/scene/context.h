@@ -35,9 +35,12 @@ namespace scene {
 // it is written to the settings file.
 struct Launch {
   std::string ServerURL;
+  // The frame cap and update rate; 0 or below: neither is set here.
   int MaxFPS = 30;
   // Where F12 puts its pictures; empty: screenshots are refused.
   std::string PicturesDir;
+  // MaxFPS came from KOLTA_MAX_FPS and wins over the settings' frame rate.
+  bool MaxFPSFromEnv = false;
 };
 
 // A one-element hand-over from the dial task to the game thread.
@@ -120,6 +123,12 @@ struct Context {
   // The runtime of the current update, for the window's fullscreen switch.
   platform::Runtime* runtime = nullptr;
   double measuredFPS = 0;  // the framework's, as of the last update
+  // The frames drawn and updates run per second: KOLTA_MAX_FPS when set,
+  // else the settings' frame rate; 0 when the launch sets no rate at all.
+  int FrameRate() const {
+    if (launch.MaxFPS <= 0) return 0;
+    return launch.MaxFPSFromEnv ? launch.MaxFPS : prefs.FrameRate;
+  }
 
   // This update's input as far as every screen needs it: the cursor in the
   // window's pixels, clamped to the window, and the mouse and the pad.

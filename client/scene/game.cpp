@@ -45,8 +45,15 @@ void Game::ensureAssets() {
   assetsReady = true;
 }
 
+void Game::applyFrameRate(platform::Runtime& rt) {
+  const int rate = ctx.FrameRate();
+  if (rate <= 0 || rate == appliedRate) return;
+  rt.SetTicksPerSecond(rate);
+  appliedRate = rate;
+}
+
 void Game::capFrameRate() {
-  const int maxFPS = ctx.launch.MaxFPS;
+  const int maxFPS = ctx.FrameRate();
   if (maxFPS <= 0) return;
   if (lastDraw) {
     const auto frame = std::chrono::nanoseconds(1000000000LL / maxFPS);
@@ -75,6 +82,7 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
   ensureAssets();
   if (ctx.sounds.updateMusic) ctx.sounds.updateMusic();
   ctx.runtime = &rt;
+  applyFrameRate(rt);
   // A saved fullscreen choice takes effect once there is a window.
   if (!fullscreenApplied) {
     fullscreenApplied = true;
@@ -140,6 +148,8 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
   // The screen in front, with the input of this update.
   std::visit([&](auto& s) { s.Update(ctx, a, dt); }, screen.v);
   switchScreen();
+  // A rate chosen in this update holds from the next one.
+  applyFrameRate(rt);
   return platform::UpdateResult::Continue;
 }
 

@@ -120,6 +120,8 @@ class Game final : public platform::Game {
  private:
   void ensureAssets();
   void capFrameRate();
+  // Asks the loop for the update rate of ctx.FrameRate when it changed.
+  void applyFrameRate(platform::Runtime& rt);
   void takeScreenshot(platform::Image& screen);
   void drawScreenshotNote(platform::Image& screen);
   // Switches to the screen the last call asked for, if any.
@@ -157,6 +159,8 @@ class Game final : public platform::Game {
   input::State input;
   std::chrono::steady_clock::time_point lastFrame;
   std::optional<std::chrono::steady_clock::time_point> lastDraw;
+  // The update rate the loop was last asked for; 0 before the first.
+  int appliedRate = 0;
   bool assetsReady = false;
   bool fullscreenApplied = false;
   bool helpOpen = false;

@@ -15,9 +15,9 @@ namespace scene {
 // The rows' translation keys, top to bottom.
 inline constexpr std::array<const char*, 5> kMenuOptions = {
     "menu.resume", "menu.pause", "menu.settings", "menu.leave", "menu.quit"};
-inline constexpr std::array<const char*, 9> kSettingsOptions = {
-    "set.music",      "set.weather",   "set.detail",  "set.grid", "set.fullscreen",
-    "set.edgescroll", "set.buildhelp", "set.uiScale", "set.back"};
+inline constexpr std::array<const char*, 10> kSettingsOptions = {
+    "set.music",      "set.weather",   "set.detail",  "set.grid",      "set.fullscreen",
+    "set.edgescroll", "set.buildhelp", "set.uiScale", "set.frameRate", "set.back"};
 
 inline constexpr int kMenuRowW = 320;
 inline constexpr int kMenuRowH = 34;

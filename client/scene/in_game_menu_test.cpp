@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "client/scene/settings_menu.h"
 #include "client/scene/testing/peer_scene.h"
 
 namespace scene {
@@ -84,6 +85,7 @@ TEST_F(MenuScene, KeyboardWrapsAndSettingsArePersistedAtOnceExceptTheGrid) {
   press(SDL_SCANCODE_RETURN);
   EXPECT_EQ(game->Preferences().UiScale, 100);
   EXPECT_EQ(saved.Changes(&settings::LocalConfig::UiScale), std::vector<int>{100});
+  press(SDL_SCANCODE_DOWN);  // frame rate
   press(SDL_SCANCODE_DOWN);
   press(SDL_SCANCODE_DOWN);
   EXPECT_EQ(game->SettingsSelection(), 0);  // wrapped past "back"
@@ -153,6 +155,71 @@ TEST_F(MenuScene, BuildHelpFollowsBAndItsRowAndIsSaved) {
   press(SDL_SCANCODE_RETURN);  // the build help row
   EXPECT_FALSE(game->Preferences().BuildHelpOff);
   EXPECT_EQ(saved.Changes(&settings::LocalConfig::BuildHelpOff), (std::vector<bool>{true, false}));
+}
+
+// The settings row of the frame rate, from the top of the settings list.
+constexpr int kFrameRateRow = 8;
+
+TEST_F(MenuScene, TheFrameRateRowSetsTheLoopsRateAtOnceAndIsSaved) {
+  ASSERT_EQ(std::string(kSettingsOptions[kFrameRateRow]), "set.frameRate");
+  // A launch that sets the rate, as the client's own does without
+  // KOLTA_MAX_FPS; the file the player saved chose 120.
+  configure = [](settings::LocalConfig& c, Launch& l) {
+    l.MaxFPS = 30;
+    c.FrameRate = 120;
+  };
+  startInGame(testing::SmallWorld());
+  EXPECT_EQ(rt.ticksPerSecond, std::vector<int>{120});
+  testing::SavedPrefs saved;
+  saved.Attach(*game);
+  openMenu();
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_RETURN);  // settings
+  ASSERT_TRUE(game->SettingsMenuOpen());
+  for (int i = 0; i < kFrameRateRow; ++i) press(SDL_SCANCODE_DOWN);
+  // Each press takes the next rate round, and the loop has it when the
+  // update that chose it ends.
+  for (int want : {30, 60, 120, 30}) {
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(game->Preferences().FrameRate, want);
+    EXPECT_EQ(rt.ticksPerSecond.back(), want);
+  }
+  EXPECT_EQ(rt.ticksPerSecond, (std::vector<int>{120, 30, 60, 120, 30}));
+  EXPECT_EQ(saved.Changes(&settings::LocalConfig::FrameRate), (std::vector<int>{30, 60, 120, 30}));
+  // Updates that change nothing ask for nothing.
+  advance(1);
+  EXPECT_EQ(rt.ticksPerSecond.size(), 5u);
+}
+
+TEST_F(MenuScene, KoltaMaxFpsWinsOverTheFrameRateRow) {
+  configure = [](settings::LocalConfig& c, Launch& l) {
+    l.MaxFPS = 45;
+    l.MaxFPSFromEnv = true;
+    c.FrameRate = 60;
+    c.Language = "en";
+  };
+  startInGame(testing::SmallWorld());
+  testing::SavedPrefs saved;
+  saved.Attach(*game);
+  openMenu();
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_RETURN);  // settings
+  for (int i = 0; i < kFrameRateRow; ++i) press(SDL_SCANCODE_DOWN);
+  press(SDL_SCANCODE_RETURN);
+  // The choice is saved for a start without the variable, but the loop
+  // keeps the variable's rate, and the row shows that rate.
+  EXPECT_EQ(saved.Changes(&settings::LocalConfig::FrameRate), std::vector<int>{120});
+  EXPECT_EQ(rt.ticksPerSecond, std::vector<int>{45});
+  settings::LocalConfig prefs;
+  prefs.FrameRate = 120;
+  Context fixed(prefs, Launch{"", 45, {}, true}, nullptr);
+  EXPECT_EQ(fixed.FrameRate(), 45);
+  EXPECT_EQ(settingValue(fixed, "set.frameRate"), "45 per second (KOLTA_MAX_FPS)");
+  Context chosen(prefs, Launch{"", 30, {}, false}, nullptr);
+  EXPECT_EQ(chosen.FrameRate(), 120);
+  EXPECT_EQ(settingValue(chosen, "set.frameRate"), "120 per second");
 }
 
 TEST_F(MenuScene, MusicRowIsTheMKeysToggle) {

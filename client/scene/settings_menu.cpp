@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "client/i18n/i18n.h"
 #include "client/scene/in_game_screen.h"
@@ -50,6 +52,16 @@ void toggleSetting(Context& ctx, std::string_view key) {
     prefs.UiScale = NextUiScale(prefs.UiScale);
     ctx.SetWindow(ctx.physW, ctx.physH);
     ctx.SavePrefs();
+  } else if (key == "set.frameRate") {
+    // The next offered rate, round to the first; the scene hands it to the
+    // loop before this update ends.
+    const auto* rates = std::begin(settings::kFrameRates);
+    const auto* at = std::find(rates, std::end(settings::kFrameRates), prefs.FrameRate);
+    prefs.FrameRate =
+        at == std::end(settings::kFrameRates) || at + 1 == std::end(settings::kFrameRates)
+            ? rates[0]
+            : at[1];
+    ctx.SavePrefs();
   }
 }
 
@@ -86,6 +98,11 @@ std::string settingValue(const Context& ctx, std::string_view key) {
   if (key == "set.fullscreen") return i18n::T(prefs.Fullscreen ? "on" : "off");
   if (key == "set.edgescroll") return i18n::T(prefs.EdgeScroll ? "on" : "off");
   if (key == "set.buildhelp") return i18n::T(prefs.BuildHelpOff ? "off" : "on");
+  if (key == "set.frameRate") {
+    // KOLTA_MAX_FPS wins; the row says so rather than show a rate not drawn.
+    if (ctx.launch.MaxFPSFromEnv) return i18n::T("set.frameRate.fixed", ctx.FrameRate());
+    return i18n::T("set.frameRate.value", prefs.FrameRate);
+  }
   if (key == "set.uiScale") {
     // What is in effect, and what was chosen when the window caps it.
     const int now = int(std::lround(ctx.uiScale * 100));

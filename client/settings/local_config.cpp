@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -89,6 +91,12 @@ LocalConfig DecodeLocalConfig(std::string_view json) {
     // A scale out of range is not the player's choice: automatic again.
     if (key == "uiScale" && v.get_int64().get(n) == simdjson::SUCCESS)
       c.UiScale = n >= 100 && n <= 200 ? int(n) : 0;
+    // Only the rates the settings offer; any other is the default again.
+    if (key == "frameRate" && v.get_int64().get(n) == simdjson::SUCCESS)
+      c.FrameRate =
+          std::find(std::begin(kFrameRates), std::end(kFrameRates), n) != std::end(kFrameRates)
+              ? int(n)
+              : kFrameRates[0];
   }
   return c;
 }
@@ -133,6 +141,10 @@ std::string EncodeLocalConfig(const LocalConfig& c) {
   if (c.UiScale != 0) {
     w.Key("uiScale");
     w.Int(c.UiScale);
+  }
+  if (c.FrameRate != kFrameRates[0]) {
+    w.Key("frameRate");
+    w.Int(c.FrameRate);
   }
   w.EndObject();
   return std::string(buf.GetString(), buf.GetSize());

@@ -33,8 +33,14 @@ struct LocalConfig {
   // Interface scale in per cent, 100 to 200; 0 (not written) lets the client
   // choose from the display's density.
   int UiScale = 0;
+  // Frames drawn and updates run per second: one of kFrameRates; the first,
+  // 30, is not written, so that older files load as 30.
+  int FrameRate = 30;
   bool operator==(const LocalConfig&) const = default;
 };
+
+// The frame rates the settings offer, the default first.
+inline constexpr int kFrameRates[] = {30, 60, 120};
 
 // ConfigPath is "<config home>/kolta2d/client.json", with the config home
 // taken from XDG_CONFIG_HOME or else ~/.config; empty when neither is known.

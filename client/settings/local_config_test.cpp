@@ -224,6 +224,23 @@ TEST_F(LocalConfigTest, InterfaceScaleIsAnOptionalKeyInItsRange) {
   EXPECT_EQ(DecodeLocalConfig(R"({"uiScale": 200})").UiScale, 200);
 }
 
+TEST_F(LocalConfigTest, FrameRateIsAnOptionalKeyOfTheOfferedRates) {
+  LocalConfig c = DecodeLocalConfig(R"({"clientId":"x","name":"Bo"})");
+  EXPECT_EQ(c.FrameRate, 30) << "a file of an older client";
+  ASSERT_TRUE(SaveLocalConfig(path_, c));
+  EXPECT_EQ(read().find("frameRate"), std::string::npos) << "the default is not written";
+  for (int rate : {60, 120}) {
+    c.FrameRate = rate;
+    ASSERT_TRUE(SaveLocalConfig(path_, c));
+    EXPECT_NE(read().find("\"frameRate\": " + std::to_string(rate)), std::string::npos) << read();
+    EXPECT_EQ(LoadLocalConfig(path_), c);
+  }
+  // A rate the settings do not offer, or of the wrong type, is the default.
+  for (const char* json : {R"({"frameRate": 45})", R"({"frameRate": 0})", R"({"frameRate": -60})",
+                           R"({"frameRate": "60"})", R"({"frameRate": 60.5})"})
+    EXPECT_EQ(DecodeLocalConfig(json).FrameRate, 30) << json;
+}
+
 TEST(DecodeLocalConfig, BrokenAndMistypedInput) {
   struct Case {
     const char* json;

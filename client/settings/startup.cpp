@@ -121,6 +121,7 @@ Startup DecideStartup(const std::vector<std::string>& args, const char* envServe
   if (s.line.exitCode >= 0) return s;
   s.serverURL = s.line.serverURL;
   s.maxFPS = ParseMaxFPS(envMaxFPS);
+  s.maxFPSFromEnv = envMaxFPS && *envMaxFPS;
   if (s.maxFPS > 0) s.updateRate = s.maxFPS;
   // Only the build's own default is probed; a server the player chose is
   // used as it is, even when it is down.

@@ -49,6 +49,8 @@ struct Startup {
   std::string soloListen;
   // KOLTA_MAX_FPS: above 0, the update rate and the frame cap.
   int maxFPS = 30;
+  // KOLTA_MAX_FPS was set: its rate wins over the one the settings choose.
+  bool maxFPSFromEnv = false;
   // The loop's updates per second with vertical sync off, or 0 to leave the
   // framework's rate and vertical sync as they are.
   int updateRate = 0;

@@ -188,17 +188,24 @@ TEST(DecideStartup, ServerProbeAndSoloServer) {
 }
 
 // KOLTA_MAX_FPS above 0 sets the update rate; 0 or below leaves the loop's.
+// Set at all, it wins over the settings' rate.
 TEST(DecideStartup, FrameLimit) {
   const struct {
     const char* env;
     int wantFPS, wantRate;
-  } cases[] = {{nullptr, 30, 30}, {"144", 144, 144}, {"0", 0, 0}, {"-5", -5, 0}};
+    bool wantFromEnv;
+  } cases[] = {{nullptr, 30, 30, false},
+               {"", 30, 30, false},
+               {"144", 144, 144, true},
+               {"0", 0, 0, true},
+               {"-5", -5, 0, true}};
   StartupProbes unused;
   for (const auto& c : cases) {
     const Startup s =
         DecideStartup({"-server", "ws://a:1/ws"}, nullptr, c.env, "ws://d/ws", "", true, unused);
     EXPECT_EQ(s.maxFPS, c.wantFPS) << (c.env ? c.env : "unset");
     EXPECT_EQ(s.updateRate, c.wantRate) << (c.env ? c.env : "unset");
+    EXPECT_EQ(s.maxFPSFromEnv, c.wantFromEnv) << (c.env ? c.env : "unset");
   }
 }
 

@@ -20,8 +20,11 @@ struct TestRuntime : platform::Runtime {
   void SetVsync(bool) override {}
   void SetWindowTitle(const std::string&) override {}
   void SetFullscreen(bool on) override { fullscreen.push_back(on); }
-  // Every fullscreen switch the scene asked for, in order.
+  void SetTicksPerSecond(int tps) override { ticksPerSecond.push_back(tps); }
+  // Every fullscreen switch and every update rate the scene asked for, in
+  // order.
   std::vector<bool> fullscreen;
+  std::vector<int> ticksPerSecond;
 
   // A key pressed and released before the next update.
   void key(SDL_Scancode sc) {
