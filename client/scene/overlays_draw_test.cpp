@@ -288,7 +288,7 @@ TEST_F(OverlayDraw, TheSettingsShowEachValueAtTheRowsRightEnd) {
   const Case cases[] = {
       {"as started",
        [](Context&) {},
-       {"off", "on", "full", "off", "off", "off", "on", "100 %", ""}},
+       {"off", "on", "full", "off", "off", "off", "on", "100 %", "30 per second", ""}},
       {"every switch turned",
        [](Context& c) {
          c.prefs.WeatherOff = true;
@@ -298,11 +298,14 @@ TEST_F(OverlayDraw, TheSettingsShowEachValueAtTheRowsRightEnd) {
          c.prefs.EdgeScroll = true;
          c.prefs.BuildHelpOff = true;
          c.prefs.UiScale = 0;
+         c.prefs.FrameRate = 60;
        },
-       {"off", "off", "reduced", "on", "on", "on", "off", "automatic (100 %)", ""}},
+       {"off", "off", "reduced", "on", "on", "on", "off", "automatic (100 %)", "60 per second",
+        ""}},
   };
   const int n = int(kSettingsOptions.size());
   const int y0 = menuTop(720, n);
+  for (const Case& c : cases) ASSERT_EQ(c.values.size(), size_t(n)) << c.what;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.set(*ctx);
