@@ -143,6 +143,14 @@ const std::vector<Key>& keys() {
          });
        },
        [](const HostOptions& o) { return std::to_string(o.Server.Lobby.SaveEveryTicks / TickHz); }},
+      // The games tick side by side on this many threads; the serving
+      // thread, which answers the clients, is one more.
+      {"tick-threads",
+       [](HostOptions& o, std::string_view v) {
+         return setCount(v, 256, "a number from 1 to 256",
+                         [&](uint64_t n) { o.Server.TickThreads = static_cast<size_t>(n); });
+       },
+       [](const HostOptions& o) { return std::to_string(o.Server.TickThreads); }},
       {"bot-strength",
        [](HostOptions& o, std::string_view v) -> Result<void> {
          if (!parseStrengths(v, o.Strengths))

@@ -82,6 +82,8 @@ TEST_F(OptionsTest, ABadSettingIsAnErrorNamingWhereItCameFrom) {
       {"", {"--seed"}, {}, "--seed needs a value"},
       {"", {"--port", "1"}, {}, "unknown option --port"},
       {"", {"--listen", "[::1]:99999"}, {}, "--listen: needs HOST:PORT"},
+      {"", {"--tick-threads", "0"}, {}, "--tick-threads: needs a number from 1 to 256"},
+      {"", {}, {"KOLTA_SERVER_TICK_THREADS=257"}, "KOLTA_SERVER_TICK_THREADS: needs a number"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -140,10 +142,13 @@ TEST_F(OptionsTest, TheListedOptionsReadBackAsTheSameOptions) {
                           "max-per-address = 64\n", "save-every = 30\n", "bot-strength = middle\n",
                           "league = off\n", "minutes = 30\n", "radius = auto\n"})
     EXPECT_NE(text.find(key), std::string::npos) << key << " missing from\n" << text;
+  // One tick thread per core unless told otherwise.
+  const std::string threads = "tick-threads = " + std::to_string(DefaultTickThreads()) + "\n";
+  EXPECT_NE(text.find(threads), std::string::npos) << threads << " missing from\n" << text;
 
   auto changed =
       ParseOptions({"--listen", "[::]:7000", "--allow-remote", "--seed", "12", "--bot-strength",
-                    "easy,hard", "--downloads", "/srv/dl", "--radius", "9"},
+                    "easy,hard", "--downloads", "/srv/dl", "--radius", "9", "--tick-threads", "3"},
                    {});
   ASSERT_TRUE(changed) << changed.error().message;
   const std::string listed = FormatOptions(*changed);
@@ -153,6 +158,7 @@ TEST_F(OptionsTest, TheListedOptionsReadBackAsTheSameOptions) {
   EXPECT_EQ(again->Server.Net.Address, "::");
   EXPECT_EQ(again->Server.Net.Port, 7000);
   EXPECT_EQ(again->Strengths.size(), 2u);
+  EXPECT_EQ(again->Server.TickThreads, 3u);
 }
 
 }  // namespace
