@@ -112,7 +112,8 @@ void Lobby::startTick(Game& g) {
   job.BeforeTick = &options_.BeforeTick;
   g.Ticking = true;
   ++ticking_;
-  auto run = [this, job = std::move(job)]() mutable {
+  const bool pooled = pool_ != nullptr;
+  auto run = [this, pooled, job = std::move(job)]() mutable {
     TickOutcome out = RunGameTick(job);
     // From here on the serving thread alone holds the world.
     job = TickJob{};
@@ -122,9 +123,9 @@ void Lobby::startTick(Game& g) {
       outcomes_.push_back(std::move(out));
     }
     outcomesReady_.notify_all();
-    if (pool_) options_.Post([this] { takeOutcomes(); });
+    if (pooled) options_.Post([this] { takeOutcomes(); });
   };
-  if (pool_)
+  if (pooled)
     pool_->Run(std::move(run));
   else
     run();
