@@ -282,5 +282,44 @@ TEST(LobbyPool, AGameWhoseTickHangsHoldsUpOnlyItself) {
   EXPECT_GT(deltas, 0);
 }
 
+// Pausing is answered at once, even while the world is on a tick thread,
+// and the world takes it at its next tick: the ticks it still owes then
+// pass without a step.
+TEST(LobbyPool, APauseWhileTheWorldIsOutHoldsItFromItsNextTickOn) {
+  Gate gate;
+  LobbyOptions options;
+  options.BeforeTick = [&](const std::string& id, World&) {
+    if (id == SavedGameId(0)) gate.Hold();
+  };
+  auto store = storeWith({SavedRunningGame(0, 1, 0, 12)});
+  PoolLobby p(2, options, store.get());
+  struct ReleaseOnExit {
+    Gate& g;
+    ~ReleaseOnExit() { g.Release(); }
+  } release{gate};
+  ASSERT_TRUE(p.lobby.Load());
+  p.rejoin(0);
+  p.lobby.Tick();
+  ASSERT_TRUE(gate.WaitHeld());
+  p.lobby.Received(1, *protocol::Encode("Pause", 0));
+  ASSERT_EQ(p.sent[1].back().Type, "PauseState");
+  protocol::PauseState paused;
+  ASSERT_TRUE(protocol::Decode(p.sent[1].back(), paused));
+  EXPECT_TRUE(paused.Paused);
+  for (int t = 0; t < 3; ++t) p.lobby.Tick();
+  EXPECT_EQ(p.lobby.Figures().TicksBehind, 3);
+
+  gate.Release();
+  ASSERT_TRUE(p.queue->RunUntil([&] {
+    const LobbyFigures f = p.lobby.Figures();
+    return f.Ticking == 0 && f.TicksBehind == 0;
+  }));
+  EXPECT_EQ(p.ticks(0), 1) << "a paused world stepped";
+  p.lobby.Received(1, *protocol::Encode("Pause", 0));
+  p.lobby.Tick();
+  p.lobby.Settle();
+  EXPECT_EQ(p.ticks(0), 2);
+}
+
 }  // namespace
 }  // namespace server

@@ -1,6 +1,11 @@
 #include "server/lobby/tick_pool.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace server {
 
@@ -28,6 +33,14 @@ void TickPool::Run(std::function<void()> job) {
 }
 
 void TickPool::work() {
+  // Below the serving thread: when more threads want to run than there are
+  // cores, the one that answers the clients goes first and the ticks take
+  // the rest. With a core to spare for each, this changes nothing. A thread
+  // that may not lower itself simply runs at the usual priority.
+  const auto self = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, self);
+  if (errno == 0) (void)setpriority(PRIO_PROCESS, self, std::min(nice + TickNice, 19));
   std::unique_lock lock(mu_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });

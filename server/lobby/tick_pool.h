@@ -3,7 +3,8 @@
 // it runs the functions it is handed, each on one of its threads, in the
 // order they came. Keeping one game off two threads at once is the lobby's
 // part (it hands a game over only when its last tick has come back). Run is
-// safe from any thread.
+// safe from any thread. Its threads run at a lower priority than the thread
+// that made the pool (TickNice).
 
 #include <condition_variable>
 #include <cstddef>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace server {
+
+// How much nicer than the serving thread the tick threads run.
+inline constexpr int TickNice = 10;
 
 class TickPool {
  public:
