@@ -7,13 +7,19 @@
 // A grown six-player economy is simulated flat out first, printing how many
 // times faster than real time it runs and its slowest tick.
 //
-// Last, hostile clients (bench/hostile_bench.h): per case, the server's share
+// Then hostile clients (bench/hostile_bench.h): per case, the server's share
 // of a core and an honest player's Ping round trip, and what abandoned games
 // cost before and after they are set aside.
 //
+// Last, the pool run (bench/pool_bench.h): how many grown six-player games
+// kolta-server holds at 10.0 ticks per second with one tick thread per
+// core, with one and with two, searched between the bounds of --pool-games
+// with --pool-seconds measured per try (0 leaves the run out).
+//
 //   server_bench [benchmark flags] [--economy-ticks=N] [--load-seconds=N] [--load-games=N]
 //                [--wire-seconds=N] [--hostile-seconds=N] [--hostile-case=NAME]
-//                [--abandoned-games=N]
+//                [--abandoned-games=N] [--pool-seconds=N] [--pool-games=MIN:MAX]
+//                [--pool-grow-minutes=N] [--pool-threads=N,N,...]
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -35,6 +41,7 @@
 #include "common/protocol/envelope.h"
 #include "common/testing/byte_relay.h"
 #include "hostile_bench.h"
+#include "pool_bench.h"
 #include "server/base/log.h"
 #include "server/host/server.h"
 #include "server/world/construction.h"
@@ -433,6 +440,7 @@ int main(int argc, char** argv) {
   int seconds = 60, games = 25, economyTicks = 6000, wireSeconds = 20, hostileSeconds = 6,
       abandonedGames = 40;
   std::string hostileCase;
+  bench::PoolRunOptions pool;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--load-seconds=", 15) == 0)
@@ -449,7 +457,20 @@ int main(int argc, char** argv) {
       hostileCase = argv[i] + 15;
     else if (std::strncmp(argv[i], "--abandoned-games=", 18) == 0)
       abandonedGames = std::atoi(argv[i] + 18);
-    else
+    else if (std::strncmp(argv[i], "--pool-seconds=", 15) == 0)
+      pool.Seconds = std::atoi(argv[i] + 15);
+    else if (std::sscanf(argv[i], "--pool-games=%d:%d", &pool.MinGames, &pool.MaxGames) == 2)
+      continue;
+    else if (std::strncmp(argv[i], "--pool-grow-minutes=", 20) == 0)
+      pool.GrowMinutes = std::atoi(argv[i] + 20);
+    else if (std::strncmp(argv[i], "--pool-threads=", 15) == 0) {
+      pool.TickThreads.clear();
+      for (const char* p = argv[i] + 15; *p;) {
+        pool.TickThreads.push_back(std::atoi(p));
+        while (*p && *p != ',') ++p;
+        if (*p == ',') ++p;
+      }
+    } else
       rest.push_back(argv[i]);
   }
   int n = static_cast<int>(rest.size());
@@ -464,6 +485,8 @@ int main(int argc, char** argv) {
   if (hostileSeconds > 0)
     if (int failed = bench::HostileRun(KOLTA_SERVER_BINARY, hostileSeconds, hostileCase))
       return failed;
-  if (abandonedGames > 0) return bench::AbandonedGamesRun(abandonedGames);
+  if (abandonedGames > 0)
+    if (int failed = bench::AbandonedGamesRun(abandonedGames)) return failed;
+  if (pool.Seconds > 0) return bench::PoolRun(KOLTA_SERVER_BINARY, pool);
   return 0;
 }

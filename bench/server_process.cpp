@@ -33,14 +33,15 @@ std::string describe(int status) {
 
 }  // namespace
 
-common::Result<std::unique_ptr<ServerProcess>> ServerProcess::Start(const std::string& binary,
-                                                                    const std::string& folder) {
+common::Result<std::unique_ptr<ServerProcess>> ServerProcess::Start(
+    const std::string& binary, const std::string& folder, const std::vector<std::string>& options) {
   std::unique_ptr<ServerProcess> s(new ServerProcess());
   s->log_ = folder + "/server.log";
   // Everything the child needs is made before the fork: between fork and
   // exec only calls that allocate nothing are safe in a threaded program.
   std::vector<std::string> args = {binary,   "--listen", "127.0.0.1:0", "--data", folder + "/data",
                                    "--seed", "1"};
+  args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -19,9 +19,11 @@ namespace bench {
 class ServerProcess {
  public:
   // Starts `binary` with its data and log in `folder`, which must exist,
-  // and waits until it listens.
-  static common::Result<std::unique_ptr<ServerProcess>> Start(const std::string& binary,
-                                                              const std::string& folder);
+  // and `options` (flags and their values) besides, and waits until it
+  // listens.
+  static common::Result<std::unique_ptr<ServerProcess>> Start(
+      const std::string& binary, const std::string& folder,
+      const std::vector<std::string>& options = {});
   // Stops the server as its service manager would, with SIGTERM.
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;

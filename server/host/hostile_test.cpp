@@ -143,7 +143,12 @@ TEST(Hostile, APlayerThatStopsReadingMidGameIsDroppedAndTheGameGoesOn) {
 }
 
 TEST(Hostile, TheSameRoadSentOverAndOverIsLaidOnce) {
-  RunningServer server(hostileOptions());
+  // Commands are applied at the start of the game's next tick, so the
+  // refusals of a burst come together with it: room for all of them in the
+  // queue of a client that reads.
+  ServerOptions options = hostileOptions();
+  options.Net.MaxQueuedMessages = 1000;
+  RunningServer server(options);
   Bystander wes(server.port);
   auto ann = TestClient::Hello(server.port, "Ann", "id-ann");
   ann->Send("CreateGame", protocol::CreateGame{"Roads", 1});

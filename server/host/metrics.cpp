@@ -85,7 +85,24 @@ std::string FormatMetrics(const ServerFigures& f) {
   e.Gauge("kolta_players_connected", "Connections whose client has said Hello.",
           static_cast<double>(f.Lobby.Players));
   e.Histo("kolta_tick_duration_seconds",
-          "Time of one server tick over every running game; the count is the ticks made.", f.Ticks);
+          "Time the serving thread spends on one server tick, handing every running game to the "
+          "tick threads (ticking them itself when there are none); the count is the ticks made.",
+          f.Ticks);
+  e.Gauge("kolta_tick_threads",
+          "Threads the games tick on; 0 when they tick on the serving thread.",
+          static_cast<double>(f.Lobby.TickThreads));
+  e.Gauge("kolta_games_ticking", "Games whose tick is queued for or running on a tick thread.",
+          static_cast<double>(f.Lobby.Ticking));
+  e.Gauge("kolta_game_ticks_behind",
+          "Ticks that are due but wait for their game's previous tick, over every game; above "
+          "0 for long, the tick threads do not keep up.",
+          static_cast<double>(f.Lobby.TicksBehind));
+  e.Counter("kolta_game_ticks_skipped_total",
+            "Ticks given up because their game was a second behind: those games ran slower "
+            "than 10 ticks a second.",
+            static_cast<double>(f.Lobby.TicksSkipped));
+  e.Histo("kolta_game_tick_duration_seconds",
+          "Time of one game's tick, bots included, on its tick thread.", f.GameTicks);
   e.Counter("kolta_received_bytes_total", "Message payload bytes received from clients.",
             static_cast<double>(f.Net.BytesIn));
   e.Counter("kolta_sent_bytes_total", "Message payload bytes sent to clients.",

@@ -25,6 +25,7 @@ struct ServerFigures {
   NetCounters Net;
   LobbyFigures Lobby;
   Histogram::Reading Ticks;
+  Histogram::Reading GameTicks;
   Histogram::Reading Saves;
   uint64_t SaveFailures = 0;
   ProcessFigures Process;

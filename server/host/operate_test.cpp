@@ -5,9 +5,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -277,6 +279,78 @@ TEST(Operate, AStopSaysGoodbyeSavesAndEnds) {
   EXPECT_GE(world.Tick, seen);
   store->reset();
   std::filesystem::remove_all(dir);
+}
+
+// A game whose tick hangs on its tick thread holds up neither another
+// game's ticks nor the answers to anyone's Ping, its own player's included,
+// and the metrics show the game that is behind.
+TEST(Operate, AHangingGameTickHoldsUpNeitherAnotherGameNorAPing) {
+  struct Hold {
+    std::mutex mu;
+    std::condition_variable changed;
+    std::string game;  // the one to hold
+    bool held = false, released = false;
+  } hold;
+  ServerOptions options;
+  options.TickThreads = 2;
+  options.Lobby.BeforeTick = [&](const std::string& id, World&) {
+    std::unique_lock lock(hold.mu);
+    if (id != hold.game) return;
+    hold.held = true;
+    hold.changed.notify_all();
+    hold.changed.wait(lock, [&] { return hold.released; });
+  };
+  RunningServer server(options);
+  // Released before the server goes, whose tick threads must not stay held.
+  struct ReleaseOnExit {
+    Hold& h;
+    ~ReleaseOnExit() {
+      std::lock_guard lock(h.mu);
+      h.released = true;
+      h.changed.notify_all();
+    }
+  } release{hold};
+
+  auto start = [&](const char* name) {
+    auto c = TestClient::Hello(server.port, name, std::string("id-") + name);
+    c->Send("CreateGame", protocol::CreateGame{name, 1});
+    const std::string id = c->ExpectPayload<protocol::LobbyState>("LobbyState").GameID;
+    c->Send("StartGame");
+    c->Expect("StateSnapshot");
+    return std::pair(std::move(c), id);
+  };
+  auto [ann, held] = start("Ann");
+  auto [bob, other] = start("Bob");
+  {
+    std::unique_lock lock(hold.mu);
+    hold.game = held;
+    ASSERT_TRUE(hold.changed.wait_for(lock, std::chrono::seconds(60), [&] { return hold.held; }));
+  }
+
+  int64_t last = bob->ExpectPayload<protocol::StateDelta>("StateDelta").Tick;
+  for (int i = 0; i < 30; ++i) {
+    const int64_t tick = bob->ExpectPayload<protocol::StateDelta>("StateDelta").Tick;
+    EXPECT_EQ(tick, last + 1);
+    last = tick;
+  }
+  for (TestClient* c : {ann.get(), bob.get()}) {
+    c->Send("Ping", protocol::Ping{42});
+    EXPECT_EQ(c->ExpectPayload<protocol::Pong>("Pong").T, 42);
+  }
+  auto behind = Metrics(server.port);
+  EXPECT_EQ(behind["kolta_tick_threads"], 2);
+  EXPECT_GE(behind["kolta_games_ticking"], 1);
+  EXPECT_GE(behind["kolta_game_ticks_behind"], 1);
+  EXPECT_GT(behind["kolta_game_tick_duration_seconds_count"], 30);
+
+  {
+    std::lock_guard lock(hold.mu);
+    hold.released = true;
+    hold.changed.notify_all();
+  }
+  // Back, the held game sends its ticks again.
+  ann->ExpectPayload<protocol::StateDelta>("StateDelta");
+  EXPECT_TRUE(Eventually([&] { return Metrics(server.port)["kolta_game_ticks_behind"] == 0; }));
 }
 
 }  // namespace

@@ -143,6 +143,23 @@ const std::vector<Key>& keys() {
          });
        },
        [](const HostOptions& o) { return std::to_string(o.Server.Lobby.SaveEveryTicks / TickHz); }},
+      // The games tick side by side on this many threads; the serving
+      // thread, which answers the clients, is one more.
+      {"tick-threads",
+       [](HostOptions& o, std::string_view v) -> Result<void> {
+         if (v == "auto") {
+           o.TickThreadsAuto = true;
+           o.Server.TickThreads = DefaultTickThreads();
+           return {};
+         }
+         return setCount(v, 256, "a number from 1 to 256 or auto", [&](uint64_t n) {
+           o.TickThreadsAuto = false;
+           o.Server.TickThreads = static_cast<size_t>(n);
+         });
+       },
+       [](const HostOptions& o) {
+         return o.TickThreadsAuto ? std::string("auto") : std::to_string(o.Server.TickThreads);
+       }},
       {"bot-strength",
        [](HostOptions& o, std::string_view v) -> Result<void> {
          if (!parseStrengths(v, o.Strengths))

@@ -21,6 +21,9 @@ struct HostOptions {
   // Serving on an address other than loopback opens the server to the
   // network; that must be asked for in so many words.
   bool AllowRemote = false;
+  // tick-threads = auto: one tick thread per core of the machine the server
+  // runs on, which a shared configuration file cannot name as a number.
+  bool TickThreadsAuto = true;
   // With Bots above 0, a league is played instead of serving.
   LeagueOptions League;
   std::vector<BotStrength> Strengths = {BotStrength::Middle};

@@ -85,6 +85,8 @@ TEST_F(OptionsTest, ABadSettingIsAnErrorNamingWhereItCameFrom) {
       {"", {"--seed"}, {}, "--seed needs a value"},
       {"", {"--port", "1"}, {}, "unknown option --port"},
       {"", {"--listen", "[::1]:99999"}, {}, "--listen: needs HOST:PORT"},
+      {"", {"--tick-threads", "0"}, {}, "--tick-threads: needs a number from 1 to 256"},
+      {"", {}, {"KOLTA_SERVER_TICK_THREADS=257"}, "KOLTA_SERVER_TICK_THREADS: needs a number"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -143,10 +145,13 @@ TEST_F(OptionsTest, TheListedOptionsReadBackAsTheSameOptions) {
                           "max-per-address = 64\n", "save-every = 30\n", "bot-strength = middle\n",
                           "league = off\n", "minutes = 30\n", "radius = auto\n"})
     EXPECT_NE(text.find(key), std::string::npos) << key << " missing from\n" << text;
+  // One tick thread per core unless told otherwise.
+  EXPECT_NE(text.find("tick-threads = auto\n"), std::string::npos) << text;
+  EXPECT_EQ(defaults->Server.TickThreads, DefaultTickThreads());
 
   auto changed =
       ParseOptions({"--listen", "[::]:7000", "--allow-remote", "--seed", "12", "--bot-strength",
-                    "easy,hard", "--downloads", "/srv/dl", "--radius", "9"},
+                    "easy,hard", "--downloads", "/srv/dl", "--radius", "9", "--tick-threads", "3"},
                    {});
   ASSERT_TRUE(changed) << changed.error().message;
   const std::string listed = FormatOptions(*changed);
@@ -156,6 +161,7 @@ TEST_F(OptionsTest, TheListedOptionsReadBackAsTheSameOptions) {
   EXPECT_EQ(again->Server.Net.Address, "::");
   EXPECT_EQ(again->Server.Net.Port, 7000);
   EXPECT_EQ(again->Strengths.size(), 2u);
+  EXPECT_EQ(again->Server.TickThreads, 3u);
 }
 
 // The server package's configuration file shows every option with its

@@ -30,6 +30,8 @@ common::Result<std::unique_ptr<GameServer>> GameServer::Create(ServerOptions opt
   };
   handlers.Closed = [self](SessionId id) { self->lobby_->Closed(id); };
   s->net_ = std::make_unique<NetServer>(options.Net, std::move(handlers));
+  options.Lobby.TickThreads = options.TickThreads;
+  options.Lobby.Post = [self](std::function<void()> fn) { self->net_->Post(std::move(fn)); };
   s->lobby_ = std::make_unique<Lobby>(
       [self](SessionId id, std::shared_ptr<const std::string> text) {
         self->net_->Send(id, std::move(text));
@@ -71,6 +73,7 @@ Page GameServer::metrics() const {
   f.Net = net_->Counters();
   f.Lobby = lobby_->Figures();
   f.Ticks = ticks_.Read();
+  f.GameTicks = lobby_->GameTickDurations();
   if (store_) {
     f.Saves = store_->SaveDurations().Read();
     f.SaveFailures = store_->Failures();

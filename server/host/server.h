@@ -1,6 +1,7 @@
 #pragma once
 // The whole server in one object: the network side, the lobby with its
-// games and the save store, all driven by the thread that calls Run.
+// games and the save store, all driven by the thread that calls Run, with
+// the games' ticks on the lobby's tick threads.
 
 #include <map>
 #include <memory>
@@ -17,6 +18,9 @@ struct ServerOptions {
   NetOptions Net;
   // Folder of the save database; empty keeps everything in memory only.
   std::string DataDir;
+  // The threads the games tick on; this sets the lobby's TickThreads and
+  // Post, which are the server's to give.
+  size_t TickThreads = DefaultTickThreads();
   LobbyOptions Lobby;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // A game as the lobby knows it: its seats, who created it and, once it runs,
 // its world. Its seats are the save store's own records, so a save keeps
-// them as they are.
+// them as they are. Serving thread only; while a tick of the game is out on
+// a tick thread (Ticking), its world belongs to that thread and the lobby
+// keeps what it wants of the world for the next tick.
 
 #include <cstdint>
 #include <map>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "server/base/session_id.h"
+#include "server/lobby/game_tick.h"
 #include "server/store/save_store.h"
 #include "server/world/world.h"
 
@@ -40,12 +43,25 @@ struct Game {
   bool Running = false;
   std::vector<SeatInfo> Seats;
   // A running game has exactly one of these: its world while it runs, or
-  // its save while it is set aside.
-  std::unique_ptr<World> Sim;
+  // its save while it is set aside. The world is shared with the tick that
+  // is out, so that removing the game does not pull it from under that tick.
+  std::shared_ptr<World> Sim;
   std::optional<SleepingWorld> Sleeping;
   std::set<SessionId> Members;  // connections in its waiting room or playing it
-  int64_t IdleTicks = 0;        // ticks run with nobody connected
-  int64_t LastPlayed = 0;       // wall clock, seconds: when a person was last in it
+  // Members whose snapshot comes with the next tick's outcome: they joined
+  // while a tick was out, and a delta before their snapshot would be one
+  // they cannot apply.
+  std::set<SessionId> AwaitingSnapshot;
+  // Paused or not, as the lobby decided it; the world takes it at its next
+  // tick, so that pausing never waits for a tick thread.
+  bool Paused = false;
+  bool Ticking = false;          // a tick is queued for or running on a tick thread
+  int64_t TicksBehind = 0;       // ticks that came due while one was out
+  std::vector<WorldEdit> Edits;  // for the start of the next tick, in order
+  bool SaveWanted = false;       // the next tick copies the world for a save
+  std::vector<std::pair<SessionId, std::string>> SnapshotsWanted;
+  int64_t IdleTicks = 0;   // ticks run with nobody connected
+  int64_t LastPlayed = 0;  // wall clock, seconds: when a person was last in it
   // Each player's budget of pauses: what is left, and the lobby tick it was
   // counted at.
   struct PauseBudget {

@@ -75,6 +75,10 @@ Lobby::Lobby(Sender send, Ender end, SaveStore* store, LobbyOptions options)
     : send_(std::move(send)), end_(std::move(end)), store_(store), options_(std::move(options)) {
   nextSeed_ = options_.Seed ? options_.Seed : std::random_device{}() * 0x100000001ull + 1;
   if (store_) writer_ = std::make_unique<SaveWriter>(*store_);
+  // Without a way back to the serving thread the outcomes could not be
+  // handled in time, so then the games tick inside Tick.
+  if (options_.TickThreads > 0 && options_.Post)
+    pool_ = std::make_unique<TickPool>(options_.TickThreads);
 }
 
 Lobby::~Lobby() = default;
@@ -320,6 +324,7 @@ void Lobby::startGame(SessionId id, Session& s) {
   nextSeed_ = Mix(nextSeed_, 0x5eed);
   g->Sim = std::make_unique<World>(GenerateWorld(seed, seats, g->Name));
   g->Sim->DefaultBotStrength = options_.Bots;
+  g->Paused = false;
   g->Running = true;
   ticks_[g->ID] = 0;
   Log("game " + g->ID + " started with " + std::to_string(seats.size()) + " players");
@@ -347,7 +352,15 @@ void Lobby::enterPlay(SessionId id, Session& s, Game& g, const std::string& play
       os.GameID.clear();
       os.PlayerID.clear();
       g.Members.erase(other);
+      g.AwaitingSnapshot.erase(other);
     }
+  if (g.Ticking) {
+    // The world is on a tick thread: the snapshot is taken there, after the
+    // next tick, and until it comes this member gets no delta.
+    g.AwaitingSnapshot.insert(id);
+    g.SnapshotsWanted.emplace_back(id, playerId);
+    return;
+  }
   send(id, "StateSnapshot", Snapshot(*g.Sim, playerId));
 }
 
@@ -358,6 +371,7 @@ void Lobby::leave(SessionId id, Session& s) {
   s.PlayerID.clear();
   if (!g) return;
   g->Members.erase(id);
+  g->AwaitingSnapshot.erase(id);
   if (g->Running) return;  // the seat stays for when the player comes back
   std::erase_if(g->Seats, [&](const SeatInfo& seat) {
     return !seat.IsBot && seat.ClientHash == s.ClientHash;
@@ -430,11 +444,13 @@ void Lobby::takeOver(SessionId id, Session& s, const std::string& payload) {
   seat->IsBot = false;
   seat->Name = s.Name;
   seat->ClientHash = s.ClientHash;
-  if (protocol::Player* p = g->Sim->FindPlayer(seat->PlayerID)) {
-    p->IsBot = false;
-    p->Name = s.Name;
-    g->Sim->Pending.Players.insert(p->ID);
-  }
+  editWorld(*g, [player = seat->PlayerID, name = s.Name](World& w, TickOutcome&) {
+    if (protocol::Player* p = w.FindPlayer(player)) {
+      p->IsBot = false;
+      p->Name = name;
+      w.Pending.Players.insert(p->ID);
+    }
+  });
   Log("game " + g->ID + ": a bot was taken over by " + ShortHash(s.ClientHash));
   enterPlay(id, s, *g, seat->PlayerID);
   saveGame(*g);
@@ -456,7 +472,8 @@ void Lobby::broadcastLobby(Game& g) {
 
 void Lobby::broadcast(Game& g, std::shared_ptr<const std::string> text) {
   if (!text) return;
-  for (SessionId m : g.Members) send_(m, text);
+  for (SessionId m : g.Members)
+    if (!g.AwaitingSnapshot.count(m)) send_(m, text);
 }
 
 }  // namespace server

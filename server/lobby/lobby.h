@@ -2,21 +2,28 @@
 // The lobby: every connection's conversation with the server, from Hello to
 // leaving a game, and the clock of every running game. It knows nothing of
 // sockets; it hands finished message texts to a sender and is driven by the
-// network layer on one thread, so nothing here needs a lock. Saves are
-// written by a SaveWriter on a thread of its own, from copies.
+// network layer on one thread (the serving thread), which alone touches its
+// containers. The games' ticks run on a pool of tick threads, a game on one
+// at a time: each tick the lobby hands every running game's world to the
+// pool and sends what comes back. Saves are written by a SaveWriter on a
+// thread of its own, from copies.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "common/result.h"
+#include "server/base/histogram.h"
 #include "server/lobby/game.h"
+#include "server/lobby/tick_pool.h"
 #include "server/store/save_store.h"
 #include "server/store/save_writer.h"
 #include "server/world/world.h"
@@ -61,9 +68,16 @@ struct LobbyOptions {
   // The wall clock in seconds since 1970, for the age of games; empty for
   // the system's. Tests set their own.
   std::function<int64_t()> Now;
-  // Runs before every tick of every running game. Tests use it to make one
-  // game fail.
+  // Runs before every tick of every running game, on the thread that ticks
+  // it. Tests use it to make one game fail or stall.
   std::function<void(const std::string& gameId, World&)> BeforeTick;
+  // Threads the games tick on. 0 ticks them one after the other inside
+  // Tick, on the serving thread, as the league and most tests want.
+  size_t TickThreads = 0;
+  // Hands a function to the serving thread from any thread; the tick
+  // threads call it when an outcome is ready. Without it there are no tick
+  // threads.
+  std::function<void(std::function<void()>)> Post;
 };
 
 // Games by state and the people connected, for the metrics page.
@@ -72,6 +86,11 @@ struct LobbyFigures {
   size_t Running = 0;   // started and ticking
   size_t Sleeping = 0;  // started and set aside, nobody playing
   size_t Players = 0;   // connections that said Hello
+  // The tick threads, 0 when the games tick on the serving thread.
+  size_t TickThreads = 0;
+  size_t Ticking = 0;         // games whose tick is queued for or on a tick thread
+  int64_t TicksBehind = 0;    // due ticks waiting for their game's previous one
+  uint64_t TicksSkipped = 0;  // given up on, ever: a game more than a second behind
 };
 
 class Lobby {
@@ -90,9 +109,16 @@ class Lobby {
   // send larger messages.
   void OnGreeted(std::function<void(SessionId)> fn) { greeted_ = std::move(fn); }
 
-  // One tick of every running, unpaused game; sends its delta and movements.
-  // A game whose tick throws is stopped with a log line; the others go on.
+  // One tick of every running game; its delta and movements are sent once
+  // it is back from its tick thread (inside this call without a pool). A
+  // game whose previous tick is still out owes the tick and makes it up as
+  // soon as that one is back, up to a second's worth. Commands received
+  // since the last tick are applied at the start of the next one. A game
+  // whose tick throws is stopped with a log line; the others go on.
   void Tick();
+  // Waits until no tick is out and handles their outcomes, without making
+  // up owed ticks. Stop does this first; tests use it to count ticks.
+  void Settle();
   // Hands every game that changed to the save writer; nothing waits for the
   // disk.
   void SaveAll();
@@ -113,6 +139,8 @@ class Lobby {
   // Ticks each running game has made since this process started it or
   // loaded it, by game id.
   std::map<std::string, int64_t> TickCounts() const;
+  // How long one game's tick took, wherever it ran; safe from any thread.
+  Histogram::Reading GameTickDurations() const { return gameTicks_.Read(); }
 
  private:
   struct Session {
@@ -158,7 +186,12 @@ class Lobby {
   void broadcast(Game& g, std::shared_ptr<const std::string> text);
 
   // The clock of the running games (lobby_clock.cpp).
-  void tickGame(Game& g);
+  void startTick(Game& g);
+  // Handles the outcomes that came back from the tick threads.
+  void takeOutcomes();
+  void finished(TickOutcome out);
+  // Applies `edit` now when the world is in, else at its next tick.
+  void editWorld(Game& g, WorldEdit edit);
   // By value: the id often belongs to the game that is being removed.
   void stopAfterFault(std::string gameId, const std::string& what);
   void sleep(Game& g);
@@ -166,7 +199,10 @@ class Lobby {
 
   // Saves (lobby_saves.cpp).
   int64_t now() const;
-  void saveGame(const Game& g);
+  void saveGame(Game& g);
+  void putWorld(const Game& g, std::shared_ptr<const World> world);
+  // With `byTicks`, running worlds are copied by their next tick.
+  void saveAll(bool byTicks);
   SavedGame lobbyRecord(const Game& g) const;
   common::Result<std::unique_ptr<World>> loadWorld(const SleepingWorld& saved) const;
   void forgetAbandoned();
@@ -186,6 +222,17 @@ class Lobby {
   bool stopped_ = false;
   int depth_ = 0;                       // calls into the lobby under way
   std::vector<SessionId> closedLater_;  // closed during one of them
+  size_t ticking_ = 0;                  // games with a tick out
+  uint64_t skipped_ = 0;
+  bool settling_ = false;
+  Histogram gameTicks_{{0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1}};
+  // Outcomes back from the tick threads, not yet handled; the only state the
+  // tick threads share with the serving thread.
+  std::mutex outcomesMu_;
+  std::condition_variable outcomesReady_;
+  std::vector<TickOutcome> outcomes_;
+  // Last, so that its threads stop before anything they use goes.
+  std::unique_ptr<TickPool> pool_;
 };
 
 class Lobby::Call {

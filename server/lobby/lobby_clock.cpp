@@ -1,8 +1,9 @@
-// The running games: their ticks, what players send into them, and setting
-// aside the games nobody plays or whose tick failed.
+// The running games: their ticks, handed to the tick threads and taken back
+// on the serving thread, what players send into them, and setting aside the
+// games nobody plays or whose tick failed.
 
 #include <algorithm>
-#include <exception>
+#include <utility>
 
 #include "common/protocol/envelope.h"
 #include "server/base/log.h"
@@ -37,11 +38,17 @@ void Lobby::pause(SessionId id, Session& s) {
   b.At = clock_;
   if (b.Left < 1) return error(id, CodeLimitReached, "wait a moment before pausing again");
   b.Left -= 1;
-  g->Sim->Paused = !g->Sim->Paused;
-  broadcast(*g,
-            SharedText(protocol::Encode("PauseState", 0, protocol::PauseState{g->Sim->Paused})));
+  // Decided here and answered at once; a world that is out on a tick thread
+  // takes it at its next tick.
+  g->Paused = !g->Paused;
+  if (!g->Ticking) g->Sim->Paused = g->Paused;
+  broadcast(*g, SharedText(protocol::Encode("PauseState", 0, protocol::PauseState{g->Paused})));
 }
 
+// Commands wait for the game's next tick and are applied at its start, on
+// the thread that ticks it: the serving thread spends nothing on them but
+// reading them, and a game gets its commands at the same ticks however many
+// threads there are. A refusal comes back with that tick's outcome.
 void Lobby::command(SessionId id, Session& s, const std::string& type, const std::string& payload) {
   Game* g = find(s.GameID);
   if (!g || !g->Running || !g->Sim || s.PlayerID.empty())
@@ -49,59 +56,140 @@ void Lobby::command(SessionId id, Session& s, const std::string& type, const std
   Command cmd;
   if (auto refusal = DecodeCommand(type, payload, cmd))
     return error(id, refusal->Code, refusal->Message);
-  if (auto refusal = ApplyCommand(*g->Sim, s.PlayerID, std::move(cmd)))
-    error(id, refusal->Code, refusal->Message);
+  g->Edits.push_back([id, player = s.PlayerID, cmd = std::move(cmd)](World& w,
+                                                                     TickOutcome& out) mutable {
+    if (auto refusal = ApplyCommand(w, player, std::move(cmd)))
+      out.Replies.push_back(
+          {id, SharedText(protocol::Encode(
+                   "Error", 0, protocol::Error{std::string(refusal->Code), refusal->Message}))});
+  });
+}
+
+void Lobby::editWorld(Game& g, WorldEdit edit) {
+  if (g.Ticking) return g.Edits.push_back(std::move(edit));
+  TickOutcome unused;
+  edit(*g.Sim, unused);
 }
 
 void Lobby::Tick() {
   if (stopped_) return;
   Call call(*this);
   ++clock_;
-  // Games are stopped or set aside after the loop, never while it runs
-  // over them.
-  std::vector<std::pair<std::string, std::string>> failed;
-  std::vector<std::string> idle;
+  const bool saveDue = ++sinceSave_ >= options_.SaveEveryTicks;
+  if (saveDue) {
+    sinceSave_ = 0;
+    // The running worlds are copied by the ticks handed out below, on their
+    // tick threads.
+    saveAll(true);
+  }
   for (auto& [gid, g] : games_) {
     if (!g->Running || !g->Sim) continue;
-    try {
-      tickGame(*g);
-    } catch (const std::exception& e) {
-      failed.emplace_back(gid, e.what());
-      continue;
-    } catch (...) {
-      failed.emplace_back(gid, "unknown exception");
-      continue;
+    if (!g->Ticking) {
+      startTick(*g);
+    } else if (g->TicksBehind < TickHz) {
+      ++g->TicksBehind;
+    } else {
+      // A game this far behind would make up its lost time in a rush its
+      // players could not follow; it runs slower instead.
+      ++skipped_;
     }
-    g->IdleTicks = g->Members.empty() ? g->IdleTicks + 1 : 0;
-    if (g->IdleTicks >= options_.SleepAfterTicks) idle.push_back(gid);
   }
-  for (const auto& [gid, what] : failed) stopAfterFault(gid, "its tick failed: " + what);
-  for (const auto& gid : idle)
-    if (Game* g = find(gid)) sleep(*g);
-  if (++sinceSave_ >= options_.SaveEveryTicks) {
-    sinceSave_ = 0;
-    SaveAll();
-    forgetAbandoned();
+  // Without a pool the ticks have run; their outcomes are handled now that
+  // the loop over the games is done, since they may stop or set aside one.
+  if (!pool_) takeOutcomes();
+  if (saveDue) forgetAbandoned();
+}
+
+void Lobby::startTick(Game& g) {
+  TickJob job;
+  job.GameID = g.ID;
+  job.Sim = g.Sim;
+  job.Paused = g.Paused;
+  job.Edits = std::exchange(g.Edits, {});
+  job.Encode = !g.Members.empty();
+  job.Copy = std::exchange(g.SaveWanted, false) && writer_;
+  job.Snapshots = std::exchange(g.SnapshotsWanted, {});
+  job.BeforeTick = &options_.BeforeTick;
+  g.Ticking = true;
+  ++ticking_;
+  const bool pooled = pool_ != nullptr;
+  auto run = [this, pooled, job = std::move(job)]() mutable {
+    TickOutcome out = RunGameTick(job);
+    // From here on the serving thread alone holds the world.
+    job = TickJob{};
+    gameTicks_.Observe(out.Took);
+    {
+      std::lock_guard lock(outcomesMu_);
+      outcomes_.push_back(std::move(out));
+    }
+    outcomesReady_.notify_all();
+    if (pooled) options_.Post([this] { takeOutcomes(); });
+  };
+  if (pooled)
+    pool_->Run(std::move(run));
+  else
+    run();
+}
+
+void Lobby::takeOutcomes() {
+  if (stopped_) return;
+  Call call(*this);
+  for (;;) {
+    std::vector<TickOutcome> ready;
+    {
+      std::lock_guard lock(outcomesMu_);
+      ready.swap(outcomes_);
+    }
+    if (ready.empty()) return;
+    for (TickOutcome& out : ready) finished(std::move(out));
   }
 }
 
-void Lobby::tickGame(Game& g) {
-  World& w = *g.Sim;
-  if (w.Paused) {
-    // Commands given while paused still show at once.
-    TickOutput out = TakeChanges(w);
-    if (!out.Delta.Empty()) broadcast(g, SharedText(protocol::Encode("StateDelta", 0, out.Delta)));
-    return;
+void Lobby::finished(TickOutcome out) {
+  --ticking_;
+  Game* g = find(out.GameID);
+  // Removed, or stopped after a fault, while it ticked.
+  if (!g || g->Sim.get() != out.Sim) return;
+  g->Ticking = false;
+  if (out.Failure) return stopAfterFault(g->ID, "its tick failed: " + *out.Failure);
+  if (out.Stepped) ++ticks_[g->ID];
+  // The world went out with the pause as it was then.
+  g->Sim->Paused = g->Paused;
+  for (auto& text : out.Broadcast) broadcast(*g, std::move(text));
+  for (auto& reply : out.Replies) send(reply.To, std::move(reply.Text));
+  for (auto& snap : out.Snapshots) {
+    auto it = sessions_.find(snap.To);
+    // Only for a member still in the seat it was taken for. Each JoinGame
+    // gets its snapshot, as when the world is in.
+    if (it == sessions_.end() || it->second.GameID != g->ID || it->second.PlayerID != snap.PlayerID)
+      continue;
+    g->AwaitingSnapshot.erase(snap.To);
+    send(snap.To, std::move(snap.Text));
+    if (snap.Paused != g->Paused)
+      send(snap.To, SharedText(protocol::Encode("PauseState", 0, protocol::PauseState{g->Paused})));
   }
-  if (options_.BeforeTick) options_.BeforeTick(g.ID, w);
-  RunBots(w);
-  Step(w);
-  ++ticks_[g.ID];
-  TickOutput out = TakeChanges(w);
-  if (g.Members.empty()) return;
-  broadcast(g, SharedText(protocol::Encode("StateDelta", 0, out.Delta)));
-  for (const auto& m : out.Movements)
-    broadcast(g, SharedText(protocol::Encode("MovementOrder", 0, m)));
+  if (out.Copy) putWorld(*g, std::move(out.Copy));
+  g->IdleTicks = g->Members.empty() ? g->IdleTicks + 1 : 0;
+  if (g->IdleTicks >= options_.SleepAfterTicks) return sleep(*g);
+  if (g->TicksBehind > 0 && !settling_) {
+    --g->TicksBehind;
+    startTick(*g);
+  }
+}
+
+void Lobby::Settle() {
+  settling_ = true;
+  while (ticking_ > 0) {
+    {
+      std::unique_lock lock(outcomesMu_);
+      outcomesReady_.wait(lock, [&] { return !outcomes_.empty(); });
+    }
+    const size_t before = ticking_;
+    takeOutcomes();
+    // Stopped meanwhile: nothing is handled any more.
+    if (ticking_ == before) break;
+  }
+  settling_ = false;
 }
 
 // A tick that threw may have left the world half changed, so it is neither
@@ -133,6 +221,11 @@ void Lobby::sleep(Game& g) {
   g.Sleeping = SleepingWorld{g.Sim->Seed, g.Sim->NextId, std::move(*world), std::move(*economy)};
   g.Sim.reset();
   g.IdleTicks = 0;
+  g.TicksBehind = 0;
+  g.SaveWanted = false;
+  g.Edits.clear();
+  g.SnapshotsWanted.clear();
+  g.AwaitingSnapshot.clear();
   saveGame(g);
   Log("game " + g.ID + " set aside: nobody has played it for " +
       std::to_string(options_.SleepAfterTicks / TickHz) + " s");
@@ -147,6 +240,7 @@ bool Lobby::wake(Game& g) {
     return false;
   }
   g.Sim = std::move(*world);
+  g.Paused = g.Sim->Paused;
   g.Sleeping.reset();
   g.IdleTicks = 0;
   Log("game " + g.ID + " woken");
@@ -170,6 +264,10 @@ LobbyFigures Lobby::Figures() const {
       ++f.Running;
   }
   for (const auto& [id, s] : sessions_) f.Players += s.Hello;
+  f.TickThreads = pool_ ? pool_->Threads() : 0;
+  f.Ticking = ticking_;
+  for (const auto& [gid, g] : games_) f.TicksBehind += g->TicksBehind;
+  f.TicksSkipped = skipped_;
   return f;
 }
 

@@ -1,5 +1,6 @@
-// Saving and loading the games. The serving thread only takes copies: the
-// writer turns them into JSON and writes them on its own thread.
+// Saving and loading the games. The serving thread or a game's tick thread
+// only takes copies: the writer turns them into JSON and writes them on its
+// own thread.
 
 #include <algorithm>
 #include <chrono>
@@ -33,8 +34,14 @@ SavedGame Lobby::lobbyRecord(const Game& g) const {
   return out;
 }
 
-void Lobby::saveGame(const Game& g) {
+void Lobby::saveGame(Game& g) {
   if (!writer_) return;
+  if (g.Sim && g.Ticking) {
+    // Its world is on a tick thread; the next tick copies it.
+    g.SaveWanted = true;
+    return;
+  }
+  g.SaveWanted = false;
   SavedGame saved = lobbyRecord(g);
   if (g.Sleeping) {
     saved.Seed = g.Sleeping->Seed;
@@ -48,7 +55,11 @@ void Lobby::saveGame(const Game& g) {
   }
   // A copy of the world is cheap next to writing it as JSON, which the
   // writer's thread does.
-  auto world = std::make_shared<const World>(*g.Sim);
+  putWorld(g, std::make_shared<const World>(*g.Sim));
+}
+
+void Lobby::putWorld(const Game& g, std::shared_ptr<const World> world) {
+  SavedGame saved = lobbyRecord(g);
   writer_->Put(g.ID, [saved = std::move(saved), world]() mutable -> std::optional<SavedGame> {
     saved.Seed = world->Seed;
     saved.NextId = world->NextId;
@@ -66,6 +77,10 @@ void Lobby::saveGame(const Game& g) {
 }
 
 void Lobby::SaveAll() {
+  saveAll(false);
+}
+
+void Lobby::saveAll(bool byTicks) {
   if (!writer_) return;
   Call call(*this);
   const int64_t t = now();
@@ -74,7 +89,10 @@ void Lobby::SaveAll() {
     if (g->Sleeping) continue;
     // A game being played counts as played until now.
     if (!g->Members.empty()) g->LastPlayed = t;
-    saveGame(*g);
+    if (byTicks && g->Sim)
+      g->SaveWanted = true;
+    else
+      saveGame(*g);
   }
 }
 
@@ -83,6 +101,9 @@ void Lobby::FlushSaves() {
 }
 
 void Lobby::Stop() {
+  // The ticks that are out come back first, so that what they changed is
+  // sent and saved.
+  Settle();
   // Every connection hears why it ends before the saves hold up the serving
   // thread; the network sends what is queued before it closes them.
   {

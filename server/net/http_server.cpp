@@ -418,6 +418,10 @@ void NetServer::Stop() {
   asio::post(impl_->ioc, [impl = impl_.get()] { impl->stop(); });
 }
 
+void NetServer::Post(std::function<void()> fn) {
+  asio::post(impl_->ioc, std::move(fn));
+}
+
 void NetServer::StopOnSignals() {
   impl_->signals = std::make_unique<asio::signal_set>(impl_->ioc, SIGINT, SIGTERM);
   impl_->signals->async_wait([impl = impl_.get()](beast::error_code ec, int) {

@@ -94,6 +94,9 @@ class NetServer {
   void Run();
   // Safe from any thread and from a signal's handler thread.
   void Stop();
+  // Runs `fn` on the serving thread soon; safe from any thread. What comes
+  // after Run has returned is never run.
+  void Post(std::function<void()> fn);
   // SIGINT and SIGTERM stop the server.
   void StopOnSignals();
   // Runs on the serving thread once Stop is asked for, after the server
