@@ -25,6 +25,7 @@ void Lobby::pause(SessionId id, Session& s) {
   Game* g = find(s.GameID);
   if (!g || !g->Running || !g->Sim || s.PlayerID.empty())
     return error(id, CodeNotInLobby, "not in a game");
+  if (g->Ended()) return error(id, CodeNotInLobby, "the game has ended");
   // Every toggle goes to every player of the game, so one player may not
   // toggle faster than people can see.
   Game::PauseBudget& b =
@@ -46,6 +47,7 @@ void Lobby::command(SessionId id, Session& s, const std::string& type, const std
   Game* g = find(s.GameID);
   if (!g || !g->Running || !g->Sim || s.PlayerID.empty())
     return error(id, CodeNotInLobby, "not in a game");
+  if (g->Ended()) return error(id, CodeNotInLobby, "the game has ended");
   Command cmd;
   if (auto refusal = DecodeCommand(type, payload, cmd))
     return error(id, refusal->Code, refusal->Message);
@@ -62,7 +64,7 @@ void Lobby::Tick() {
   std::vector<std::pair<std::string, std::string>> failed;
   std::vector<std::string> idle;
   for (auto& [gid, g] : games_) {
-    if (!g->Running || !g->Sim) continue;
+    if (!g->Running || !g->Sim || g->Ended()) continue;
     try {
       tickGame(*g);
     } catch (const std::exception& e) {
@@ -82,6 +84,7 @@ void Lobby::Tick() {
     sinceSave_ = 0;
     SaveAll();
     forgetAbandoned();
+    forgetEnded();
   }
 }
 
@@ -98,10 +101,24 @@ void Lobby::tickGame(Game& g) {
   Step(w);
   ++ticks_[g.ID];
   TickOutput out = TakeChanges(w);
-  if (g.Members.empty()) return;
-  broadcast(g, SharedText(protocol::Encode("StateDelta", 0, out.Delta)));
-  for (const auto& m : out.Movements)
-    broadcast(g, SharedText(protocol::Encode("MovementOrder", 0, m)));
+  if (!g.Members.empty()) {
+    broadcast(g, SharedText(protocol::Encode("StateDelta", 0, out.Delta)));
+    for (const auto& m : out.Movements)
+      broadcast(g, SharedText(protocol::Encode("MovementOrder", 0, m)));
+  }
+  // The last tick's changes went out first, so that the standings agree
+  // with the world the players saw last.
+  if (g.LengthTicks > 0 && w.Tick >= g.LengthTicks) endGame(g);
+}
+
+void Lobby::endGame(Game& g) {
+  g.Result = Standings(*g.Sim);
+  g.Result->GameID = g.ID;
+  g.EndedAt = now();
+  Log("game " + g.ID + " ended after " + std::to_string(g.Result->Seconds) + " s, won by " +
+      g.Result->WinnerID);
+  broadcast(g, SharedText(protocol::Encode("GameEnded", 0, *g.Result)));
+  saveGame(g);
 }
 
 // A tick that threw may have left the world half changed, so it is neither
@@ -141,7 +158,7 @@ void Lobby::sleep(Game& g) {
 bool Lobby::wake(Game& g) {
   if (g.Sim) return true;
   if (!g.Sleeping) return false;
-  auto world = loadWorld(*g.Sleeping);
+  auto world = loadWorld(*g.Sleeping, g.Strength);
   if (!world) {
     Log("game " + g.ID + " cannot be woken: " + world.error().message);
     return false;
