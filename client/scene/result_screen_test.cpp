@@ -84,11 +84,18 @@ TEST_F(ResultScene, AnEndedGameShowsItsResultAndConfirmingGoesBackToTheList) {
   const protocol::GameEnded r = threePlayers();
   protocol::LobbyGameInfo row = gameInfo("g1");
   row.Running = row.Ended = true;
-  // The game ends while it is played: after the player's pause here.
+  // A message of a type this client does not know changes nothing, as a
+  // newer server's may arrive; the game ends after the player's second pause.
   start({expect("Hello"), send("StateSnapshot", testing::SmallWorld()), expect("Pause"),
+         send("GameTrophies", r), send("PauseState", protocol::PauseState{true}), expect("Pause"),
          send("GameEnded", r), expect("ListGames"), send("LobbyList", protocol::LobbyList{{row}}),
          expect("JoinGame"), send("GameEnded", r)});
   ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseInGame; }));
+  press(SDL_SCANCODE_P);
+  ASSERT_TRUE(until([&] { return game->World().Paused; }));
+  EXPECT_EQ(game->CurrentPhase(), PhaseInGame);
+  EXPECT_FALSE(game->Result().has_value());
+  EXPECT_EQ(game->ErrorMessage(), "");
   press(SDL_SCANCODE_P);
   ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseResult; }));
   ASSERT_TRUE(game->Result().has_value());
