@@ -203,7 +203,7 @@ protocol::LobbyState room(bool creator, const char* strength) {
   return s;
 }
 
-TEST_F(LobbyScene, TheCreatorChoosesTheBotsStrengthByKeyOrClickAndStartsWithIt) {
+TEST_F(LobbyScene, TheCreatorChoosesStrengthAndLengthByKeyOrClickAndStartsWithThem) {
   ASSERT_TRUE(startInBrowser({gameInfo("g1")},
                              {expect("JoinGame"), send("LobbyState", room(true, "middle"))}));
   press(SDL_SCANCODE_RETURN);
@@ -231,9 +231,21 @@ TEST_F(LobbyScene, TheCreatorChoosesTheBotsStrengthByKeyOrClickAndStartsWithIt) 
   ASSERT_TRUE(common::testing::Eventually([&] { return count("SetGameOptions") == 4; }));
   EXPECT_EQ(chosen(), "middle");
   click(int(l.BoxX(1) + 60), int(l.BotsTop + 20));
+
+  // The length's row lies below the strength's, which the click chose.
+  auto length = [&] { return lastPayload<protocol::SetGameOptions>("SetGameOptions").GameSeconds; };
+  press(SDL_SCANCODE_DOWN);
+  ASSERT_TRUE(sync(SDL_SCANCODE_RIGHT, "SetGameOptions"));
+  EXPECT_EQ(length(), 5400);
+  EXPECT_EQ(chosen(), "");  // the strength stays as it is
+  const WaitingLayout withLength = LayoutWaiting(2, true, true);
+  EXPECT_EQ(withLength.BotsTop, l.BotsTop);
+  click(int(withLength.BoxX(0) + 20), int(withLength.LengthTop + 10));
+  ASSERT_TRUE(common::testing::Eventually([&] { return count("SetGameOptions") == 6; }));
+  EXPECT_EQ(length(), 1800);
   ASSERT_TRUE(sync(SDL_SCANCODE_S, "StartGame"));
-  EXPECT_EQ(count("SetGameOptions"), 4);
-  EXPECT_EQ(lastPayload<protocol::StartGame>("StartGame").BotStrength, "middle");
+  EXPECT_EQ(count("SetGameOptions"), 6);
+  EXPECT_EQ(lastPayload<protocol::StartGame>("StartGame"), (protocol::StartGame{"middle", 1800}));
 }
 
 // A guest sees the strength but cannot change it; a creator on a server that

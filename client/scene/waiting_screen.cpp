@@ -1,5 +1,6 @@
 #include "client/scene/waiting_screen.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -20,10 +21,25 @@ int strengthIndex(const std::string& name) {
   return -1;
 }
 
+int lengthIndex(int32_t seconds) {
+  for (int i = 0; i < int(std::size(kGameLengths)); ++i)
+    if (seconds == kGameLengths[i]) return i;
+  return -1;
+}
+
 // The creator may choose only where the server said what the bots play at:
 // a server from before the choice would refuse SetGameOptions.
 bool choosesBots(const Context& ctx) {
   return ctx.lobby && ctx.lobby->YouAreCreator && !ctx.lobby->BotStrength.empty();
+}
+bool choosesLength(const Context& ctx) {
+  return choosesBots(ctx) && ctx.lobby->GameSeconds > 0;
+}
+
+// One step along a row of n choices from `at` (-1: none of them chosen).
+int stepped(int at, int step, int n) {
+  if (at < 0) return step > 0 ? 0 : n - 1;
+  return ((at + step) % n + n) % n;
 }
 
 bool inside(double x, double y, double left, double top, double w, double h) {
@@ -32,13 +48,14 @@ bool inside(double x, double y, double left, double top, double w, double h) {
 
 }  // namespace
 
-WaitingLayout LayoutWaiting(size_t players, bool botsRow) {
+WaitingLayout LayoutWaiting(size_t players, bool botsRow, bool lengthRow) {
   WaitingLayout l;
   const double colorLabel = 92 + 26 * double(players) + 18;
   l.ColorTop = colorLabel + 24;
-  const double next = l.ColorTop + 46;
-  l.BotsTop = botsRow ? next + 24 : 0;
-  l.HintsTop = botsRow ? l.BotsTop + 46 : next;
+  double next = l.ColorTop + 46;
+  if (botsRow) l.BotsTop = next + 24, next = l.BotsTop + 46;
+  if (lengthRow) l.LengthTop = next + 24, next = l.LengthTop + 46;
+  l.HintsTop = next;
   return l;
 }
 
@@ -56,32 +73,39 @@ void WaitingScreen::Update(Context& ctx, const input::Actions& a, double) {
     msg.Color = protocol::ColorToWire(ctx.prefs.Color);
     ctx.send("SetColor", msg);
   };
+  // Shown at once; the server's next LobbyState confirms it for everyone.
   const auto choose = [&](int index) {
-    const int n = int(std::size(kBotStrengths));
-    index = (index % n + n) % n;
     if (!choosesBots(ctx) || ctx.lobby->BotStrength == kBotStrengths[index]) return;
     ctx.playSound("click");
-    // Shown at once; the server's next LobbyState confirms it for everyone.
     ctx.lobby->BotStrength = kBotStrengths[index];
-    ctx.send("SetGameOptions", protocol::SetGameOptions{kBotStrengths[index]});
+    ctx.send("SetGameOptions", protocol::SetGameOptions{kBotStrengths[index], 0});
   };
-  const bool bots = choosesBots(ctx);
-  if (!bots) row = 0;
-  if (bots && (a.NavUp || a.NavDown)) row = 1 - row;
+  const auto lengthen = [&](int index) {
+    if (!choosesLength(ctx) || ctx.lobby->GameSeconds == kGameLengths[index]) return;
+    ctx.playSound("click");
+    ctx.lobby->GameSeconds = kGameLengths[index];
+    ctx.send("SetGameOptions", protocol::SetGameOptions{"", kGameLengths[index]});
+  };
+  const bool bots = choosesBots(ctx), length = choosesLength(ctx);
+  const int rows = 1 + bots + length;
+  row = std::min(row, rows - 1);
+  if (a.NavDown) row = (row + 1) % rows;
+  if (a.NavUp) row = (row + rows - 1) % rows;
   const int step = (a.NavRight ? 1 : 0) - (a.NavLeft ? 1 : 0);
-  if (step != 0) {
-    if (row == 0)
-      pick(ctx.prefs.Color + step);
-    else
-      choose(strengthIndex(ctx.lobby->BotStrength) + step);
-  }
+  if (step != 0 && row == 0) pick(ctx.prefs.Color + step);
+  if (step != 0 && row == 1)
+    choose(stepped(strengthIndex(ctx.lobby->BotStrength), step, int(std::size(kBotStrengths))));
+  if (step != 0 && row == 2)
+    lengthen(stepped(lengthIndex(ctx.lobby->GameSeconds), step, int(std::size(kGameLengths))));
   if (a.MouseLeftPressed && !a.PadConnected && ctx.lobby) {
     const double mx = ctx.uiMouseX(), my = ctx.uiMouseY();
-    const WaitingLayout l = LayoutWaiting(ctx.lobby->Players.size(), bots);
+    const WaitingLayout l = LayoutWaiting(ctx.lobby->Players.size(), bots, length);
     for (int j = 0; j < render::NumPlayerColors; ++j)
       if (inside(mx, my, 30 + 38 * j, l.ColorTop, 30, 30)) row = 0, pick(j);
     for (int i = 0; bots && i < int(std::size(kBotStrengths)); ++i)
       if (inside(mx, my, l.BoxX(i), l.BotsTop, l.BoxW, l.BoxH)) row = 1, choose(i);
+    for (int i = 0; length && i < int(std::size(kGameLengths)); ++i)
+      if (inside(mx, my, l.BoxX(i), l.LengthTop, l.BoxW, l.BoxH)) row = 2, lengthen(i);
   }
   const bool startKey = a.Submit || a.StartGame;
   if (ctx.lobby && ctx.lobby->YouAreCreator && startKey) {
@@ -91,7 +115,7 @@ void WaitingScreen::Update(Context& ctx, const input::Actions& a, double) {
     if (ctx.lobby->BotStrength.empty())
       ctx.send("StartGame");
     else
-      ctx.send("StartGame", protocol::StartGame{ctx.lobby->BotStrength});
+      ctx.send("StartGame", protocol::StartGame{ctx.lobby->BotStrength, ctx.lobby->GameSeconds});
   }
 }
 
@@ -120,8 +144,8 @@ void WaitingScreen::Draw(Context& ctx, platform::Image&, platform::Image& screen
   // changes it.
   const int strength = strengthIndex(lobby->BotStrength);
   const bool botsRow = strength >= 0;
-  const bool chooser = choosesBots(ctx);
-  const WaitingLayout l = LayoutWaiting(lobby->Players.size(), botsRow);
+  const bool chooser = choosesBots(ctx), lengthRow = choosesLength(ctx);
+  const WaitingLayout l = LayoutWaiting(lobby->Players.size(), botsRow, lengthRow);
   uiText(fonts, screen, i18n::T("waiting.color"), row == 0 && chooser, hudText, 30, l.ColorTop - 24,
          16);
   for (int j = 0; j < render::NumPlayerColors; ++j) {
@@ -145,6 +169,23 @@ void WaitingScreen::Draw(Context& ctx, platform::Image&, platform::Image& screen
         platform::StrokeRect(screen, x, top, float(l.BoxW), float(l.BoxH), 1.5f, hudPanelEdge);
       uiTextCentered(fonts, screen, i18n::T(std::string("waiting.bots.") + kBotStrengths[i]),
                      chosen, chosen ? hudText : hudDim, x + l.BoxW / 2, top + 6, 16);
+    }
+  }
+  if (lengthRow) {
+    uiText(fonts, screen, i18n::T("waiting.lengthrow"), row == 2, hudText, 30, l.LengthTop - 24,
+           16);
+    const int chosenLength = lengthIndex(lobby->GameSeconds);
+    for (int i = 0; i < int(std::size(kGameLengths)); ++i) {
+      const float x = float(l.BoxX(i)), top = float(l.LengthTop);
+      const bool chosen = i == chosenLength;
+      platform::FillRect(screen, x, top, float(l.BoxW), float(l.BoxH),
+                         chosen ? hudSelBG : hudPanelBG);
+      if (chosen && row == 2)
+        platform::StrokeRect(screen, x, top, float(l.BoxW), float(l.BoxH), 3, hudText);
+      else
+        platform::StrokeRect(screen, x, top, float(l.BoxW), float(l.BoxH), 1.5f, hudPanelEdge);
+      uiTextCentered(fonts, screen, i18n::T("waiting.minutes", kGameLengths[i] / 60), chosen,
+                     chosen ? hudText : hudDim, x + l.BoxW / 2, top + 6, 16);
     }
   }
   const double a = l.HintsTop;

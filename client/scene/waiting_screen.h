@@ -13,21 +13,26 @@ namespace scene {
 inline constexpr const char* kBotStrengths[] = {
     protocol::BotStrengthEasy, protocol::BotStrengthMiddle, protocol::BotStrengthHard};
 
+// The game lengths the creator chooses from, in seconds of game time.
+inline constexpr int32_t kGameLengths[] = {1800, 3600, 5400, 7200};
+
 // Where the waiting room's choice rows go, in interface units, for a room of
-// this many players: the top of the colour squares and of the strength
-// boxes, and the strength box of index i.
+// this many players: the top of the colour squares, of the strength boxes
+// and of the length boxes, and the box of index i in either of the two.
 struct WaitingLayout {
   double ColorTop = 0;
   double BotsTop = 0;
+  double LengthTop = 0;
   double HintsTop = 0;
   static constexpr double BoxW = 110, BoxH = 30, BoxGap = 10, Left = 30;
   double BoxX(int i) const { return Left + (BoxW + BoxGap) * i; }
 };
-WaitingLayout LayoutWaiting(size_t players, bool botsRow);
+WaitingLayout LayoutWaiting(size_t players, bool botsRow, bool lengthRow = false);
 
 struct WaitingScreen {
-  // The row the arrow keys change: 0 the colour, 1 the bots' strength (the
-  // creator's, and only with a server that offers the choice).
+  // The row the arrow keys change: 0 the colour, 1 the bots' strength, 2 the
+  // game's length (the last two the creator's, and only with a server that
+  // offers the choice).
   int row = 0;
 
   void Update(Context& ctx, const input::Actions& a, double dt);

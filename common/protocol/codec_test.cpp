@@ -38,8 +38,8 @@ TEST(Codec, EveryRecordRoundTrips) {
   LobbyPlayer lp{"Bot 1", 5, true};
   expectRoundTrip(lp);
   expectRoundTrip(LobbyState{"g1", "Spiel", 6, {lp, {"Anna", 0, false}}, true, "easy", 1800});
-  expectRoundTrip(SetGameOptions{"middle"});
-  expectRoundTrip(StartGame{"hard"});
+  expectRoundTrip(SetGameOptions{"middle", 5400});
+  expectRoundTrip(StartGame{"hard", 1800});
   Standing first{"p2", "Bot 2", 4, true, 97, 41, 18, 52, true};
   expectRoundTrip(first);
   expectRoundTrip(
@@ -140,9 +140,9 @@ TEST(Codec, TheLobbysNewerFieldsAreLeftOutWhenEmptyAndReadAsEmptyWhenMissing) {
                        R"("youAreCreator":true})",
                        room));
   EXPECT_EQ(room, (LobbyState{"g", "n", 3, {}, true, "", 0}));
-  StartGame start{"hard"};
+  StartGame start{"hard", 60};
   ASSERT_TRUE(FromJson("{}", start));
-  EXPECT_EQ(start.BotStrength, "");
+  EXPECT_EQ(start, (StartGame{"", 0}));
 
   // Keys this build does not know cost nothing: a newer peer's result row
   // still reads whole.

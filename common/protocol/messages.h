@@ -112,18 +112,24 @@ inline constexpr const char* BotStrengthEasy = "easy";
 inline constexpr const char* BotStrengthMiddle = "middle";
 inline constexpr const char* BotStrengthHard = "hard";
 
+// The game lengths a creator may choose from, in seconds of game time.
+inline constexpr int32_t MinGameSeconds = 60;
+inline constexpr int32_t MaxGameSeconds = 4 * 3600;
+
 // The creator's choices in the waiting room. An empty field leaves that
 // choice as it is.
 struct SetGameOptions {
   std::string BotStrength;
+  int32_t GameSeconds = 0;
 
   friend bool operator==(const SetGameOptions&, const SetGameOptions&) = default;
 };
 
 // The payload of "StartGame" is optional: without it (or without a known
-// strength) the game starts with the strength its waiting room shows.
+// strength or a length in range) the game starts as its waiting room shows.
 struct StartGame {
   std::string BotStrength;
+  int32_t GameSeconds = 0;
 
   friend bool operator==(const StartGame&, const StartGame&) = default;
 };
@@ -313,13 +319,18 @@ struct Fields<LobbyState> {
 
 template <>
 struct Fields<SetGameOptions> {
-  static constexpr auto List =
-      std::tuple{Field("botStrength", &SetGameOptions::BotStrength, OmitEmpty)};
+  static constexpr auto List = std::tuple{
+      Field("botStrength", &SetGameOptions::BotStrength, OmitEmpty),
+      Field("gameSeconds", &SetGameOptions::GameSeconds, OmitEmpty),
+  };
 };
 
 template <>
 struct Fields<StartGame> {
-  static constexpr auto List = std::tuple{Field("botStrength", &StartGame::BotStrength, OmitEmpty)};
+  static constexpr auto List = std::tuple{
+      Field("botStrength", &StartGame::BotStrength, OmitEmpty),
+      Field("gameSeconds", &StartGame::GameSeconds, OmitEmpty),
+  };
 };
 
 template <>

@@ -328,6 +328,11 @@ void Lobby::setGameOptions(SessionId id, Session& s, const std::string& payload)
   if (!decodePayload(payload, o)) return error(id, CodeBadRequest, "bad SetGameOptions payload");
   if (!o.BotStrength.empty() && !ParseStrength(o.BotStrength, g->Strength))
     return error(id, CodeBadRequest, "botStrength must be easy, middle or hard");
+  if (o.GameSeconds != 0) {
+    if (o.GameSeconds < protocol::MinGameSeconds || o.GameSeconds > protocol::MaxGameSeconds)
+      return error(id, CodeBadRequest, "gameSeconds out of range");
+    g->LengthTicks = int64_t{o.GameSeconds} * TickHz;
+  }
   saveGame(*g);
   broadcastLobby(*g);
 }
@@ -337,9 +342,15 @@ void Lobby::startGame(SessionId id, Session& s, const std::string& payload) {
   if (!g || g->Running) return error(id, CodeNotInLobby, "not in a waiting room");
   if (g->CreatorHash != s.ClientHash) return error(id, CodeNotCreator, "only the creator starts");
   // The payload is optional and read leniently: a strength this server does
-  // not know starts the game with the one its waiting room showed.
+  // not know, or a length out of range, starts the game with what its
+  // waiting room showed.
   protocol::StartGame start;
-  if (decodePayload(payload, start)) (void)ParseStrength(start.BotStrength, g->Strength);
+  if (decodePayload(payload, start)) {
+    (void)ParseStrength(start.BotStrength, g->Strength);
+    if (start.GameSeconds >= protocol::MinGameSeconds &&
+        start.GameSeconds <= protocol::MaxGameSeconds)
+      g->LengthTicks = int64_t{start.GameSeconds} * TickHz;
+  }
   for (int32_t n = 1; static_cast<int32_t>(g->Seats.size()) < g->MaxPlayers; ++n)
     g->Seats.push_back({RandomId('p'), "Bot " + std::to_string(n), g->FreeColor(-1), true, ""});
   std::vector<Seat> seats;

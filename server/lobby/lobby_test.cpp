@@ -509,17 +509,17 @@ TEST(Lobby, TheCreatorsBotStrengthReachesTheWorldsBots) {
     f.send(2, "JoinGame", protocol::JoinGame{game});
     EXPECT_EQ(f.last<protocol::LobbyState>(2, "LobbyState").BotStrength, "middle");
     // Only the creator chooses, and only among the strengths there are.
-    f.send(2, "SetGameOptions", protocol::SetGameOptions{"easy"});
+    f.send(2, "SetGameOptions", protocol::SetGameOptions{"easy", 0});
     EXPECT_EQ(f.last<protocol::Error>(2, "Error").Code, "not_creator");
-    f.send(1, "SetGameOptions", protocol::SetGameOptions{"fierce"});
+    f.send(1, "SetGameOptions", protocol::SetGameOptions{"fierce", 0});
     EXPECT_EQ(f.last<protocol::Error>(1, "Error").Code, "bad_request");
     if (c.chosen) {
-      f.send(1, "SetGameOptions", protocol::SetGameOptions{c.chosen});
+      f.send(1, "SetGameOptions", protocol::SetGameOptions{c.chosen, 0});
       for (SessionId id : {1, 2})
         EXPECT_EQ(f.last<protocol::LobbyState>(id, "LobbyState").BotStrength, c.chosen);
     }
     if (c.start)
-      f.send(1, "StartGame", protocol::StartGame{c.start});
+      f.send(1, "StartGame", protocol::StartGame{c.start, 0});
     else
       f.send(1, "StartGame");
     f.last<protocol::WorldSnapshot>(2, "StateSnapshot");
@@ -579,6 +579,43 @@ TEST(Lobby, AGameEndsAtItsLengthTellsEveryPlayerAndIsPlayedNoMore) {
   EXPECT_EQ(f.count(3, "TakeoverOptions"), 0);
 }
 
+// The creator may shorten or lengthen the game within bounds, in the room
+// or with the start; the save holds the length the game was started with.
+TEST(Lobby, TheCreatorChoosesHowLongTheGameLasts) {
+  auto store = SaveStore::Open(":memory:");
+  ASSERT_TRUE(store) << store.error().message;
+  LobbyFixture f({}, store->get());
+  f.connect(1, "id-ann");
+  f.connect(2, "id-bob");
+  const std::string game = f.create(1, 3);
+  f.send(2, "JoinGame", protocol::JoinGame{game});
+  EXPECT_EQ(f.last<protocol::LobbyState>(2, "LobbyState").GameSeconds, DefaultGameSeconds);
+  f.send(2, "SetGameOptions", protocol::SetGameOptions{"", 1800});
+  EXPECT_EQ(f.last<protocol::Error>(2, "Error").Code, "not_creator");
+  for (int32_t seconds : {protocol::MinGameSeconds - 1, protocol::MaxGameSeconds + 1, -60}) {
+    f.send(1, "SetGameOptions", protocol::SetGameOptions{"", seconds});
+    EXPECT_EQ(f.last<protocol::Error>(1, "Error").Code, "bad_request") << seconds;
+  }
+  f.send(1, "SetGameOptions", protocol::SetGameOptions{"", 1800});
+  EXPECT_EQ(f.last<protocol::LobbyState>(2, "LobbyState").GameSeconds, 1800);
+  // A length out of range at the start leaves the room's; one in range wins.
+  f.send(1, "StartGame", protocol::StartGame{"", 5});
+  f.lobby.FlushSaves();
+  auto saved = (*store)->LoadAll();
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->size(), 1u);
+  EXPECT_EQ((*saved)[0].LengthTicks, 1800 * TickHz);
+  const std::string other = f.create(2, 1);
+  f.send(2, "StartGame", protocol::StartGame{"", 120});
+  f.lobby.FlushSaves();
+  saved = (*store)->LoadAll();
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->size(), 2u);
+  for (const SavedGame& g : *saved) {
+    EXPECT_EQ(g.LengthTicks, (g.ID == other ? 120 : 1800) * TickHz) << g.ID;
+  }
+}
+
 // A restart keeps what was chosen and how far the game got: one game that
 // ended and one still under way.
 TEST(Lobby, SavesKeepTheStrengthTheLengthTheTimeAndTheEnd) {
@@ -597,11 +634,11 @@ TEST(Lobby, SavesKeepTheStrengthTheLengthTheTimeAndTheEnd) {
     f.connect(1, "id-ann");
     f.connect(2, "id-bob");
     ended = f.create(1, 2);
-    f.send(1, "StartGame", protocol::StartGame{"hard"});
+    f.send(1, "StartGame", protocol::StartGame{"hard", 0});
     for (int i = 0; i < 10; ++i) f.lobby.Tick();
     result = f.last<protocol::GameEnded>(1, "GameEnded");
     going = f.create(2, 2);
-    f.send(2, "StartGame", protocol::StartGame{"easy"});
+    f.send(2, "StartGame", protocol::StartGame{"easy", 0});
     for (int i = 0; i < 4; ++i) f.lobby.Tick();
     f.lobby.Stop();
   }
