@@ -4,7 +4,7 @@
 # on the X display of $DISPLAY (Xvfb in CI), driven with xdotool and checked
 # through screenshots and the files it writes.
 #
-#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad | fps | play | settings | trade
+#   client_e2e.sh <bin dir> <scenario>     scenario: lobby | reconnect | gamepad | fps | play | settings | trade | result
 set -euo pipefail
 bin=$1 scenario=$2
 work=$(mktemp -d /tmp/kolta-e2e.XXXXXX)
@@ -584,6 +584,45 @@ case $scenario in
     # A donkey leaves with the two units (the configuration itself may be
     # loaded and counted down within the tick it arrives).
     await '^donkey [^ ]+ 2$' "no donkey left with the trade"
+    ;;
+  result)
+    # A game against easy bots, shortened through the environment to a
+    # minute of game time, plays to its end: the result screen shows the
+    # standings, and Enter leads back to the list, where the game is listed
+    # as ended.
+    export KOLTA_SERVER_GAME_SECONDS=60
+    start_server
+    start_client
+    xdotool type --window "$window" --delay 100 "Uwe"
+    keys Return
+    wait_until 30 "no game browser" backing_width_is browser 108 34 360
+    keys c
+    wait_until 30 "no waiting room" waiting_room_shown
+    # Down to the strength's row, left from middle to easy, then start.
+    keys Down Left
+    strength_chosen() {
+      seen=$(grep -o 'game [^ ]* started with [0-9]* players, bots [a-z]*' "$work/server.log" | tail -1)
+      [ -n "$seen" ]
+    }
+    keys s
+    wait_until 30 "the server did not start the game" strength_chosen
+    [ "${seen##* }" = easy ] || fail "the bots play ${seen##* }, not easy"
+    wait_until 60 "in game the land never covered more than 90 %" in_game
+    # The own row of the standings is marked in blue at the panel's left edge
+    # (x = 47, from y = 96): 28 pixels high, with a pixel or two of blending
+    # at its edges. The screen around it is mostly the menu's background.
+    result_shown() {
+      local png
+      png=$(shot result)
+      seen="$(convert "$png" -crop "1x260+47+96" +repage -depth 8 txt:- |
+        awk -F'[(,)]' 'NR > 1 && $5 + 0 > 100 { n++ } END { print n + 0 }') / $(fraction_not_menu "$png")"
+      [ "${seen% /*}" -ge 26 ] && [ "${seen% /*}" -le 34 ] && [ "${seen#*/ }" -lt 400 ]
+    }
+    wait_until 150 "no result screen with the own row marked" result_shown
+    grep -q 'scene: game [^ ]* ended, won by ' "$work/client.log" || fail "the client logged no end"
+    grep -q 'game [^ ]* ended after 60 s' "$work/server.log" || fail "the server logged no end at 60 s"
+    keys Return
+    wait_until 30 "the browser does not list the ended game" one_game_listed
     ;;
   *) fail "unknown scenario $scenario" ;;
 esac

@@ -75,7 +75,13 @@ void BrowserScreen::Draw(Context& ctx, platform::Image&, platform::Image& screen
       const auto& g = games[i];
       const std::string marker = int(i) == ctx.browserSel ? "> " : "  ";
       std::string name = g.GameName;
-      if (g.Running) name += i18n::T("browser.running");
+      if (g.Ended)
+        name += i18n::T("browser.ended");
+      else if (g.Running)
+        name += i18n::T("browser.running");
+      // Servers from before the choice leave the strength out.
+      if (!g.BotStrength.empty() && g.Bots > 0)
+        name += i18n::T("browser.bots", i18n::T("waiting.bots." + g.BotStrength));
       lines.push_back(i18n::T("browser.row", marker, name, g.Creator, g.Players, g.MaxPlayers));
     }
     textBlock(screen, 40, 110, lines);

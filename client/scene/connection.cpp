@@ -144,6 +144,10 @@ bool Game::applyShared(const protocol::Envelope& e) {
   } else if (type == "TakeoverOptions") {
     protocol::TakeoverOptions m;
     if (!decode(e, m)) return false;
+  } else if (type == "GameEnded") {
+    protocol::GameEnded m;
+    if (!decode(e, m)) return false;
+    ctx.result = std::move(m);
   }
   return true;
 }
@@ -163,6 +167,11 @@ void Game::applyDefault(const protocol::Envelope& e) {
     (void)decode(e, m);  // already read once above
     ctx.joiningGame = m.GameID;
     ctx.Go({TakeoverScreen{std::move(m.Bots), 0}});
+  } else if (type == "GameEnded") {
+    // Wherever the player is, in the game or on the way back into it, or
+    // having picked an ended game from the list.
+    common::LogLine("scene: game " + ctx.result->GameID + " ended, won by " + ctx.result->WinnerID);
+    ctx.Go({ResultScreen{}});
   }
 }
 

@@ -178,6 +178,9 @@ struct Context {
   std::vector<protocol::LobbyGameInfo> lobbyList;
   int browserSel = 0;
   std::optional<protocol::LobbyState> lobby;
+  // How the game last played or looked at ended, until the player leaves
+  // its result.
+  std::optional<protocol::GameEnded> result;
 
   // The name as typed on the name screen, and its on-screen keyboard's
   // selected key: kept while the player is away, so that coming back from an

@@ -69,6 +69,9 @@ class Game final : public platform::Game {
   // The joined game as the server last described it; forgotten when the
   // player leaves its waiting room.
   const std::optional<protocol::LobbyState>& Lobby() const { return ctx.lobby; }
+  // How the game last played or picked from the list ended, while its
+  // result is shown.
+  const std::optional<protocol::GameEnded>& Result() const { return ctx.result; }
   int TakeoverSelection() const;
   const std::vector<protocol::TakeoverBot>& TakeoverBots() const;
   // The in-game controls' state; their defaults outside a game.

@@ -190,6 +190,90 @@ TEST_F(LobbyScene, OnlyTheCreatorStartsAndEscapeLeavesTheWaitingRoomForTheBrowse
   EXPECT_EQ(game->Update(rt), platform::UpdateResult::Continue);
 }
 
+// A room of two, Ada and Bo, as the server describes it.
+protocol::LobbyState room(bool creator, const char* strength) {
+  protocol::LobbyState s;
+  s.GameID = "g1";
+  s.GameName = "g1";
+  s.MaxPlayers = 3;
+  s.Players = {{"Ada", 0, false}, {"Bo", 1, false}};
+  s.YouAreCreator = creator;
+  s.BotStrength = strength;
+  s.GameSeconds = strength[0] ? 3600 : 0;
+  return s;
+}
+
+TEST_F(LobbyScene, TheCreatorChoosesStrengthAndLengthByKeyOrClickAndStartsWithThem) {
+  ASSERT_TRUE(startInBrowser({gameInfo("g1")},
+                             {expect("JoinGame"), send("LobbyState", room(true, "middle"))}));
+  press(SDL_SCANCODE_RETURN);
+  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseWaiting && game->Lobby(); }));
+  auto chosen = [&] { return lastPayload<protocol::SetGameOptions>("SetGameOptions").BotStrength; };
+  // The arrows change the colour until the strength's row is chosen.
+  ASSERT_TRUE(sync(SDL_SCANCODE_RIGHT, "SetColor"));
+  EXPECT_EQ(count("SetGameOptions"), 0);
+  press(SDL_SCANCODE_DOWN);
+  ASSERT_TRUE(sync(SDL_SCANCODE_RIGHT, "SetGameOptions"));
+  EXPECT_EQ(chosen(), "hard");
+  EXPECT_EQ(game->Lobby()->BotStrength, "hard");  // shown before the server confirms it
+  ASSERT_TRUE(sync(SDL_SCANCODE_RIGHT, "SetGameOptions"));
+  EXPECT_EQ(chosen(), "easy");  // round from the strongest to the weakest
+  ASSERT_TRUE(sync(SDL_SCANCODE_LEFT, "SetGameOptions"));
+  EXPECT_EQ(chosen(), "hard");
+  press(SDL_SCANCODE_UP);
+  ASSERT_TRUE(sync(SDL_SCANCODE_RIGHT, "SetColor"));
+  EXPECT_EQ(count("SetGameOptions"), 3);
+
+  // A click on a box chooses its strength, one on the strength shown sends
+  // nothing.
+  const WaitingLayout l = LayoutWaiting(2, true);
+  click(int(l.BoxX(1) + 20), int(l.BotsTop + 10));
+  ASSERT_TRUE(common::testing::Eventually([&] { return count("SetGameOptions") == 4; }));
+  EXPECT_EQ(chosen(), "middle");
+  click(int(l.BoxX(1) + 60), int(l.BotsTop + 20));
+
+  // The length's row lies below the strength's, which the click chose.
+  auto length = [&] { return lastPayload<protocol::SetGameOptions>("SetGameOptions").GameSeconds; };
+  press(SDL_SCANCODE_DOWN);
+  ASSERT_TRUE(sync(SDL_SCANCODE_RIGHT, "SetGameOptions"));
+  EXPECT_EQ(length(), 5400);
+  EXPECT_EQ(chosen(), "");  // the strength stays as it is
+  const WaitingLayout withLength = LayoutWaiting(2, true, true);
+  EXPECT_EQ(withLength.BotsTop, l.BotsTop);
+  click(int(withLength.BoxX(0) + 20), int(withLength.LengthTop + 10));
+  ASSERT_TRUE(common::testing::Eventually([&] { return count("SetGameOptions") == 6; }));
+  EXPECT_EQ(length(), 1800);
+  ASSERT_TRUE(sync(SDL_SCANCODE_S, "StartGame"));
+  EXPECT_EQ(count("SetGameOptions"), 6);
+  EXPECT_EQ(lastPayload<protocol::StartGame>("StartGame"), (protocol::StartGame{"middle", 1800}));
+}
+
+// A guest sees the strength but cannot change it; a creator on a server that
+// does not name one is not offered the choice, which that server would
+// refuse, and starts as before.
+TEST_F(LobbyScene, OnlyTheCreatorChoosesAndAnOlderServerIsNotAsked) {
+  ASSERT_TRUE(
+      startInBrowser({gameInfo("g1")},
+                     {expect("JoinGame"), send("LobbyState", room(false, "easy")),
+                      expect("SetColor"), expect("SetColor"), send("LobbyState", room(true, ""))}));
+  press(SDL_SCANCODE_RETURN);
+  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseWaiting && game->Lobby(); }));
+  const WaitingLayout l = LayoutWaiting(2, true);
+  for (bool creator : {false, true}) {
+    SCOPED_TRACE(creator ? "creator, older server" : "guest");
+    press(SDL_SCANCODE_DOWN);
+    click(int(l.BoxX(2) + 20), int(l.BotsTop + 10));
+    ASSERT_TRUE(sync(SDL_SCANCODE_RIGHT, "SetColor"));
+    ASSERT_TRUE(sync(SDL_SCANCODE_LEFT, "SetColor"));
+    EXPECT_EQ(count("SetGameOptions"), 0);
+    if (!creator) {
+      ASSERT_TRUE(until([&] { return game->Lobby() && game->Lobby()->YouAreCreator; }));
+    }
+  }
+  ASSERT_TRUE(sync(SDL_SCANCODE_S, "StartGame"));
+  EXPECT_EQ(peer->LastPayloadOf("StartGame"), "");
+}
+
 TEST_F(LobbyScene, AnEmptyTakeoverOfferFallsBackToTheBrowserSilently) {
   protocol::TakeoverOptions none;
   none.GameID = "g1";

@@ -9,6 +9,7 @@
 #include "client/scene/error_screen.h"
 #include "client/scene/in_game_screen.h"
 #include "client/scene/name_screen.h"
+#include "client/scene/result_screen.h"
 #include "client/scene/takeover_screen.h"
 #include "client/scene/waiting_screen.h"
 
@@ -22,11 +23,12 @@ enum Phase : int {
   PhaseTakeover = 4,
   PhaseInGame = 5,
   PhaseError = 6,
+  PhaseResult = 7,
 };
 
 struct Screen {
   std::variant<NameScreen, ConnectingScreen, BrowserScreen, WaitingScreen, TakeoverScreen,
-               InGameScreen, ErrorScreen>
+               InGameScreen, ErrorScreen, ResultScreen>
       v;
   Phase phase() const { return Phase(v.index()); }
 };

@@ -32,12 +32,18 @@ TEST(Codec, EveryRecordRoundTrips) {
   expectRoundTrip(Ping{1700000000123});
   expectRoundTrip(Pong{-1});
   expectRoundTrip(Error{"no_free_settler", "keine \"freien\" Siedler\n"});
-  LobbyGameInfo info{"g1", "Spiel", "Anna", 2, 6, true, 3};
+  LobbyGameInfo info{"g1", "Spiel", "Anna", 2, 6, true, 3, "hard", true};
   expectRoundTrip(info);
-  expectRoundTrip(LobbyList{{info, LobbyGameInfo{"g2", "", "", 0, 4, false, 0}}});
+  expectRoundTrip(LobbyList{{info, LobbyGameInfo{"g2", "", "", 0, 4, false, 0, "", false}}});
   LobbyPlayer lp{"Bot 1", 5, true};
   expectRoundTrip(lp);
-  expectRoundTrip(LobbyState{"g1", "Spiel", 6, {lp, {"Anna", 0, false}}, true});
+  expectRoundTrip(LobbyState{"g1", "Spiel", 6, {lp, {"Anna", 0, false}}, true, "easy", 1800});
+  expectRoundTrip(SetGameOptions{"middle", 5400});
+  expectRoundTrip(StartGame{"hard", 1800});
+  Standing first{"p2", "Bot 2", 4, true, 97, 41, 18, 52, true};
+  expectRoundTrip(first);
+  expectRoundTrip(
+      GameEnded{"g1", "p2", 3600, {first, {"p1", "Anna", 0, false, 12, 8, 1, 37, false}}});
   expectRoundTrip(CreateGame{"Neu", 4});
   expectRoundTrip(JoinGame{"g1"});
   expectRoundTrip(DeleteGame{"g2"});
@@ -101,6 +107,52 @@ TEST(Codec, OmitsEmptyFieldsButNeverTheResourceSlots) {
             R"({"id":"","ownerId":"","hex":{"q":0,"r":0},"type":"","occupied":false,)"
             R"("construction":0,"build":)" +
                 zeros + R"(,"tradeSend":)" + zeros + "}");
+}
+
+// The lobby's newer fields are optional in both directions: a peer from
+// before them reads what it always read, and its messages read as "nothing
+// chosen" here.
+TEST(Codec, TheLobbysNewerFieldsAreLeftOutWhenEmptyAndReadAsEmptyWhenMissing) {
+  struct Case {
+    const char* name;
+    common::Result<std::string> got;
+    const char* want;
+  };
+  Case written[] = {
+      {"game row", ToJson(LobbyGameInfo{"g", "n", "c", 1, 2, true, 1, "", false}),
+       R"({"gameId":"g","gameName":"n","creator":"c","players":1,"maxPlayers":2,"running":true,)"
+       R"("bots":1})"},
+      {"ended game row", ToJson(LobbyGameInfo{"g", "n", "c", 1, 2, true, 1, "easy", true}),
+       R"({"gameId":"g","gameName":"n","creator":"c","players":1,"maxPlayers":2,"running":true,)"
+       R"("bots":1,"botStrength":"easy","ended":true})"},
+      {"waiting room", ToJson(LobbyState{"g", "n", 2, {}, false, "", 0}),
+       R"({"gameId":"g","gameName":"n","maxPlayers":2,"players":[],"youAreCreator":false})"},
+      {"start without a choice", ToJson(StartGame{}), "{}"},
+  };
+  for (Case& c : written) {
+    ASSERT_TRUE(c.got) << c.name;
+    EXPECT_EQ(*c.got, c.want) << c.name;
+  }
+
+  // What an older server sends and an older client's StartGame.
+  LobbyState room;
+  ASSERT_TRUE(FromJson(R"({"gameId":"g","gameName":"n","maxPlayers":3,"players":[],)"
+                       R"("youAreCreator":true})",
+                       room));
+  EXPECT_EQ(room, (LobbyState{"g", "n", 3, {}, true, "", 0}));
+  StartGame start{"hard", 60};
+  ASSERT_TRUE(FromJson("{}", start));
+  EXPECT_EQ(start, (StartGame{"", 0}));
+
+  // Keys this build does not know cost nothing: a newer peer's result row
+  // still reads whole.
+  GameEnded result;
+  ASSERT_TRUE(FromJson(R"({"gameId":"g","winnerId":"p1","seconds":60,"trophy":{"a":1},)"
+                       R"("standings":[{"playerId":"p1","name":"A","color":2,"isBot":false,)"
+                       R"("score":30,"population":9,"buildings":5,"land":40,"schloss":true,)"
+                       R"("medal":"gold"}]})",
+                       result));
+  EXPECT_EQ(result, (GameEnded{"g", "p1", 60, {{"p1", "A", 2, false, 30, 9, 5, 40, true}}}));
 }
 
 TEST(Codec, FieldsAppearInProtocolOrder) {

@@ -124,11 +124,12 @@ void readJson(JsonValue v, std::unordered_map<hexmap::Hex, V>& table) {
 
 // Applies `m(record)` for every record type of the wire, for explicit
 // instantiations.
-#define KOLTA_PROTOCOL_RECORDS(m)                                                              \
-  m(Hello) m(Ping) m(Pong) m(Error) m(LobbyGameInfo) m(LobbyList) m(LobbyPlayer) m(LobbyState) \
-      m(CreateGame) m(JoinGame) m(DeleteGame) m(SetColor) m(TakeoverBot) m(TakeoverOptions)    \
-          m(TakeOver) m(PauseState) m(PlaceBuilding) m(BuildRoad) m(Demolish) m(SetPriority)   \
-              m(ConfigureTrade) m(Tile) m(Player) m(Building) m(Settler) m(Animal) m(Donkey)   \
-                  m(King) m(Deposit) m(WorldSnapshot) m(StateDelta) m(MovementOrder)
+#define KOLTA_PROTOCOL_RECORDS(m)                                                                \
+  m(Hello) m(Ping) m(Pong) m(Error) m(LobbyGameInfo) m(LobbyList) m(LobbyPlayer) m(LobbyState)   \
+      m(SetGameOptions) m(StartGame) m(Standing) m(GameEnded) m(CreateGame) m(JoinGame)          \
+          m(DeleteGame) m(SetColor) m(TakeoverBot) m(TakeoverOptions) m(TakeOver) m(PauseState)  \
+              m(PlaceBuilding) m(BuildRoad) m(Demolish) m(SetPriority) m(ConfigureTrade) m(Tile) \
+                  m(Player) m(Building) m(Settler) m(Animal) m(Donkey) m(King) m(Deposit)        \
+                      m(WorldSnapshot) m(StateDelta) m(MovementOrder)
 
 }  // namespace protocol

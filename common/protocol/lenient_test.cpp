@@ -125,7 +125,7 @@ std::vector<Case> cases() {
       {"escaped keys and texts", R"({"tr\u0065es":4,"terrain":"W\u00e4ter"})",
        tile({}, "W\xc3\xa4ter", 4)},
       {"a list where a record belongs", R"({"games":[[1],{"gameId":"g"}]})",
-       LobbyList{{LobbyGameInfo{}, LobbyGameInfo{"g", "", "", 0, 0, false, 0}}}},
+       LobbyList{{LobbyGameInfo{}, LobbyGameInfo{"g", "", "", 0, 0, false, 0, "", false}}}},
       {"not an object", R"([{"name":"x"}])", Hello{}, false},
       {"null", "null", Hello{}, false},
       {"not JSON", R"({"name":"x")", Hello{}, false},

@@ -68,6 +68,11 @@ struct LobbyGameInfo {
   int32_t MaxPlayers = 0;
   bool Running = false;
   int32_t Bots = 0;
+  // How well the server plays its bots ("easy", "middle", "hard"); empty
+  // from a server that does not say.
+  std::string BotStrength;
+  // The game has ended: its result can be seen, it is no longer played.
+  bool Ended = false;
 
   friend bool operator==(const LobbyGameInfo&, const LobbyGameInfo&) = default;
 };
@@ -92,8 +97,67 @@ struct LobbyState {
   int32_t MaxPlayers = 0;
   std::vector<LobbyPlayer> Players;
   bool YouAreCreator = false;
+  // The bots' strength the game will start with; empty from a server that
+  // lets nobody choose it, which then also takes no SetGameOptions.
+  std::string BotStrength;
+  // How long the game lasts once started, in seconds of game time; 0 from a
+  // server whose games do not end.
+  int32_t GameSeconds = 0;
 
   friend bool operator==(const LobbyState&, const LobbyState&) = default;
+};
+
+// The strengths a bot can be played at, as the wire names them.
+inline constexpr const char* BotStrengthEasy = "easy";
+inline constexpr const char* BotStrengthMiddle = "middle";
+inline constexpr const char* BotStrengthHard = "hard";
+
+// The game lengths a creator may choose from, in seconds of game time.
+inline constexpr int32_t MinGameSeconds = 60;
+inline constexpr int32_t MaxGameSeconds = 4 * 3600;
+
+// The creator's choices in the waiting room. An empty field leaves that
+// choice as it is.
+struct SetGameOptions {
+  std::string BotStrength;
+  int32_t GameSeconds = 0;
+
+  friend bool operator==(const SetGameOptions&, const SetGameOptions&) = default;
+};
+
+// The payload of "StartGame" is optional: without it (or without a known
+// strength or a length in range) the game starts as its waiting room shows.
+struct StartGame {
+  std::string BotStrength;
+  int32_t GameSeconds = 0;
+
+  friend bool operator==(const StartGame&, const StartGame&) = default;
+};
+
+// One player's place in a finished game and the figures its score counts.
+struct Standing {
+  std::string PlayerID;
+  std::string Name;
+  int32_t Color = 0;  // palette index
+  bool IsBot = false;
+  int32_t Score = 0;
+  int32_t Population = 0;
+  int32_t Buildings = 0;  // finished, the headquarters not counted
+  int32_t Land = 0;       // tiles of territory
+  bool Schloss = false;   // a finished Schloss stands
+
+  friend bool operator==(const Standing&, const Standing&) = default;
+};
+
+// Sent to every player of a game once it has ended, and to whoever joins
+// it afterwards. The standings are best first; the first is the winner.
+struct GameEnded {
+  std::string GameID;
+  std::string WinnerID;
+  int32_t Seconds = 0;  // game time played
+  std::vector<Standing> Standings;
+
+  friend bool operator==(const GameEnded&, const GameEnded&) = default;
 };
 
 struct CreateGame {
@@ -221,6 +285,8 @@ struct Fields<LobbyGameInfo> {
       Field("maxPlayers", &LobbyGameInfo::MaxPlayers),
       Field("running", &LobbyGameInfo::Running),
       Field("bots", &LobbyGameInfo::Bots),
+      Field("botStrength", &LobbyGameInfo::BotStrength, OmitEmpty),
+      Field("ended", &LobbyGameInfo::Ended, OmitEmpty),
   };
 };
 
@@ -246,6 +312,45 @@ struct Fields<LobbyState> {
       Field("maxPlayers", &LobbyState::MaxPlayers),
       Field("players", &LobbyState::Players),
       Field("youAreCreator", &LobbyState::YouAreCreator),
+      Field("botStrength", &LobbyState::BotStrength, OmitEmpty),
+      Field("gameSeconds", &LobbyState::GameSeconds, OmitEmpty),
+  };
+};
+
+template <>
+struct Fields<SetGameOptions> {
+  static constexpr auto List = std::tuple{
+      Field("botStrength", &SetGameOptions::BotStrength, OmitEmpty),
+      Field("gameSeconds", &SetGameOptions::GameSeconds, OmitEmpty),
+  };
+};
+
+template <>
+struct Fields<StartGame> {
+  static constexpr auto List = std::tuple{
+      Field("botStrength", &StartGame::BotStrength, OmitEmpty),
+      Field("gameSeconds", &StartGame::GameSeconds, OmitEmpty),
+  };
+};
+
+template <>
+struct Fields<Standing> {
+  static constexpr auto List = std::tuple{
+      Field("playerId", &Standing::PlayerID),   Field("name", &Standing::Name),
+      Field("color", &Standing::Color),         Field("isBot", &Standing::IsBot),
+      Field("score", &Standing::Score),         Field("population", &Standing::Population),
+      Field("buildings", &Standing::Buildings), Field("land", &Standing::Land),
+      Field("schloss", &Standing::Schloss),
+  };
+};
+
+template <>
+struct Fields<GameEnded> {
+  static constexpr auto List = std::tuple{
+      Field("gameId", &GameEnded::GameID),
+      Field("winnerId", &GameEnded::WinnerID),
+      Field("seconds", &GameEnded::Seconds),
+      Field("standings", &GameEnded::Standings),
   };
 };
 

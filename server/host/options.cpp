@@ -160,6 +160,17 @@ const std::vector<Key>& keys() {
        [](const HostOptions& o) {
          return o.TickThreadsAuto ? std::string("auto") : std::to_string(o.Server.TickThreads);
        }},
+      // The length of every new game in seconds of game time; short games
+      // are for tests and for trying the end out.
+      {"game-seconds",
+       [](HostOptions& o, std::string_view v) {
+         return setCount(v, 100 * 24 * 3600, "1 to 8640000 seconds", [&](uint64_t n) {
+           o.Server.Lobby.GameLengthTicks = static_cast<int64_t>(n) * TickHz;
+         });
+       },
+       [](const HostOptions& o) {
+         return std::to_string(o.Server.Lobby.GameLengthTicks / TickHz);
+       }},
       {"bot-strength",
        [](HostOptions& o, std::string_view v) -> Result<void> {
          if (!parseStrengths(v, o.Strengths))

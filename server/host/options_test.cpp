@@ -78,6 +78,7 @@ TEST_F(OptionsTest, ABadSettingIsAnErrorNamingWhereItCameFrom) {
       {"# ok\nsave-every = 0\n", {}, {}, ":2: save-every: needs 1 to 3600 seconds"},
       {"listen 127.0.0.1:1\n", {}, {}, ":1: needs key = value"},
       {"bot-strength = middle,fierce\n", {}, {}, ":1: bot-strength: needs easy"},
+      {"game-seconds = 0\n", {}, {}, ":1: game-seconds: needs 1 to 8640000 seconds"},
       {"allow-remote = maybe\n", {}, {}, ":1: allow-remote: needs yes or no"},
       {"", {}, {"KOLTA_SERVER_LISTEN=nowhere"}, "KOLTA_SERVER_LISTEN: needs HOST:PORT"},
       {"", {}, {"KOLTA_SERVER_SAVEEVERY=3"}, "KOLTA_SERVER_SAVEEVERY: no such option"},
@@ -140,10 +141,11 @@ TEST_F(OptionsTest, TheListedOptionsReadBackAsTheSameOptions) {
   ASSERT_TRUE(defaults);
   const std::string text = FormatOptions(*defaults);
   // Every option is listed, the defaults included.
-  for (const char* key : {"listen = 127.0.0.1:8420\n", "allow-remote = no\n", "data = kolta-data\n",
-                          "downloads = \n", "seed = random\n", "max-connections = 1024\n",
-                          "max-per-address = 64\n", "save-every = 30\n", "bot-strength = middle\n",
-                          "league = off\n", "minutes = 30\n", "radius = auto\n"})
+  for (const char* key :
+       {"listen = 127.0.0.1:8420\n", "allow-remote = no\n", "data = kolta-data\n", "downloads = \n",
+        "seed = random\n", "max-connections = 1024\n", "max-per-address = 64\n",
+        "save-every = 30\n", "game-seconds = 3600\n", "bot-strength = middle\n", "league = off\n",
+        "minutes = 30\n", "radius = auto\n"})
     EXPECT_NE(text.find(key), std::string::npos) << key << " missing from\n" << text;
   // One tick thread per core unless told otherwise.
   EXPECT_NE(text.find("tick-threads = auto\n"), std::string::npos) << text;
@@ -152,7 +154,7 @@ TEST_F(OptionsTest, TheListedOptionsReadBackAsTheSameOptions) {
   auto changed =
       ParseOptions({"--listen", "[::]:7000", "--allow-remote", "--seed", "12", "--bot-strength",
                     "easy,hard", "--downloads", "/srv/dl", "--radius", "9", "--tick-threads", "3"},
-                   {});
+                   {"KOLTA_SERVER_GAME_SECONDS=90"});
   ASSERT_TRUE(changed) << changed.error().message;
   const std::string listed = FormatOptions(*changed);
   auto again = ParseOptions({"--config", File(listed)}, {});
@@ -162,6 +164,7 @@ TEST_F(OptionsTest, TheListedOptionsReadBackAsTheSameOptions) {
   EXPECT_EQ(again->Server.Net.Port, 7000);
   EXPECT_EQ(again->Strengths.size(), 2u);
   EXPECT_EQ(again->Server.TickThreads, 3u);
+  EXPECT_EQ(again->Server.Lobby.GameLengthTicks, 90 * TickHz);
 }
 
 // The server package's configuration file shows every option with its

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/protocol/messages.h"
 #include "server/base/session_id.h"
 #include "server/lobby/game_tick.h"
 #include "server/store/save_store.h"
@@ -42,6 +43,17 @@ struct Game {
   int32_t MaxPlayers = PaletteSize;
   bool Running = false;
   std::vector<SeatInfo> Seats;
+  // The creator's choice of how well the bots play, and how many ticks the
+  // game lasts once started.
+  BotStrength Strength = BotStrength::Middle;
+  int64_t LengthTicks = 0;
+  // Once the game has ended: the result its players were sent, and when it
+  // ended (wall clock, seconds), from which its removal counts. An ended
+  // game is not ticked, takes no commands and shows its result to whoever
+  // joins it.
+  std::optional<protocol::GameEnded> Result;
+  int64_t EndedAt = 0;
+  bool Ended() const { return Result.has_value(); }
   // A running game has exactly one of these: its world while it runs, or
   // its save while it is set aside. The world is shared with the tick that
   // is out, so that removing the game does not pull it from under that tick.

@@ -147,7 +147,8 @@ void Lobby::dispatch(SessionId id, Session& s, const std::string& type,
   if (type == "CreateGame") return createGame(id, s, payload);
   if (type == "JoinGame") return joinGame(id, s, payload);
   if (type == "SetColor") return setColor(id, s, payload);
-  if (type == "StartGame") return startGame(id, s);
+  if (type == "SetGameOptions") return setGameOptions(id, s, payload);
+  if (type == "StartGame") return startGame(id, s, payload);
   if (type == "LeaveGame") return leaveGame(id, s);
   if (type == "DeleteGame") return deleteGame(id, s, payload);
   if (type == "TakeOver") return takeOver(id, s, payload);
@@ -192,6 +193,8 @@ void Lobby::listGames(SessionId id) {
     info.MaxPlayers = g->MaxPlayers;
     info.Running = g->Running;
     info.Bots = g->Bots();
+    info.BotStrength = StrengthName(g->Strength);
+    info.Ended = g->Ended();
     list.Games.push_back(std::move(info));
   }
   send(id, "LobbyList", list);
@@ -241,6 +244,8 @@ void Lobby::createGame(SessionId id, Session& s, const std::string& payload) {
   g->CreatorAddress = s.Address;
   g->LastPlayed = now();
   g->MaxPlayers = c.MaxPlayers == 0 ? PaletteSize : c.MaxPlayers;
+  g->Strength = options_.Bots;
+  g->LengthTicks = options_.GameLengthTicks;
   g->Seats.push_back({RandomId('p'), s.Name, g->FreeColor(s.ColorPref), false, s.ClientHash});
   g->Members.insert(id);
   s.GameID = g->ID;
@@ -257,6 +262,14 @@ void Lobby::joinGame(SessionId id, Session& s, const std::string& payload) {
     return error(id, CodeBadRequest, "bad JoinGame payload");
   Game* g = find(j.GameID);
   if (!g) return error(id, CodeGameNotFound, "no such game");
+  if (g->Ended()) {
+    // Anyone may see how a game ended; nobody plays it any more. The
+    // joiner counts as its member so that leaving it is as from any game.
+    leave(id, s);
+    g->Members.insert(id);
+    s.GameID = g->ID;
+    return send(id, "GameEnded", *g->Result);
+  }
   if (s.GameID == g->ID && !g->Running) return broadcastLobby(*g);
   if (g->Running) {
     // A returning player goes straight back to its own seat.
@@ -311,10 +324,37 @@ void Lobby::setColor(SessionId id, Session& s, const std::string& payload) {
   broadcastLobby(*g);
 }
 
-void Lobby::startGame(SessionId id, Session& s) {
+void Lobby::setGameOptions(SessionId id, Session& s, const std::string& payload) {
+  Game* g = find(s.GameID);
+  if (!g || g->Running) return error(id, CodeNotInLobby, "not in a waiting room");
+  if (g->CreatorHash != s.ClientHash) return error(id, CodeNotCreator, "only the creator chooses");
+  protocol::SetGameOptions o;
+  if (!decodePayload(payload, o)) return error(id, CodeBadRequest, "bad SetGameOptions payload");
+  if (!o.BotStrength.empty() && !ParseStrength(o.BotStrength, g->Strength))
+    return error(id, CodeBadRequest, "botStrength must be easy, middle or hard");
+  if (o.GameSeconds != 0) {
+    if (o.GameSeconds < protocol::MinGameSeconds || o.GameSeconds > protocol::MaxGameSeconds)
+      return error(id, CodeBadRequest, "gameSeconds out of range");
+    g->LengthTicks = int64_t{o.GameSeconds} * TickHz;
+  }
+  saveGame(*g);
+  broadcastLobby(*g);
+}
+
+void Lobby::startGame(SessionId id, Session& s, const std::string& payload) {
   Game* g = find(s.GameID);
   if (!g || g->Running) return error(id, CodeNotInLobby, "not in a waiting room");
   if (g->CreatorHash != s.ClientHash) return error(id, CodeNotCreator, "only the creator starts");
+  // The payload is optional and read leniently: a strength this server does
+  // not know, or a length out of range, starts the game with what its
+  // waiting room showed.
+  protocol::StartGame start;
+  if (decodePayload(payload, start)) {
+    (void)ParseStrength(start.BotStrength, g->Strength);
+    if (start.GameSeconds >= protocol::MinGameSeconds &&
+        start.GameSeconds <= protocol::MaxGameSeconds)
+      g->LengthTicks = int64_t{start.GameSeconds} * TickHz;
+  }
   for (int32_t n = 1; static_cast<int32_t>(g->Seats.size()) < g->MaxPlayers; ++n)
     g->Seats.push_back({RandomId('p'), "Bot " + std::to_string(n), g->FreeColor(-1), true, ""});
   std::vector<Seat> seats;
@@ -323,11 +363,12 @@ void Lobby::startGame(SessionId id, Session& s) {
   uint64_t seed = nextSeed_;
   nextSeed_ = Mix(nextSeed_, 0x5eed);
   g->Sim = std::make_unique<World>(GenerateWorld(seed, seats, g->Name));
-  g->Sim->DefaultBotStrength = options_.Bots;
+  g->Sim->DefaultBotStrength = g->Strength;
   g->Paused = false;
   g->Running = true;
   ticks_[g->ID] = 0;
-  Log("game " + g->ID + " started with " + std::to_string(seats.size()) + " players");
+  Log("game " + g->ID + " started with " + std::to_string(seats.size()) + " players, bots " +
+      StrengthName(g->Strength));
   std::set<SessionId> members = g->Members;
   for (SessionId m : members) {
     auto it = sessions_.find(m);
@@ -433,7 +474,7 @@ void Lobby::takeOver(SessionId id, Session& s, const std::string& payload) {
   if (!decodePayload(payload, t) || t.PlayerID.empty())
     return error(id, CodeBadRequest, "bad TakeOver payload");
   Game* g = find(s.OfferGame);
-  if (!g || !g->Running) return error(id, CodeGameNotFound, "no takeover on offer");
+  if (!g || !g->Running || g->Ended()) return error(id, CodeGameNotFound, "no takeover on offer");
   SeatInfo* seat = g->SeatByPlayer(t.PlayerID);
   if (!seat || !seat->IsBot) return error(id, CodeBadRequest, "no such bot");
   if (g->SeatOf(s.ClientHash)) return error(id, CodeBadRequest, "you already play this game");
@@ -461,6 +502,8 @@ void Lobby::broadcastLobby(Game& g) {
   state.GameID = g.ID;
   state.GameName = g.Name;
   state.MaxPlayers = g.MaxPlayers;
+  state.BotStrength = StrengthName(g.Strength);
+  state.GameSeconds = static_cast<int32_t>(std::min<int64_t>(g.LengthTicks / TickHz, INT32_MAX));
   for (const auto& seat : g.Seats) state.Players.push_back({seat.Name, seat.Color, seat.IsBot});
   for (SessionId m : g.Members) {
     auto it = sessions_.find(m);

@@ -26,6 +26,7 @@
 #include "server/lobby/tick_pool.h"
 #include "server/store/save_store.h"
 #include "server/store/save_writer.h"
+#include "server/world/standings.h"
 #include "server/world/world.h"
 
 namespace server {
@@ -47,8 +48,13 @@ struct LobbyOptions {
   // Seed of the first world; later worlds derive theirs from it. 0 picks one
   // at random.
   uint64_t Seed = 0;
-  // How well the server plays the bot seats.
+  // How well the server plays the bot seats unless a game's creator chose.
   BotStrength Bots = BotStrength::Middle;
+  // How long a game lasts once started, in ticks; then its best score wins.
+  int64_t GameLengthTicks = int64_t{DefaultGameSeconds} * TickHz;
+  // An ended game stays this long (wall clock, seconds) for its players to
+  // see its result, then goes with its save.
+  int64_t EndedKeepSeconds = 600;
   // Games one installation, and all installations behind one address, may
   // have created and not deleted, so that no one client takes the cap on
   // games from everyone else. The address cap leaves room for a household.
@@ -169,7 +175,8 @@ class Lobby {
   void createGame(SessionId id, Session& s, const std::string& payload);
   void joinGame(SessionId id, Session& s, const std::string& payload);
   void setColor(SessionId id, Session& s, const std::string& payload);
-  void startGame(SessionId id, Session& s);
+  void setGameOptions(SessionId id, Session& s, const std::string& payload);
+  void startGame(SessionId id, Session& s, const std::string& payload);
   void leaveGame(SessionId id, Session& s);
   void deleteGame(SessionId id, Session& s, const std::string& payload);
   void takeOver(SessionId id, Session& s, const std::string& payload);
@@ -195,6 +202,8 @@ class Lobby {
   // By value: the id often belongs to the game that is being removed.
   void stopAfterFault(std::string gameId, const std::string& what);
   void sleep(Game& g);
+  // Scores the game, tells its players and saves it as ended.
+  void endGame(Game& g);
   bool wake(Game& g);
 
   // Saves (lobby_saves.cpp).
@@ -204,8 +213,10 @@ class Lobby {
   // With `byTicks`, running worlds are copied by their next tick.
   void saveAll(bool byTicks);
   SavedGame lobbyRecord(const Game& g) const;
-  common::Result<std::unique_ptr<World>> loadWorld(const SleepingWorld& saved) const;
+  common::Result<std::unique_ptr<World>> loadWorld(const SleepingWorld& saved,
+                                                   BotStrength bots) const;
   void forgetAbandoned();
+  void forgetEnded();
 
   Sender send_;
   Ender end_;

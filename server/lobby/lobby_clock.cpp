@@ -26,6 +26,7 @@ void Lobby::pause(SessionId id, Session& s) {
   Game* g = find(s.GameID);
   if (!g || !g->Running || !g->Sim || s.PlayerID.empty())
     return error(id, CodeNotInLobby, "not in a game");
+  if (g->Ended()) return error(id, CodeNotInLobby, "the game has ended");
   // Every toggle goes to every player of the game, so one player may not
   // toggle faster than people can see.
   Game::PauseBudget& b =
@@ -53,6 +54,7 @@ void Lobby::command(SessionId id, Session& s, const std::string& type, const std
   Game* g = find(s.GameID);
   if (!g || !g->Running || !g->Sim || s.PlayerID.empty())
     return error(id, CodeNotInLobby, "not in a game");
+  if (g->Ended()) return error(id, CodeNotInLobby, "the game has ended");
   Command cmd;
   if (auto refusal = DecodeCommand(type, payload, cmd))
     return error(id, refusal->Code, refusal->Message);
@@ -83,7 +85,7 @@ void Lobby::Tick() {
     saveAll(true);
   }
   for (auto& [gid, g] : games_) {
-    if (!g->Running || !g->Sim) continue;
+    if (!g->Running || !g->Sim || g->Ended()) continue;
     if (!g->Ticking) {
       startTick(*g);
     } else if (g->TicksBehind < TickHz) {
@@ -97,7 +99,10 @@ void Lobby::Tick() {
   // Without a pool the ticks have run; their outcomes are handled now that
   // the loop over the games is done, since they may stop or set aside one.
   if (!pool_) takeOutcomes();
-  if (saveDue) forgetAbandoned();
+  if (saveDue) {
+    forgetAbandoned();
+    forgetEnded();
+  }
 }
 
 void Lobby::startTick(Game& g) {
@@ -169,12 +174,27 @@ void Lobby::finished(TickOutcome out) {
       send(snap.To, SharedText(protocol::Encode("PauseState", 0, protocol::PauseState{g->Paused})));
   }
   if (out.Copy) putWorld(*g, std::move(out.Copy));
+  // The last tick's changes went out first, so that the standings agree
+  // with the world the players saw last.
+  if (out.Stepped && g->LengthTicks > 0 && g->Sim->Tick >= g->LengthTicks) return endGame(*g);
   g->IdleTicks = g->Members.empty() ? g->IdleTicks + 1 : 0;
   if (g->IdleTicks >= options_.SleepAfterTicks) return sleep(*g);
   if (g->TicksBehind > 0 && !settling_) {
     --g->TicksBehind;
     startTick(*g);
   }
+}
+
+// Serving thread, with the world back from its tick: the standings are taken,
+// told to every player and saved with the game, which ticks no more.
+void Lobby::endGame(Game& g) {
+  g.Result = Standings(*g.Sim);
+  g.Result->GameID = g.ID;
+  g.EndedAt = now();
+  Log("game " + g.ID + " ended after " + std::to_string(g.Result->Seconds) + " s, won by " +
+      g.Result->WinnerID);
+  broadcast(g, SharedText(protocol::Encode("GameEnded", 0, *g.Result)));
+  saveGame(g);
 }
 
 void Lobby::Settle() {
@@ -234,7 +254,7 @@ void Lobby::sleep(Game& g) {
 bool Lobby::wake(Game& g) {
   if (g.Sim) return true;
   if (!g.Sleeping) return false;
-  auto world = loadWorld(*g.Sleeping);
+  auto world = loadWorld(*g.Sleeping, g.Strength);
   if (!world) {
     Log("game " + g.ID + " cannot be woken: " + world.error().message);
     return false;

@@ -31,6 +31,14 @@ SavedGame Lobby::lobbyRecord(const Game& g) const {
   out.Running = g.Running;
   out.Seats = g.Seats;
   out.LastPlayed = g.LastPlayed;
+  out.BotStrength = static_cast<int32_t>(g.Strength);
+  out.LengthTicks = g.LengthTicks;
+  if (g.Result) {
+    out.EndedAt = g.EndedAt;
+    // Names were checked as UTF-8 when they arrived, so this cannot fail;
+    // were it to, the game would come back as going on rather than be lost.
+    if (auto json = protocol::ToJson(*g.Result)) out.ResultJson = std::move(*json);
+  }
   return out;
 }
 
@@ -85,8 +93,9 @@ void Lobby::saveAll(bool byTicks) {
   Call call(*this);
   const int64_t t = now();
   for (const auto& [id, g] : games_) {
-    // A game set aside was saved as it went to sleep and has not changed.
-    if (g->Sleeping) continue;
+    // A game set aside was saved as it went to sleep, and an ended one as
+    // it ended; neither has changed since.
+    if (g->Sleeping || g->Ended()) continue;
     // A game being played counts as played until now.
     if (!g->Members.empty()) g->LastPlayed = t;
     if (byTicks && g->Sim)
@@ -116,13 +125,14 @@ void Lobby::Stop() {
   stopped_ = true;
 }
 
-common::Result<std::unique_ptr<World>> Lobby::loadWorld(const SleepingWorld& saved) const {
+common::Result<std::unique_ptr<World>> Lobby::loadWorld(const SleepingWorld& saved,
+                                                        BotStrength bots) const {
   protocol::WorldSnapshot snap;
   if (!protocol::FromJson(saved.WorldJson, snap)) return common::Fail("saved world unreadable");
   if (auto r = CheckSavedWorld(snap, PaletteSize); !r)
     return common::Fail("saved world out of range: " + r.error().message);
   auto w = std::make_unique<World>(FromSnapshot(snap, saved.Seed, saved.NextId));
-  w->DefaultBotStrength = options_.Bots;
+  w->DefaultBotStrength = bots;
   if (auto r = LoadEconomy(*w, saved.EconomyJson); !r)
     return common::Fail("saved economy unreadable: " + r.error().message);
   return w;
@@ -166,6 +176,21 @@ common::Result<void> Lobby::Load() {
     g->Seats = std::move(s.Seats);
     // Saves from before the age was kept start their count now.
     g->LastPlayed = s.LastPlayed > 0 ? s.LastPlayed : t;
+    // Saves from before the creator chose play by the server's options.
+    g->Strength = s.BotStrength >= static_cast<int32_t>(BotStrength::Easy) &&
+                          s.BotStrength <= static_cast<int32_t>(BotStrength::Hard)
+                      ? static_cast<BotStrength>(s.BotStrength)
+                      : options_.Bots;
+    g->LengthTicks = s.LengthTicks > 0 ? s.LengthTicks : options_.GameLengthTicks;
+    if (!s.ResultJson.empty()) {
+      protocol::GameEnded result;
+      if (protocol::FromJson(s.ResultJson, result)) {
+        g->Result = std::move(result);
+        g->EndedAt = s.EndedAt > 0 ? s.EndedAt : t;
+      } else {
+        Log("game " + s.ID + ": its result is unreadable, so it goes on");
+      }
+    }
     if (!s.Running && g->Seats.empty()) {
       // Nobody can come back to a waiting room without seats.
       Log("game " + s.ID + ": empty waiting room dropped");
@@ -176,7 +201,7 @@ common::Result<void> Lobby::Load() {
       SleepingWorld world{s.Seed, s.NextId, std::move(s.WorldJson), std::move(s.EconomyJson)};
       // Read once to know it loads; nobody is connected yet, so the game
       // starts set aside and runs when its first player comes back.
-      if (auto w = loadWorld(world); !w) {
+      if (auto w = loadWorld(world, g->Strength); !w) {
         Log("game " + s.ID + " skipped: " + w.error().message);
         continue;
       }
@@ -188,6 +213,7 @@ common::Result<void> Lobby::Load() {
   }
   Log("restored " + std::to_string(games_.size()) + " games");
   forgetAbandoned();
+  forgetEnded();
   return {};
 }
 
@@ -203,6 +229,31 @@ void Lobby::forgetAbandoned() {
         std::to_string(options_.ForgetAfterSeconds / 86400) + " days");
     for (auto& [sid, s] : sessions_)
       if (s.OfferGame == id) s.OfferGame.clear();
+    removeGame(id);
+  }
+}
+
+}  // namespace server
+
+namespace server {
+
+// Ended games stay long enough for their players to see the result, then go
+// with their saves. Whoever still looks at one keeps the result on screen;
+// the lobby only forgets that they were in it.
+void Lobby::forgetEnded() {
+  const int64_t t = now();
+  std::vector<std::string> over;
+  for (const auto& [id, g] : games_)
+    if (g->Ended() && t - g->EndedAt >= options_.EndedKeepSeconds) over.push_back(id);
+  for (const auto& id : over) {
+    Log("game " + id + " removed: it ended " + std::to_string(options_.EndedKeepSeconds) +
+        " s ago");
+    for (auto& [sid, s] : sessions_) {
+      if (s.GameID != id && s.OfferGame != id) continue;
+      s.GameID.clear();
+      s.PlayerID.clear();
+      s.OfferGame.clear();
+    }
     removeGame(id);
   }
 }

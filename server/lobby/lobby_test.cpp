@@ -12,6 +12,7 @@
 
 #include "common/protocol/envelope.h"
 #include "server/base/log.h"
+#include "server/bots/bot.h"
 
 namespace server {
 namespace {
@@ -64,6 +65,17 @@ struct LobbyFixture {
   }
 
   std::string lastType(SessionId id) { return sent[id].empty() ? "" : sent[id].back().Type; }
+  int count(SessionId id, std::string_view type) {
+    return static_cast<int>(std::count_if(sent[id].begin(), sent[id].end(),
+                                          [&](const auto& e) { return e.Type == type; }));
+  }
+  protocol::LobbyGameInfo row(SessionId asker, const std::string& gameId) {
+    send(asker, "ListGames");
+    for (const auto& g : last<protocol::LobbyList>(asker, "LobbyList").Games)
+      if (g.GameID == gameId) return g;
+    ADD_FAILURE() << gameId << " not listed";
+    return {};
+  }
 
   std::map<SessionId, std::vector<protocol::Envelope>> sent;
   std::vector<SessionId> ended;
@@ -463,6 +475,225 @@ TEST(Lobby, OnePlayerCannotFloodAGameWithPauses) {
   for (int i = 0; i < 10; ++i) f.lobby.Tick();
   f.send(1, "Pause");
   EXPECT_TRUE(f.last<protocol::PauseState>(1, "PauseState").Paused);
+}
+
+// The creator's choice, seen by everyone in the room, goes with StartGame or
+// before it; the bots of the world then play at it. A StartGame without a
+// payload, as older clients send it, starts with what the room shows.
+TEST(Lobby, TheCreatorsBotStrengthReachesTheWorldsBots) {
+  struct Case {
+    const char* what;
+    const char* chosen;  // SetGameOptions before the start; null: none
+    const char* start;   // StartGame's botStrength; null: no payload
+    BotStrength want;
+  };
+  const Case cases[] = {
+      {"the server's", nullptr, nullptr, BotStrength::Middle},
+      {"chosen in the room", "easy", nullptr, BotStrength::Easy},
+      {"given with the start", "easy", "hard", BotStrength::Hard},
+      {"an unknown one at the start", "hard", "fierce", BotStrength::Hard},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<BotStrength> played;
+    std::string bot;
+    LobbyOptions options;
+    options.BeforeTick = [&](const std::string&, World& w) {
+      for (const auto& p : w.Players)
+        if (p.IsBot) bot = p.ID, played = StrengthOf(w, p.ID);
+    };
+    LobbyFixture f(options);
+    f.connect(1, "id-ann");
+    f.connect(2, "id-bob");
+    const std::string game = f.create(1, 3);
+    f.send(2, "JoinGame", protocol::JoinGame{game});
+    EXPECT_EQ(f.last<protocol::LobbyState>(2, "LobbyState").BotStrength, "middle");
+    // Only the creator chooses, and only among the strengths there are.
+    f.send(2, "SetGameOptions", protocol::SetGameOptions{"easy", 0});
+    EXPECT_EQ(f.last<protocol::Error>(2, "Error").Code, "not_creator");
+    f.send(1, "SetGameOptions", protocol::SetGameOptions{"fierce", 0});
+    EXPECT_EQ(f.last<protocol::Error>(1, "Error").Code, "bad_request");
+    if (c.chosen) {
+      f.send(1, "SetGameOptions", protocol::SetGameOptions{c.chosen, 0});
+      for (SessionId id : {1, 2})
+        EXPECT_EQ(f.last<protocol::LobbyState>(id, "LobbyState").BotStrength, c.chosen);
+    }
+    if (c.start)
+      f.send(1, "StartGame", protocol::StartGame{c.start, 0});
+    else
+      f.send(1, "StartGame");
+    f.last<protocol::WorldSnapshot>(2, "StateSnapshot");
+    f.lobby.Tick();
+    ASSERT_TRUE(played.has_value());
+    EXPECT_EQ(*played, c.want);
+    EXPECT_EQ(f.row(1, game).BotStrength, StrengthName(c.want));
+  }
+}
+
+TEST(Lobby, AGameEndsAtItsLengthTellsEveryPlayerAndIsPlayedNoMore) {
+  LobbyOptions options;
+  options.GameLengthTicks = 20;
+  LobbyFixture f(options);
+  f.connect(1, "id-ann");
+  f.connect(2, "id-bob");
+  const std::string game = f.create(1, 3);
+  f.send(2, "JoinGame", protocol::JoinGame{game});
+  EXPECT_EQ(f.last<protocol::LobbyState>(1, "LobbyState").GameSeconds, 2);
+  f.send(1, "StartGame");
+  const std::string ann = f.last<protocol::WorldSnapshot>(1, "StateSnapshot").YouID;
+  for (int i = 0; i < 19; ++i) f.lobby.Tick();
+  EXPECT_EQ(f.count(1, "GameEnded"), 0);
+  EXPECT_FALSE(f.row(1, game).Ended);
+  f.lobby.Tick();
+
+  const auto result = f.last<protocol::GameEnded>(1, "GameEnded");
+  EXPECT_EQ(f.last<protocol::GameEnded>(2, "GameEnded"), result);
+  EXPECT_EQ(result.GameID, game);
+  EXPECT_EQ(result.Seconds, 2);
+  ASSERT_EQ(result.Standings.size(), 3u);
+  EXPECT_EQ(result.WinnerID, result.Standings[0].PlayerID);
+  for (size_t i = 1; i < result.Standings.size(); ++i)
+    EXPECT_GE(result.Standings[i - 1].Score, result.Standings[i].Score);
+  EXPECT_EQ(std::count_if(result.Standings.begin(), result.Standings.end(),
+                          [](const auto& s) { return s.IsBot; }),
+            1);
+  EXPECT_TRUE(std::any_of(result.Standings.begin(), result.Standings.end(),
+                          [&](const auto& s) { return s.PlayerID == ann && s.Population > 0; }));
+
+  // Not ticked, not commanded, not paused; listed as ended.
+  const size_t before = f.sent[1].size();
+  for (int i = 0; i < 10; ++i) f.lobby.Tick();
+  EXPECT_EQ(f.sent[1].size(), before);
+  EXPECT_EQ(f.lobby.TickCounts().at(game), 20);
+  f.send(1, "Pause");
+  EXPECT_EQ(f.last<protocol::Error>(1, "Error").Code, "not_in_lobby");
+  f.send(1, "Demolish", protocol::Demolish{{0, 0}});
+  EXPECT_EQ(f.last<protocol::Error>(1, "Error").Code, "not_in_lobby");
+  EXPECT_TRUE(f.row(1, game).Ended);
+
+  // Whoever joins it later sees the same result and gets no seat.
+  f.connect(3, "id-cid");
+  f.send(3, "JoinGame", protocol::JoinGame{game});
+  EXPECT_EQ(f.last<protocol::GameEnded>(3, "GameEnded"), result);
+  EXPECT_EQ(f.count(3, "StateSnapshot"), 0);
+  EXPECT_EQ(f.count(3, "TakeoverOptions"), 0);
+}
+
+// The creator may shorten or lengthen the game within bounds, in the room
+// or with the start; the save holds the length the game was started with.
+TEST(Lobby, TheCreatorChoosesHowLongTheGameLasts) {
+  auto store = SaveStore::Open(":memory:");
+  ASSERT_TRUE(store) << store.error().message;
+  LobbyFixture f({}, store->get());
+  f.connect(1, "id-ann");
+  f.connect(2, "id-bob");
+  const std::string game = f.create(1, 3);
+  f.send(2, "JoinGame", protocol::JoinGame{game});
+  EXPECT_EQ(f.last<protocol::LobbyState>(2, "LobbyState").GameSeconds, DefaultGameSeconds);
+  f.send(2, "SetGameOptions", protocol::SetGameOptions{"", 1800});
+  EXPECT_EQ(f.last<protocol::Error>(2, "Error").Code, "not_creator");
+  for (int32_t seconds : {protocol::MinGameSeconds - 1, protocol::MaxGameSeconds + 1, -60}) {
+    f.send(1, "SetGameOptions", protocol::SetGameOptions{"", seconds});
+    EXPECT_EQ(f.last<protocol::Error>(1, "Error").Code, "bad_request") << seconds;
+  }
+  f.send(1, "SetGameOptions", protocol::SetGameOptions{"", 1800});
+  EXPECT_EQ(f.last<protocol::LobbyState>(2, "LobbyState").GameSeconds, 1800);
+  // A length out of range at the start leaves the room's; one in range wins.
+  f.send(1, "StartGame", protocol::StartGame{"", 5});
+  f.lobby.FlushSaves();
+  auto saved = (*store)->LoadAll();
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->size(), 1u);
+  EXPECT_EQ((*saved)[0].LengthTicks, 1800 * TickHz);
+  const std::string other = f.create(2, 1);
+  f.send(2, "StartGame", protocol::StartGame{"", 120});
+  f.lobby.FlushSaves();
+  saved = (*store)->LoadAll();
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->size(), 2u);
+  for (const SavedGame& g : *saved) {
+    EXPECT_EQ(g.LengthTicks, (g.ID == other ? 120 : 1800) * TickHz) << g.ID;
+  }
+}
+
+// A restart keeps what was chosen and how far the game got: one game that
+// ended and one still under way.
+TEST(Lobby, SavesKeepTheStrengthTheLengthTheTimeAndTheEnd) {
+  auto store = SaveStore::Open(":memory:");
+  ASSERT_TRUE(store) << store.error().message;
+  int64_t now = 1'000'000;
+  std::map<std::string, BotStrength> played;
+  LobbyOptions options;
+  options.Now = [&] { return now; };
+  options.GameLengthTicks = 10;
+  options.BeforeTick = [&](const std::string& id, World& w) { played[id] = w.DefaultBotStrength; };
+  std::string ended, going;
+  protocol::GameEnded result;
+  {
+    LobbyFixture f(options, store->get());
+    f.connect(1, "id-ann");
+    f.connect(2, "id-bob");
+    ended = f.create(1, 2);
+    f.send(1, "StartGame", protocol::StartGame{"hard", 0});
+    for (int i = 0; i < 10; ++i) f.lobby.Tick();
+    result = f.last<protocol::GameEnded>(1, "GameEnded");
+    going = f.create(2, 2);
+    f.send(2, "StartGame", protocol::StartGame{"easy", 0});
+    for (int i = 0; i < 4; ++i) f.lobby.Tick();
+    f.lobby.Stop();
+  }
+  auto saved = (*store)->LoadAll();
+  ASSERT_TRUE(saved);
+  for (const SavedGame& g : *saved) {
+    SCOPED_TRACE(g.ID);
+    EXPECT_EQ(g.LengthTicks, 10);
+    EXPECT_EQ(g.BotStrength, int32_t(g.ID == ended ? BotStrength::Hard : BotStrength::Easy));
+    EXPECT_EQ(g.EndedAt, g.ID == ended ? now : 0);
+    EXPECT_EQ(g.ResultJson.empty(), g.ID != ended);
+  }
+
+  // Later games of this server would last longer and play middle bots;
+  // the saved ones keep their own.
+  options.GameLengthTicks = 1000;
+  options.Bots = BotStrength::Middle;
+  options.SaveEveryTicks = 1;
+  options.EndedKeepSeconds = 100;
+  played.clear();
+  LobbyFixture f(options, store->get());
+  ASSERT_TRUE(f.lobby.Load());
+  f.connect(1, "id-ann");
+  f.connect(2, "id-bob");
+  f.send(1, "JoinGame", protocol::JoinGame{ended});
+  EXPECT_EQ(f.last<protocol::GameEnded>(1, "GameEnded"), result);
+  const auto row = f.row(1, ended);
+  EXPECT_TRUE(row.Ended);
+  EXPECT_EQ(row.BotStrength, "hard");
+  f.send(2, "JoinGame", protocol::JoinGame{going});
+  EXPECT_EQ(f.last<protocol::WorldSnapshot>(2, "StateSnapshot").Tick, 4);
+  now += 50;
+  for (int i = 0; i < 5; ++i) f.lobby.Tick();
+  EXPECT_EQ(f.count(2, "GameEnded"), 0);
+  EXPECT_EQ(played.at(going), BotStrength::Easy);
+  EXPECT_FALSE(played.count(ended)) << "an ended game was ticked";
+  f.lobby.Tick();
+  EXPECT_EQ(f.last<protocol::GameEnded>(2, "GameEnded").Seconds, 1);
+
+  // The ended game goes its keep time after its end, with its save; the
+  // one that ended after the restart stays until its own time is up.
+  now += 49;
+  f.lobby.Tick();
+  EXPECT_EQ(f.gameIds(1).size(), 2u);
+  now += 1;
+  f.lobby.Tick();
+  EXPECT_EQ(f.gameIds(1), std::vector<std::string>{going});
+  f.lobby.FlushSaves();
+  saved = (*store)->LoadAll();
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->size(), 1u);
+  EXPECT_EQ((*saved)[0].ID, going);
+  EXPECT_EQ((*saved)[0].EndedAt, now - 50);
+  // Its player, still looking at the result, may go on to a new game.
+  f.create(1, 1);
 }
 
 }  // namespace

@@ -60,7 +60,11 @@ CREATE TABLE IF NOT EXISTS games (
   next_id INTEGER NOT NULL,
   world TEXT NOT NULL,
   economy TEXT NOT NULL DEFAULT '',
-  last_played INTEGER NOT NULL DEFAULT 0
+  last_played INTEGER NOT NULL DEFAULT 0,
+  bot_strength INTEGER NOT NULL DEFAULT -1,
+  length_ticks INTEGER NOT NULL DEFAULT 0,
+  ended_at INTEGER NOT NULL DEFAULT 0,
+  result TEXT NOT NULL DEFAULT ''
 );
 CREATE TABLE IF NOT EXISTS seats (
   game_id TEXT NOT NULL,
@@ -75,8 +79,9 @@ CREATE TABLE IF NOT EXISTS seats (
 )sql";
 
 // Databases written by earlier versions lack the newer columns, which are
-// added with their defaults: an empty economy loads as a fresh one, and a
-// game last played at 0 counts as played when it is loaded.
+// added with their defaults: an empty economy loads as a fresh one, a game
+// last played at 0 counts as played when it is loaded, and a game without
+// a strength, a length or an end plays by the server's options and goes on.
 bool addColumn(sqlite3* db, const std::string& name, const std::string& declaration) {
   Statement columns(db, "SELECT 1 FROM pragma_table_info('games') WHERE name = ?1");
   if (!columns.ok()) return false;
@@ -99,7 +104,11 @@ common::Result<std::unique_ptr<SaveStore>> SaveStore::Open(const std::string& pa
   }
   sqlite3_busy_timeout(db, 2000);
   if (!exec(db, kSchema) || !addColumn(db, "economy", "TEXT NOT NULL DEFAULT ''") ||
-      !addColumn(db, "last_played", "INTEGER NOT NULL DEFAULT 0")) {
+      !addColumn(db, "last_played", "INTEGER NOT NULL DEFAULT 0") ||
+      !addColumn(db, "bot_strength", "INTEGER NOT NULL DEFAULT -1") ||
+      !addColumn(db, "length_ticks", "INTEGER NOT NULL DEFAULT 0") ||
+      !addColumn(db, "ended_at", "INTEGER NOT NULL DEFAULT 0") ||
+      !addColumn(db, "result", "TEXT NOT NULL DEFAULT ''")) {
     auto err = sqlFail(db, "schema");
     sqlite3_close(db);
     return err;
@@ -131,11 +140,13 @@ common::Result<void> SaveStore::write(const std::vector<SavedGame>& games) {
   if (!exec(db_, "BEGIN IMMEDIATE")) return sqlFail(db_, "begin");
   Statement game(db_,
                  "INSERT INTO games (id, name, creator_hash, creator_name, max_players, running, "
-                 "seed, next_id, world, economy, last_played) "
-                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
+                 "seed, next_id, world, economy, last_played, bot_strength, length_ticks, "
+                 "ended_at, result) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15) "
                  "ON CONFLICT(id) DO UPDATE SET name = ?2, creator_hash = ?3, creator_name = ?4, "
                  "max_players = ?5, running = ?6, seed = ?7, next_id = ?8, world = ?9, "
-                 "economy = ?10, last_played = ?11");
+                 "economy = ?10, last_played = ?11, bot_strength = ?12, length_ticks = ?13, "
+                 "ended_at = ?14, result = ?15");
   Statement clear(db_, "DELETE FROM seats WHERE game_id = ?1");
   Statement seat(db_,
                  "INSERT INTO seats (game_id, seat, player_id, name, color, is_bot, client_hash) "
@@ -158,6 +169,10 @@ common::Result<void> SaveStore::write(const std::vector<SavedGame>& games) {
     game.bind(9, g.WorldJson);
     game.bind(10, g.EconomyJson);
     game.bind(11, g.LastPlayed);
+    game.bind(12, int64_t{g.BotStrength});
+    game.bind(13, g.LengthTicks);
+    game.bind(14, g.EndedAt);
+    game.bind(15, g.ResultJson);
     ok &= game.step() == SQLITE_DONE;
     game.reset();
     clear.bind(1, g.ID);
@@ -211,7 +226,8 @@ common::Result<void> SaveStore::Remove(const std::string& gameId) {
 common::Result<std::vector<SavedGame>> SaveStore::LoadAll() {
   Statement games(db_,
                   "SELECT id, name, creator_hash, creator_name, max_players, running, seed, "
-                  "next_id, world, economy, last_played FROM games ORDER BY id");
+                  "next_id, world, economy, last_played, bot_strength, length_ticks, ended_at, "
+                  "result FROM games ORDER BY id");
   Statement seats(db_,
                   "SELECT player_id, name, color, is_bot, client_hash FROM seats "
                   "WHERE game_id = ?1 ORDER BY seat");
@@ -231,6 +247,10 @@ common::Result<std::vector<SavedGame>> SaveStore::LoadAll() {
     g.WorldJson = games.text(8);
     g.EconomyJson = games.text(9);
     g.LastPlayed = games.integer(10);
+    g.BotStrength = static_cast<int32_t>(games.integer(11));
+    g.LengthTicks = games.integer(12);
+    g.EndedAt = games.integer(13);
+    g.ResultJson = games.text(14);
     seats.bind(1, g.ID);
     int src;
     while ((src = seats.step()) == SQLITE_ROW) {

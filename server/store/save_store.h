@@ -46,6 +46,17 @@ struct SavedGame {
   // When a person was last in the game, in seconds since 1970; 0 in saves
   // from before this was kept.
   int64_t LastPlayed = 0;
+  // The strength the server plays the bots at, as the world's BotStrength
+  // number; -1 in saves from before the creator chose it, which then play
+  // at the server's.
+  int32_t BotStrength = -1;
+  // How many ticks the game lasts once started; 0 in saves from before
+  // games ended, which then last as long as the server's games do.
+  int64_t LengthTicks = 0;
+  // When the game ended, in seconds since 1970, and its result as the
+  // JSON of the message that told its players; 0 and empty while it goes on.
+  int64_t EndedAt = 0;
+  std::string ResultJson;
 
   friend bool operator==(const SavedGame&, const SavedGame&) = default;
 };
