@@ -171,7 +171,13 @@ void Game::applyDefault(const protocol::Envelope& e) {
     // Wherever the player is, in the game or on the way back into it, or
     // having picked an ended game from the list.
     common::LogLine("scene: game " + ctx.result->GameID + " ended, won by " + ctx.result->WinnerID);
-    ctx.Go({ResultScreen{}});
+    // From the game, its course goes along to be plotted under the standings.
+    ResultScreen next;
+    if (const InGameScreen* g = inGame()) {
+      next.course = g->stats.Samples();
+      next.good = g->statsGood;
+    }
+    ctx.Go({std::move(next)});
   }
 }
 

@@ -5,6 +5,7 @@
 #include "client/i18n/i18n.h"
 #include "client/render/palette.h"
 #include "client/scene/screens.h"
+#include "client/scene/stats_plot.h"
 #include "client/scene/ui.h"
 #include "platform/vector.h"
 
@@ -115,6 +116,8 @@ void ResultScreen::Draw(Context& ctx, platform::Image&, platform::Image& ui) {
   uiText(fonts, ui, line, false, hudAccent, 40, 60, 16);
   const ResultLayout at = LayoutResult(ctx.screenW, ctx.screenH, r.Standings.size());
   DrawStandings(fonts, ui, r, ctx.world.YouID, at);
+  if (!course.empty())
+    DrawStatsPlots(fonts, ui, course, ctx.world, good, {at.PlotX, at.PlotY, at.PlotW, at.PlotH});
   uiText(fonts, ui, ctx.hint("result.help", "result.help.pad"), false, hudDim, 40, at.HelpY, 14);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // How a game ended: the standings with the winner first and the player's
 // own row marked, until the player confirms and goes back to the game list.
-// Below the standings lies room kept free for plots of the game's course.
+// Below the standings, the plots of the game's course as the statistics
+// overlay draws them.
 
 #include <string>
+#include <vector>
 
 #include "client/input/actions.h"
 #include "client/scene/context.h"
 #include "client/scene/fonts.h"
+#include "client/state/stats_history.h"
 #include "common/protocol/messages.h"
 #include "platform/image.h"
 
@@ -30,6 +33,12 @@ void DrawStandings(UiFonts& fonts, platform::Image& ui, const protocol::GameEnde
 double StandingsRowY(const ResultLayout& at, size_t i);
 
 struct ResultScreen {
+  // The game's course as this client saw it, plotted below the standings;
+  // empty when the result comes from the game list, and then the plots are
+  // left out.
+  std::vector<state::StatsSample> course;
+  int good = 0;  // the good of the stock plot, as last chosen in the game
+
   void Update(Context& ctx, const input::Actions& a, double dt);
   void Draw(Context& ctx, platform::Image& screen, platform::Image& ui);
 };

@@ -7,6 +7,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+#include <vector>
+
 #include "client/i18n/i18n.h"
 #include "client/render/palette.h"
 #include "client/scene/testing/peer_scene.h"
@@ -113,6 +117,18 @@ TEST_F(ResultScene, AnEndedGameShowsItsResultAndConfirmingGoesBackToTheList) {
   };
   EXPECT_GT(margin(3), 100);  // the blue channel
   EXPECT_LT(margin(1), 100);
+  // Under them, the game's course that the client kept while it played: the
+  // plots' dark frames, lines and labels, not the bare background.
+  auto plotColours = [&](const std::vector<uint8_t>& p) {
+    std::set<std::tuple<int, int, int>> seen;
+    for (int y = int(at.PlotY); y < int(at.PlotY + at.PlotH); y += 5)
+      for (int x = int(at.PlotX); x < int(at.PlotX + at.PlotW); x += 5) {
+        const size_t i = (size_t(y) * 1280 + size_t(x)) * 4;
+        seen.emplace(p[i], p[i + 1], p[i + 2]);
+      }
+    return seen.size();
+  };
+  EXPECT_GT(plotColours(px), 3u);
 
   // Enter goes back to the list, which is asked for at once; the player's
   // place in the ended game is the server's to forget.
@@ -130,6 +146,9 @@ TEST_F(ResultScene, AnEndedGameShowsItsResultAndConfirmingGoesBackToTheList) {
   press(SDL_SCANCODE_RETURN);
   ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseResult; }));
   EXPECT_EQ(lastPayload<protocol::JoinGame>("JoinGame").GameID, "g1");
+  // From the list there is no course to plot: the area stays bare.
+  game->Draw(screen);
+  EXPECT_EQ(plotColours(screen.ReadPixels()), 1u);
   click(640, 600);
   EXPECT_EQ(game->CurrentPhase(), PhaseBrowser);
 }
