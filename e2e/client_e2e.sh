@@ -610,13 +610,15 @@ case $scenario in
     wait_until 60 "in game the land never covered more than 90 %" in_game
     # The own row of the standings is marked in blue at the panel's left edge
     # (x = 47, from y = 96): 28 pixels high, with a pixel or two of blending
-    # at its edges. The screen around it is mostly the menu's background.
+    # at its edges. The standings and the plots of the game's course below
+    # them leave more than a third of the screen to the menu's background,
+    # where the game's world would cover all of it.
     result_shown() {
       local png
       png=$(shot result)
       seen="$(convert "$png" -crop "1x260+47+96" +repage -depth 8 txt:- |
         awk -F'[(,)]' 'NR > 1 && $5 + 0 > 100 { n++ } END { print n + 0 }') / $(fraction_not_menu "$png")"
-      [ "${seen% /*}" -ge 26 ] && [ "${seen% /*}" -le 34 ] && [ "${seen#*/ }" -lt 400 ]
+      [ "${seen% /*}" -ge 26 ] && [ "${seen% /*}" -le 34 ] && [ "${seen#*/ }" -lt 650 ]
     }
     wait_until 150 "no result screen with the own row marked" result_shown
     grep -q 'scene: game [^ ]* ended, won by ' "$work/client.log" || fail "the client logged no end"
