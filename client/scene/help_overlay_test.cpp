@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "client/i18n/i18n.h"
 #include "client/scene/testing/peer_scene.h"
+#include "client/scene/testing/virtual_pad.h"
 
 namespace scene {
 namespace {
@@ -18,56 +20,24 @@ class HelpScene : public testing::PeerScene {
     configure = [](settings::LocalConfig& c, Launch&) { c.Language = "en"; };
   }
   void TearDown() override {
-    for (SDL_Joystick* js : pads) {
-      const SDL_JoystickID id = SDL_JoystickInstanceID(js);
-      SDL_JoystickClose(js);
-      for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-    }
-    if (!pads.empty()) {
-      pump();
-      SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
-    }
+    gamepad.reset();
     i18n::Set("de");
   }
   // A virtual pad of the maker given by its USB ids.
-  SDL_Joystick* attachPad(uint16_t vendor, uint16_t product) {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (pads.empty() && SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
-      return nullptr;
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.vendor_id = vendor;
-    desc.product_id = product;
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    if (index < 0) return nullptr;
-    SDL_Joystick* js = SDL_JoystickOpen(index);
-    if (js) pads.push_back(js);
-    pump();
-    rt.in.OpenAttachedGamepads();
-    return js;
-  }
-  void pump() {
-    SDL_JoystickUpdate();
-    SDL_GameControllerUpdate();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) rt.in.HandleEvent(e);
+  bool attachPad(uint16_t vendor, uint16_t product) {
+    gamepad = std::make_unique<testing::VirtualPad>(rt.in);
+    return gamepad->Attach(vendor, product);
   }
   void padPress(SDL_GameControllerButton b) {
-    SDL_JoystickSetVirtualButton(pads.front(), b, 1);
-    pump();
+    gamepad->Set(b, true);
     step();
-    SDL_JoystickSetVirtualButton(pads.front(), b, 0);
-    pump();
+    gamepad->Set(b, false);
     step();
   }
   static bool has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
-  std::vector<SDL_Joystick*> pads;
+  std::unique_ptr<testing::VirtualPad> gamepad;
 };
 
 TEST_F(HelpScene, F1ShowsEveryBindingAndHoldsTheKeysFromTheGameBelow) {
@@ -115,7 +85,7 @@ TEST_F(HelpScene, AClickOnTheOverlayReachesNoMenuRowBelowIt) {
 
 TEST_F(HelpScene, HelpTextsFollowTheLastInputWhilePointerRulesFollowTheConnectedPad) {
   startInGame(testing::SmallWorld());
-  ASSERT_NE(attachPad(0x054c, 0x09cc), nullptr);  // a PlayStation 4 pad
+  ASSERT_TRUE(attachPad(0x054c, 0x09cc)) << SDL_GetError();  // a PlayStation 4 pad
   step();
   EXPECT_FALSE(game->PadHints()) << "connected but not used yet";
   padPress(SDL_CONTROLLER_BUTTON_BACK);

@@ -12,6 +12,7 @@
 #include "client/scene/in_game_screen.h"
 #include "client/scene/pick_menu.h"
 #include "client/scene/testing/peer_scene.h"
+#include "client/scene/testing/world_records.h"
 #include "client/scene/ui_scale.h"
 #include "platform/testing/headless_fixture.h"
 
@@ -22,16 +23,7 @@ using hexmap::Hex;
 using testing::expect;
 using testing::send;
 
-protocol::Building building(const char* id, const char* owner, Hex h, const char* kind,
-                            int construction) {
-  protocol::Building b;
-  b.ID = id;
-  b.OwnerID = owner;
-  b.Hex = h;
-  b.Type.Name = kind;
-  b.Construction = construction;
-  return b;
-}
+using testing::building;
 
 // A small village: own meadows by a forest and a lake, a high peak, the
 // headquarters (four hexes), a hut being built, an unfinished bridge, a pond

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "client/i18n/i18n.h"
 #include "client/scene/in_game_screen.h"
 #include "client/scene/stats_overlay.h"
 #include "client/scene/testing/peer_scene.h"
+#include "client/scene/testing/virtual_pad.h"
 #include "client/scene/ui.h"
 #include "platform/testing/headless_fixture.h"
 
@@ -28,43 +30,16 @@ using testing::send;
 
 class GlanceScene : public testing::PeerScene {
  protected:
-  void TearDown() override {
-    if (pad) {
-      const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
-      SDL_JoystickClose(pad);
-      for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-      pump();
-      SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
-    }
-  }
+  // The pad goes before the scene's input it feeds.
+  void TearDown() override { pad.reset(); }
   bool attachPad() {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) return false;
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    if (index < 0) return false;
-    pad = SDL_JoystickOpen(index);
-    pump();
-    rt.in.OpenAttachedGamepads();
-    return pad != nullptr;
-  }
-  void pump() {
-    SDL_JoystickUpdate();
-    SDL_GameControllerUpdate();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) rt.in.HandleEvent(e);
+    pad = std::make_unique<testing::VirtualPad>(rt.in);
+    return pad->Attach(0, 0);
   }
   void padPress(SDL_GameControllerButton b) {
-    SDL_JoystickSetVirtualButton(pad, b, 1);
-    pump();
+    pad->Set(b, true);
     step();
-    SDL_JoystickSetVirtualButton(pad, b, 0);
-    pump();
+    pad->Set(b, false);
     step();
   }
   // The small world with an own sawmill site half built at (2, -1).
@@ -85,7 +60,7 @@ class GlanceScene : public testing::PeerScene {
     const auto p = cam.Layout().ToPixel(h);
     return std::hypot(p.X - cam.ScreenW / 2.0, p.Y - cam.ScreenH / 2.0);
   }
-  SDL_Joystick* pad = nullptr;
+  std::unique_ptr<testing::VirtualPad> pad;
 };
 
 TEST_F(GlanceScene, TheirKeysOpenAndCloseBothOverlaysAndTheGoodIsKept) {

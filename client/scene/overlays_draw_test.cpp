@@ -11,6 +11,7 @@
 #include "client/i18n/i18n.h"
 #include "client/scene/in_game_screen.h"
 #include "client/scene/testing/frame_probe.h"
+#include "client/scene/testing/world_records.h"
 #include "platform/testing/headless_fixture.h"
 
 platform::EmbeddedFiles kolta_assets_scene_test_fonts();
@@ -22,16 +23,7 @@ using hexmap::Hex;
 using testing::Pixels;
 using RGB = std::tuple<int, int, int>;
 
-protocol::Building building(const char* id, const char* owner, Hex h, const char* kind,
-                            int construction) {
-  protocol::Building b;
-  b.ID = id;
-  b.OwnerID = owner;
-  b.Hex = h;
-  b.Type.Name = kind;
-  b.Construction = construction;
-  return b;
-}
+using testing::building;
 
 // Own meadows of radius 3 with a lake south of the middle, a bridge being
 // built on it, a lumberjack's site put first, a finished sawmill, and a
