@@ -47,7 +47,7 @@ ClientStart StartClient(const ClientStartInput& in, const ClientStartSteps& step
   }
   // The solo server, when there is one, is up by now and answers for the
   // URL like any other.
-  if (steps.update) steps.update(url, in.version);
+  steps.update(url, in.version);
   return out;
 }
 
