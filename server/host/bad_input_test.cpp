@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "server/host/testing/running_server.h"
 
 namespace server {
@@ -172,7 +174,7 @@ TEST(BadInput, OversizedMessageDropsOnlyThatClient) {
   TwoPlayers game;
   try {
     game.bob->SendRaw(std::string(5 << 20, 'x'));
-  } catch (const boost::system::system_error&) {
+  } catch (const std::runtime_error&) {
     // The server may close on Bob before he has written it all.
   }
   EXPECT_TRUE(game.bob->ClosedWithin(std::chrono::seconds(10)));
@@ -184,14 +186,14 @@ TEST(BadInput, ClientThatNeverReadsIsDroppedAndOthersPlayOn) {
   options.Net.MaxQueuedBytes = 1 << 20;
   TwoPlayers game(options);
   // Bob stops reading and keeps asking for whole snapshots.
-  boost::beast::error_code ec;
+  bool written = true;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   std::string join = *protocol::Encode("JoinGame", 0, protocol::JoinGame{game.gameId});
-  while (!ec && std::chrono::steady_clock::now() < until) {
-    game.bob->Stream().write(boost::asio::buffer(join), ec);
+  while (written && std::chrono::steady_clock::now() < until) {
+    written = game.bob->TrySendRaw(join);
     TwoPlayers::stillPlaying(*game.ann);
   }
-  EXPECT_TRUE(ec) << "the server never dropped the stalled client";
+  EXPECT_FALSE(written) << "the server never dropped the stalled client";
   TwoPlayers::stillPlaying(*game.ann);
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/beast/websocket.hpp>
+#include <stdexcept>
 #include <filesystem>
 #include <set>
 #include <unordered_map>
@@ -241,7 +241,7 @@ TEST(Hostile, OversizedAndInflatingFramesCloseOnlyTheirConnection) {
     }
     try {
       mallory.SendRaw(big(c.size));
-    } catch (const boost::system::system_error&) {
+    } catch (const std::runtime_error&) {
       // The server may close before the whole message is written.
     }
     EXPECT_TRUE(mallory.ClosedWithin(kDeadline));

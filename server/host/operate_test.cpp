@@ -260,9 +260,8 @@ TEST(Operate, AStopSaysGoodbyeSavesAndEnds) {
 
   for (TestClient* c : {ann.get(), bob.get()}) {
     EXPECT_TRUE(c->ClosedWithin(std::chrono::seconds(10)));
-    EXPECT_EQ(c->EndedBy(), boost::beast::websocket::error::closed);
-    EXPECT_EQ(std::string(c->CloseReason().reason.data(), c->CloseReason().reason.size()),
-              "server stopping");
+    EXPECT_TRUE(c->EndedBy().CloseHandshake) << c->EndedBy().Why;
+    EXPECT_EQ(c->EndedBy().CloseReason, "server stopping");
   }
   EXPECT_TRUE(Eventually([&] { return server.returned.load(); }));
   server.Shutdown();

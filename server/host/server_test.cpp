@@ -241,8 +241,8 @@ TEST(Lobby, ASecondConnectionOfAnInstallationEndsTheFirstCleanly) {
   EXPECT_EQ(first->ExpectError(), "session_replaced");
   // Told why, then a close handshake rather than a dropped socket.
   EXPECT_TRUE(first->ClosedWithin(std::chrono::seconds(10)));
-  EXPECT_EQ(first->EndedBy(), boost::beast::websocket::error::closed) << first->EndedBy().message();
-  EXPECT_EQ(first->CloseReason().code, boost::beast::websocket::close_code::normal);
+  EXPECT_TRUE(first->EndedBy().CloseHandshake) << first->EndedBy().Why;
+  EXPECT_EQ(first->EndedBy().CloseCode, testing::kNormalClose);
 
   // The new connection plays on in the same seat.
   second->Send("JoinGame", protocol::JoinGame{game});

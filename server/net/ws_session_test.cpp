@@ -95,13 +95,11 @@ TEST(WsSession, AnOverflowIsReportedAfterTheSendThatCausedItReturns) {
 
 TEST(WsSession, ClosingSendsWhatIsQueuedThenACloseFrame) {
   std::vector<std::string> got;
-  beast::error_code endedBy;
-  beast::websocket::close_reason reason;
+  testing::Ending ending;
   WithSession(
       [&](testing::WsClient& c) {
         while (auto text = c.Next()) got.push_back(*text);
-        endedBy = c.EndedBy();
-        reason = c.CloseReason();
+        ending = c.EndedBy();
       },
       [](std::shared_ptr<WsSession> s) {
         s->Send(std::make_shared<const std::string>("first"));
@@ -110,9 +108,9 @@ TEST(WsSession, ClosingSendsWhatIsQueuedThenACloseFrame) {
         s->Send(std::make_shared<const std::string>("after the close"));
       });
   EXPECT_EQ(got, (std::vector<std::string>{"first", "second"}));
-  EXPECT_EQ(endedBy, beast::websocket::error::closed) << endedBy.message();
-  EXPECT_EQ(reason.code, beast::websocket::close_code::normal);
-  EXPECT_EQ(std::string(reason.reason.data(), reason.reason.size()), "replaced");
+  EXPECT_TRUE(ending.CloseHandshake) << ending.Why;
+  EXPECT_EQ(ending.CloseCode, testing::kNormalClose);
+  EXPECT_EQ(ending.CloseReason, "replaced");
 }
 
 }  // namespace

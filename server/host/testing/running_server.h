@@ -105,10 +105,9 @@ class TestClient {
     return ws_.Next(timeout);
   }
   bool ClosedWithin(std::chrono::milliseconds timeout) { return ws_.ClosedWithin(timeout); }
-  boost::beast::error_code EndedBy() const { return ws_.EndedBy(); }
-  const boost::beast::websocket::close_reason& CloseReason() const { return ws_.CloseReason(); }
+  bool TrySendRaw(const std::string& text) { return ws_.TrySendRaw(text); }
+  Ending EndedBy() const { return ws_.EndedBy(); }
   const std::vector<std::string>& Seen() const { return ws_.Seen(); }
-  auto& Stream() { return ws_.Stream(); }
 
  private:
   WsClient ws_;

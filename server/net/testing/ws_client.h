@@ -2,148 +2,77 @@
 // For the tests: a real WebSocket client on loopback that speaks only text
 // messages and knows nothing of their content. It can connect from another
 // loopback address (127.0.0.2, …) so that tests can play several machines.
+// Beast stays inside ws_client.cpp, so that the many tests that play the
+// server through it compile without the WebSocket library.
 
-#include <gtest/gtest.h>
-
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace server::testing {
 
+// The close code of a connection closed on purpose, as WebSocket numbers it.
+inline constexpr uint16_t kNormalClose = 1000;
+
+// How a connection ended.
+struct Ending {
+  // The server sent a close frame and the close handshake completed; false
+  // when the socket was simply dropped, or has not ended.
+  bool CloseHandshake = false;
+  // Why the connection ended, as the network layer says it, for messages.
+  std::string Why;
+  // The close frame the server sent, when it sent one.
+  uint16_t CloseCode = 0;
+  std::string CloseReason;
+};
+
 class WsClient {
  public:
-  // Connects and completes the upgrade; throws boost::system::system_error
-  // when the server refuses either. With `deflate` the client offers
+  // Connects and completes the upgrade; throws a std::runtime_error when the
+  // server refuses either. With `deflate` the client offers
   // permessage-deflate, as the game's client does. A `receiveBuffer` in bytes
   // shrinks the socket's receive window, so that a client that stops
   // reading holds up the server's writes after little data instead of
   // megabytes.
   explicit WsClient(uint16_t port, const std::string& from = "127.0.0.1", bool deflate = false,
-                    int receiveBuffer = 0)
-      : ws_(ioc_) {
-    namespace asio = boost::asio;
-    auto& socket = ws_.next_layer();
-    socket.open(asio::ip::tcp::v4());
-    if (receiveBuffer > 0) socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
-    socket.bind({asio::ip::make_address(from), 0});
-    socket.connect({asio::ip::make_address("127.0.0.1"), port});
-    ws_.read_message_max(64 << 20);
-    if (deflate) {
-      boost::beast::websocket::permessage_deflate pmd;
-      pmd.client_enable = true;
-      ws_.set_option(pmd);
-    }
-    ws_.handshake(upgrade_, "127.0.0.1", "/ws");
-  }
+                    int receiveBuffer = 0);
+  ~WsClient();
+  WsClient(const WsClient&) = delete;
+  WsClient& operator=(const WsClient&) = delete;
 
   // The extensions the server agreed to in its answer to the upgrade.
-  std::string Extensions() const {
-    return std::string(upgrade_[boost::beast::http::field::sec_websocket_extensions]);
-  }
+  std::string Extensions() const;
 
-  void SendRaw(const std::string& text) {
-    ws_.text(true);
-    ws_.write(boost::asio::buffer(text));
-  }
+  // Sends one text message; throws a std::runtime_error when the write fails.
+  void SendRaw(const std::string& text);
+  // Sends one text message and says whether the write went through, for a
+  // client that writes until the server drops it.
+  bool TrySendRaw(const std::string& text);
 
   // The next message within `timeout`, or nothing when none came or the
   // connection ended.
-  std::optional<std::string> Next(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    if (ended_ || broken_) return std::nullopt;
-    bool done = false;
-    boost::beast::error_code ec;
-    buffer_.clear();
-    ws_.async_read(buffer_, [&](boost::beast::error_code e, size_t) {
-      done = true;
-      ec = e;
-    });
-    ioc_.restart();
-    ioc_.run_for(timeout);
-    if (!done) {
-      boost::beast::get_lowest_layer(ws_).cancel();
-      ioc_.restart();
-      ioc_.run();
-      broken_ = true;  // a cancelled read leaves the stream unusable
-      return std::nullopt;
-    }
-    if (ec) {
-      ended_ = true;
-      endedBy_ = ec;
-      return std::nullopt;
-    }
-    std::string text = boost::beast::buffers_to_string(buffer_.data());
-    seen_.push_back(text);
-    return text;
-  }
+  std::optional<std::string> Next(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
   // True when the server closes the connection within `timeout`.
-  bool ClosedWithin(std::chrono::milliseconds timeout) {
-    auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-      if (!Next(std::chrono::duration_cast<std::chrono::milliseconds>(
-              until - std::chrono::steady_clock::now())))
-        return ended_;
-    }
-    return false;
-  }
+  bool ClosedWithin(std::chrono::milliseconds timeout);
 
-  // How the connection ended: websocket::error::closed after a close
-  // handshake, something else when the socket was simply dropped.
-  boost::beast::error_code EndedBy() const { return endedBy_; }
-  // The close frame the server sent, when it sent one.
-  const boost::beast::websocket::close_reason& CloseReason() const { return ws_.reason(); }
+  Ending EndedBy() const;
 
   // Every message received so far, as sent.
-  const std::vector<std::string>& Seen() const { return seen_; }
-
-  boost::beast::websocket::stream<boost::asio::ip::tcp::socket>& Stream() { return ws_; }
+  const std::vector<std::string>& Seen() const;
 
  private:
-  boost::asio::io_context ioc_;
-  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
-  boost::beast::websocket::response_type upgrade_;
-  boost::beast::flat_buffer buffer_;
-  std::vector<std::string> seen_;
-  boost::beast::error_code endedBy_;
-  bool ended_ = false;   // the server closed the connection
-  bool broken_ = false;  // a read timed out
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 // Asks for the upgrade from `from` and gives the HTTP status of the answer:
 // 101 when the server took the WebSocket (the connection then ends at once),
 // or the status of a refusal. The answer must arrive whole: a reset or a
 // cut-off answer fails the test.
-inline int UpgradeStatus(uint16_t port, const std::string& from) {
-  namespace asio = boost::asio;
-  namespace http = boost::beast::http;
-  asio::io_context ioc;
-  asio::ip::tcp::socket socket(ioc);
-  socket.open(asio::ip::tcp::v4());
-  socket.bind({asio::ip::make_address(from), 0});
-  socket.connect({asio::ip::make_address("127.0.0.1"), port});
-  http::request<http::empty_body> req(http::verb::get, "/ws", 11);
-  req.set(http::field::host, "127.0.0.1");
-  req.set(http::field::upgrade, "websocket");
-  req.set(http::field::connection, "upgrade");
-  req.set(http::field::sec_websocket_key, "dGhlIHNhbXBsZSBub25jZQ==");
-  req.set(http::field::sec_websocket_version, "13");
-  http::write(socket, req);
-  boost::beast::flat_buffer buffer;
-  http::response_parser<http::string_body> parser;
-  boost::beast::error_code ec;
-  http::read(socket, buffer, parser, ec);
-  if (ec) {
-    ADD_FAILURE() << "upgrade from " << from << " ended without an answer: " << ec.message();
-    return 0;
-  }
-  return parser.get().result_int();
-}
+int UpgradeStatus(uint16_t port, const std::string& from);
 
 }  // namespace server::testing
