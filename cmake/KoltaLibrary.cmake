@@ -13,6 +13,16 @@ if(KOLTA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Compile options for the tests and their helpers (the libraries whose name
+# ends in _testing). The sanitised test build leaves them unoptimised:
+# optimising GoogleTest's and Beast's templates under both sanitizers costs
+# two to three times the compile, and their own code is not what a test
+# waits on. The code under test stays optimised, so the simulation, the
+# drawing and Beast's deflate inside the client and the server run at their
+# speed (unoptimised, deflate alone made the client's writes miss their
+# deadline).
+set(KOLTA_TEST_CODE_OPTIONS "" CACHE STRING "Compile options for the tests and their helpers")
+
 # kolta_include_root(<target> <folder>) links <folder> into the target's own include root.
 function(kolta_include_root target folder)
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${folder}")
@@ -27,12 +37,16 @@ endfunction()
 
 # kolta_library(<name> SOURCES ... DEPENDS ... [TESTS ...] [TEST_DEPENDS ...])
 # makes the static library kolta_<name> from the calling folder. DEPENDS names
-# other kolta libraries (without prefix) or imported targets.
+# other kolta libraries (without prefix) or imported targets. A name ending in
+# _testing marks a library of test helpers.
 function(kolta_library name)
   cmake_parse_arguments(ARG "NO_LEAK_CHECK" "" "SOURCES;DEPENDS;TESTS;TEST_DEPENDS;TEST_LABELS" ${ARGN})
   set(target kolta_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${KOLTA_WARNINGS})
+  if(name MATCHES "_testing$")
+    target_compile_options(${target} PRIVATE ${KOLTA_TEST_CODE_OPTIONS})
+  endif()
   kolta_include_root(${target} "${CMAKE_CURRENT_SOURCE_DIR}")
   foreach(dep IN LISTS ARG_DEPENDS)
     if(TARGET kolta_${dep})
@@ -64,7 +78,7 @@ function(kolta_test name)
   endif()
   set(target ${name}_test)
   add_executable(${target} ${ARG_SOURCES})
-  target_compile_options(${target} PRIVATE ${KOLTA_WARNINGS})
+  target_compile_options(${target} PRIVATE ${KOLTA_WARNINGS} ${KOLTA_TEST_CODE_OPTIONS})
   foreach(dep IN LISTS ARG_DEPENDS)
     if(TARGET kolta_${dep})
       target_link_libraries(${target} PRIVATE kolta_${dep})

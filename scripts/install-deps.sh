@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential make cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev ccache
+  build-essential make cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev ccache jq
   # window, GL, input, audio device
   libsdl2-dev libepoxy-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri mesa-utils
   # text and pictures

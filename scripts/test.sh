@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and both sanitizers, and the fuzz
-# targets with clang, then runs every test (each fuzz target for 60 seconds).
-# The Debian packages are built from the release build and checked first.
-# End-to-end tests need a display, so a private Xvfb is started for them and
-# stopped afterwards. The last lines are CTest's summary and the run's wall
-# time.
+# Builds the tests and the fuzz targets in one clang build with both
+# sanitizers and warnings as errors, passes every file through g++'s front
+# end with warnings as errors, builds the Debian packages from the release
+# build and checks them, then runs every test
+# (each fuzz target for 30 or 60 seconds). End-to-end tests need a display,
+# so a private Xvfb is started for them and stopped afterwards. The last
+# lines are CTest's summary and the run's wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
 
-# The fuzz targets come from their own clang build; only they are built there.
-# It runs first so that configuring the ci build registers them as tests.
-cmake --preset fuzz
-cmake --build --preset fuzz --target protocol_fuzz settings_fuzz music_fuzz server_message_fuzz version_fuzz
-
 cmake --preset ci
 cmake --build --preset ci
+echo "test: the sanitised build took $((SECONDS - started)) s"
+
+./scripts/gcc-check.sh build/gcc-check
 
 # The packages and their checks, with the time they add to the run.
 packages_started=$SECONDS

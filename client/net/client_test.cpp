@@ -264,13 +264,18 @@ TEST(Client, JsonTravelsCompressedOnlyWhenBothSidesTakeDeflate) {
     common::testing::ByteRelay relay(server.Port());
     DialOptions options;
     options.Deflate = c.client;
+    // The test's peer and relay are built for the tests, not for speed: a
+    // mebibyte inflated and deflated again through them under both
+    // sanitizers may take longer than the game's write deadline.
+    options.WriteTimeout = std::chrono::seconds(30);
     auto dialled = Client::Dial("ws://127.0.0.1:" + std::to_string(relay.Port()) + "/ws", options);
     ASSERT_TRUE(dialled) << dialled.error().message;
     Client& client = **dialled;
     relay.Reset();
     ASSERT_TRUE(client.Send("Big", payload));
     Envelope e;
-    ASSERT_EQ(takeWithin(client, e), Take::Envelope);
+    ASSERT_EQ(takeWithin(client, e), Take::Envelope)
+        << (client.Err() ? client.Err()->message : "no error");
     protocol::Error back;
     ASSERT_TRUE(protocol::Decode(e, back));
     EXPECT_EQ(back.Message, payload.Message);

@@ -6,15 +6,20 @@
 // end it.
 
 // GCC 12 at -O2 reports a maybe-uninitialized optional inside Beast's HTTP
-// parser once it is inlined here; the warning is about Boost's code.
+// parser once it is inlined here; the warning is about Boost's code, and
+// clang does not know it.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #include <cstdint>
 #include <functional>
 #include <string>
