@@ -2,10 +2,10 @@
 # Builds the tests and the fuzz targets in one clang build with both
 # sanitizers and warnings as errors, passes every file through g++'s front
 # end with warnings as errors, builds the Debian packages from the release
-# build and checks them, then runs every test
-# (each fuzz target for 30 or 60 seconds). End-to-end tests need a display,
-# so a private Xvfb is started for them and stopped afterwards. The last
-# lines are CTest's summary and the run's wall time.
+# build and checks them, then runs every test (each fuzz target for 30 or 60
+# seconds). End-to-end tests need a display, so a private Xvfb is started for
+# them and stopped afterwards. The last lines are CTest's summary and the
+# run's wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -13,8 +13,16 @@ started=$SECONDS
 cmake --preset ci
 cmake --build --preset ci
 echo "test: the sanitised build took $((SECONDS - started)) s"
+# The fuzz targets run only as tests of this build: one that is not
+# registered would go unfuzzed without a word.
+fuzz_targets=$(ls fuzz/*_fuzz.cpp | wc -l)
+fuzz_tests=$(ctest --preset ci -N -L fuzz | grep -c 'Test *#' || true)
+if [ "$fuzz_tests" != "$fuzz_targets" ]; then
+  echo "test: $fuzz_tests of the $fuzz_targets fuzz targets are registered as tests" >&2
+  exit 1
+fi
 
-./scripts/gcc-check.sh build/gcc-check
+./scripts/gcc-check.sh
 
 # The packages and their checks, with the time they add to the run.
 packages_started=$SECONDS

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
