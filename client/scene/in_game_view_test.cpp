@@ -5,17 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 
-#include "client/i18n/i18n.h"
 #include "client/render/atmosphere.h"
 #include "client/scene/in_game_rules.h"
-#include "client/scene/in_game_screen.h"
 #include "client/scene/testing/frame_probe.h"
-#include "platform/testing/headless_fixture.h"
-
-platform::EmbeddedFiles kolta_assets_scene_test_fonts();
+#include "client/scene/testing/headless_in_game.h"
 
 namespace scene {
 namespace {
@@ -62,26 +57,15 @@ constexpr platform::Color kGround{18, 22, 28, 255};
 constexpr platform::Color kGhostGreen{80, 220, 80, 120}, kGhostRed{220, 70, 70, 120};
 constexpr platform::Color kRoadGreen{90, 220, 90, 200}, kRoadRed{220, 80, 80, 200};
 
-class InGameView : public platform::testing::HeadlessTest {
+class InGameView : public testing::HeadlessInGame {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    i18n::Set("en");
+    HeadlessInGame::SetUp();
     settings::LocalConfig prefs;
-    prefs.UiScale = 100;
     // The help marks would lie under the ghost and change its colour.
     prefs.BuildHelpOff = true;
     prefs.WeatherOff = true;
-    ctx = std::make_unique<Context>(prefs, Launch{}, &assets);
-    ctx->world.ApplySnapshot(meadows());
-    ctx->SetWindow(1280, 720);
-    view = std::make_unique<InGameScreen>(*ctx);
-  }
-  void TearDown() override {
-    view.reset();
-    ctx.reset();
-    i18n::Set("de");
-    HeadlessTest::TearDown();
+    Open(meadows(), prefs);
   }
   // Where the preview of hex h is drawn, which is also the point whose hex
   // is h: the scene looks a fifth of a hex below the pointer.
@@ -106,10 +90,6 @@ class InGameView : public platform::testing::HeadlessTest {
     return {int(std::lround(std::get<0>(under) * k.r)), int(std::lround(std::get<1>(under) * k.g)),
             int(std::lround(std::get<2>(under) * k.b))};
   }
-
-  platform::AssetStore assets{kolta_assets_scene_test_fonts()};
-  std::unique_ptr<Context> ctx;
-  std::unique_ptr<InGameScreen> view;
 };
 
 TEST_F(InGameView, TheGhostUnderTheCursorIsGreenWhereTheKindMayStandAndRedWhereNot) {

@@ -6,15 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "client/i18n/i18n.h"
-#include "client/scene/in_game_screen.h"
 #include "client/scene/testing/frame_probe.h"
+#include "client/scene/testing/headless_in_game.h"
 #include "client/scene/testing/world_records.h"
-#include "platform/testing/headless_fixture.h"
-
-platform::EmbeddedFiles kolta_assets_scene_test_fonts();
 
 namespace scene {
 namespace {
@@ -65,23 +59,11 @@ protocol::WorldSnapshot hamlet() {
 
 const RGB kGrey{100, 100, 100};
 
-class OverlayDraw : public platform::testing::HeadlessTest {
+class OverlayDraw : public testing::HeadlessInGame {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    i18n::Set("en");
-    settings::LocalConfig prefs;
-    prefs.UiScale = 100;
-    ctx = std::make_unique<Context>(prefs, Launch{}, &assets);
-    ctx->world.ApplySnapshot(hamlet());
-    ctx->SetWindow(1280, 720);
-    view = std::make_unique<InGameScreen>(*ctx);
-  }
-  void TearDown() override {
-    view.reset();
-    ctx.reset();
-    i18n::Set("de");
-    HeadlessTest::TearDown();
+    HeadlessInGame::SetUp();
+    Open(hamlet());
   }
   // One update without input puts the overlays opened so far on the stack.
   void settle() { view->Update(*ctx, input::Actions{}, 0); }
@@ -101,10 +83,6 @@ class OverlayDraw : public platform::testing::HeadlessTest {
   }
   // The pointer, as the overlays read it, at (x, y) in interface units.
   void pointAt(int x, int y) { ctx->mouseX = x, ctx->mouseY = y; }
-
-  platform::AssetStore assets{kolta_assets_scene_test_fonts()};
-  std::unique_ptr<Context> ctx;
-  std::unique_ptr<InGameScreen> view;
 };
 
 TEST_F(OverlayDraw, ThePickMenuOffersTheHexsKindsWithCostsThenDemolitionAndPriority) {
