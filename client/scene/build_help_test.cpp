@@ -10,20 +10,14 @@
 #include <set>
 #include <utility>
 
+#include "client/scene/testing/world_records.h"
+
 namespace scene {
 namespace {
 
 using hexmap::Hex;
 
-protocol::Building building(const char* id, const char* owner, Hex h, const char* kind) {
-  protocol::Building b;
-  b.ID = id;
-  b.OwnerID = owner;
-  b.Hex = h;
-  b.Type.Name = kind;
-  b.Construction = 100;
-  return b;
-}
+using testing::building;
 
 // A map of radius 4, meadows but for two forests, a mountain and a lake. The
 // own territory is everything within 3 of the centre; the headquarters
@@ -34,17 +28,11 @@ protocol::WorldSnapshot fixture() {
   protocol::WorldSnapshot s;
   s.YouID = "me";
   s.MapRadius = 4;
-  for (int q = -4; q <= 4; ++q) {
-    for (int r = std::max(-4, -q - 4); r <= std::min(4, -q + 4); ++r) {
-      const Hex h{q, r};
-      const char* t = "Meadow";
-      if (h == Hex{2, -2} || h == Hex{-3, 1}) t = "Forest";
-      if (h == Hex{-2, -1}) t = "Mountains";
-      if (h == Hex{0, 3} || h == Hex{1, 2}) t = "Water";
-      s.Tiles.push_back({h, types::Terrain{t}, 0});
-      if (h.Distance({0, 0}) <= 3) s.Territory["me"].push_back(h);
-    }
-  }
+  testing::LayLand(s, {{{2, -2}, "Forest"},
+                       {{-3, 1}, "Forest"},
+                       {{-2, -1}, "Mountains"},
+                       {{0, 3}, "Water"},
+                       {{1, 2}, "Water"}});
   protocol::Player me;
   me.ID = "me";
   for (const char* r : {"Planks", "Stone", "Wood"}) me.Avail[types::ResourceType(r)] = 20;

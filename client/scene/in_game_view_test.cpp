@@ -11,6 +11,7 @@
 #include "client/scene/in_game_rules.h"
 #include "client/scene/testing/frame_probe.h"
 #include "client/scene/testing/headless_in_game.h"
+#include "client/scene/testing/world_records.h"
 
 namespace scene {
 namespace {
@@ -27,26 +28,14 @@ protocol::WorldSnapshot meadows() {
   s.YouID = "me";
   s.MapRadius = 5;
   s.Tick = 1;
-  for (int q = -4; q <= 4; ++q)
-    for (int r = std::max(-4, -q - 4); r <= std::min(4, -q + 4); ++r) {
-      const Hex h{q, r};
-      const char* t = h == Hex{2, 0} ? "Forest" : h == Hex{0, 2} ? "Water" : "Meadow";
-      s.Tiles.push_back({h, types::Terrain{t}, 0});
-      if (h.Distance({0, 0}) <= 3) s.Territory["me"].push_back(h);
-    }
+  testing::LayLand(s, {{{2, 0}, "Forest"}, {{0, 2}, "Water"}});
   protocol::Player me;
   me.ID = "me";
   me.Name = "Ada";
   me.Avail[types::ResourceType("Planks")] = 2;
   me.Avail[types::ResourceType("Wood")] = 2;
   s.Players = {me};
-  protocol::Building site;
-  site.ID = "hut";
-  site.OwnerID = "me";
-  site.Hex = {-2, 1};
-  site.Type.Name = "LumberjackHut";
-  site.Construction = 30;
-  s.Buildings = {site};
+  s.Buildings = {testing::building("hut", "me", {-2, 1}, "LumberjackHut", 30)};
   return s;
 }
 

@@ -27,12 +27,7 @@ protocol::WorldSnapshot hamlet() {
   s.YouID = "me";
   s.MapRadius = 5;
   s.Tick = 1;
-  for (int q = -4; q <= 4; ++q)
-    for (int r = std::max(-4, -q - 4); r <= std::min(4, -q + 4); ++r) {
-      const Hex h{q, r};
-      s.Tiles.push_back({h, types::Terrain{h == Hex{0, 2} ? "Water" : "Meadow"}, 0});
-      if (h.Distance({0, 0}) <= 3) s.Territory["me"].push_back(h);
-    }
+  testing::LayLand(s, {{{0, 2}, "Water"}});
   protocol::Player me;
   me.ID = "me";
   me.Name = "Ada";
