@@ -75,7 +75,8 @@ class Game {
   std::unordered_set<hexmap::Hex> Bridges;
   // The ore under each deposit tile; deposits never go away.
   std::unordered_map<hexmap::Hex, types::ResourceType> Deposits;
-  std::map<std::string, Movement> Movements;
+  // Looked up for every settler, animal and donkey each frame, so hashed.
+  std::unordered_map<std::string, Movement> Movements;
   // AnimTime at which a tile's tree count last went down. Entries are never
   // removed; the felling effect only looks at recent ones.
   std::unordered_map<hexmap::Hex, double> Fells;
