@@ -112,7 +112,7 @@ struct Try {
 // `games` games from `grown` (copied round) on a fresh server with
 // `threads` tick threads, each with its player; the first player pings.
 Try tryGames(const std::string& binary, const std::vector<server::SavedGame>& grown, int games,
-             int threads, int seconds) {
+             int threads, int seconds, int serverCores) {
   Try out;
   const std::string folder = MakeTempFolder("kolta-pool");
   if (folder.empty()) return out.failure = "no temporary folder", out;
@@ -134,7 +134,8 @@ Try tryGames(const std::string& binary, const std::vector<server::SavedGame>& gr
   const std::string cap = std::to_string(2 * games + 64);
   auto srv = ServerProcess::Start(binary, folder,
                                   {"--tick-threads", std::to_string(threads), "--max-connections",
-                                   cap, "--max-per-address", cap});
+                                   cap, "--max-per-address", cap},
+                                  serverCores);
   if (!srv) return out.failure = srv.error().message, out;
 
   asio::io_context honestIoc, othersIoc;
@@ -194,13 +195,14 @@ Try tryGames(const std::string& binary, const std::vector<server::SavedGame>& gr
 }  // namespace
 
 int PoolRun(const std::string& serverBinary, const PoolRunOptions& o) {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int machine = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = o.ServerCores > 0 ? std::min(o.ServerCores, machine) : machine;
   // A dozen distinct worlds, grown side by side; the games beyond them are
   // copies, which tick just as much.
   const int distinct = std::clamp(o.MaxGames, 1, 12);
   const int64_t ticks = static_cast<int64_t>(o.GrowMinutes) * 60 * 10;
-  std::printf("pool run: %d cores; growing %d six-player worlds with bots for %d game minutes\n",
-              cores, distinct, o.GrowMinutes);
+  std::printf("pool run: server on %d of %d cores; growing %d six-player worlds with bots for %d game minutes\n",
+              cores, machine, distinct, o.GrowMinutes);
   std::fflush(stdout);
   const auto growStart = Clock::now();
   std::vector<server::SavedGame> grown(static_cast<size_t>(distinct));
@@ -225,7 +227,7 @@ int PoolRun(const std::string& serverBinary, const PoolRunOptions& o) {
     Try best;
     int probe = o.MinGames;
     while (bad - good > std::max(1, good / 20)) {
-      const Try t = tryGames(serverBinary, grown, probe, threads, o.Seconds);
+      const Try t = tryGames(serverBinary, grown, probe, threads, o.Seconds, o.ServerCores);
       if (!t.failure.empty()) {
         std::printf("  %d tick threads, %d games: %s\n", threads, probe, t.failure.c_str());
         return 1;

@@ -17,6 +17,9 @@ struct PoolRunOptions {
   int GrowMinutes = 20;
   // The tick threads tried; 0 stands for one per core.
   std::vector<int> TickThreads = {0, 1, 2};
+  // Above 0, the server runs on that many cores only (the clients that load
+  // it do not), which stands in for a smaller machine.
+  int ServerCores = 0;
 };
 
 // Prints, for each number of tick threads, how many games the server held at

@@ -14,12 +14,13 @@
 // Last, the pool run (bench/pool_bench.h): how many grown six-player games
 // kolta-server holds at 10.0 ticks per second with one tick thread per
 // core, with one and with two, searched between the bounds of --pool-games
-// with --pool-seconds measured per try (0 leaves the run out).
+// with --pool-seconds measured per try (0 leaves the run out); --pool-cores
+// confines the server to that many cores, as on a smaller machine.
 //
 //   server_bench [benchmark flags] [--economy-ticks=N] [--load-seconds=N] [--load-games=N]
 //                [--wire-seconds=N] [--hostile-seconds=N] [--hostile-case=NAME]
 //                [--abandoned-games=N] [--pool-seconds=N] [--pool-games=MIN:MAX]
-//                [--pool-grow-minutes=N] [--pool-threads=N,N,...]
+//                [--pool-grow-minutes=N] [--pool-threads=N,N,...] [--pool-cores=N]
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -461,6 +462,8 @@ int main(int argc, char** argv) {
       pool.Seconds = std::atoi(argv[i] + 15);
     else if (std::sscanf(argv[i], "--pool-games=%d:%d", &pool.MinGames, &pool.MaxGames) == 2)
       continue;
+    else if (std::strncmp(argv[i], "--pool-cores=", 13) == 0)
+      pool.ServerCores = std::atoi(argv[i] + 13);
     else if (std::strncmp(argv[i], "--pool-grow-minutes=", 20) == 0)
       pool.GrowMinutes = std::atoi(argv[i] + 20);
     else if (std::strncmp(argv[i], "--pool-threads=", 15) == 0) {

@@ -1,6 +1,7 @@
 #include "server_process.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -34,7 +35,8 @@ std::string describe(int status) {
 }  // namespace
 
 common::Result<std::unique_ptr<ServerProcess>> ServerProcess::Start(
-    const std::string& binary, const std::string& folder, const std::vector<std::string>& options) {
+    const std::string& binary, const std::string& folder, const std::vector<std::string>& options,
+    int cores) {
   std::unique_ptr<ServerProcess> s(new ServerProcess());
   s->log_ = folder + "/server.log";
   // Everything the child needs is made before the fork: between fork and
@@ -47,6 +49,9 @@ common::Result<std::unique_ptr<ServerProcess>> ServerProcess::Start(
   argv.push_back(nullptr);
   const int log = open(s->log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (log < 0) return common::Fail("cannot create " + s->log_ + ": " + std::strerror(errno));
+  cpu_set_t confined;
+  CPU_ZERO(&confined);
+  for (int c = 0; c < cores && c < CPU_SETSIZE; ++c) CPU_SET(c, &confined);
   const pid_t pid = fork();
   if (pid < 0) {
     const int err = errno;
@@ -58,6 +63,8 @@ common::Result<std::unique_ptr<ServerProcess>> ServerProcess::Start(
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     dup2(log, STDOUT_FILENO);
     dup2(log, STDERR_FILENO);
+    // Before the exec, so that every thread the server makes inherits it.
+    if (cores > 0 && sched_setaffinity(0, sizeof confined, &confined) != 0) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -20,10 +20,11 @@ class ServerProcess {
  public:
   // Starts `binary` with its data and log in `folder`, which must exist,
   // and `options` (flags and their values) besides, and waits until it
-  // listens.
+  // listens. With `cores` above 0 the server runs on that many processors
+  // only, the first ones, as on a smaller machine.
   static common::Result<std::unique_ptr<ServerProcess>> Start(
       const std::string& binary, const std::string& folder,
-      const std::vector<std::string>& options = {});
+      const std::vector<std::string>& options = {}, int cores = 0);
   // Stops the server as its service manager would, with SIGTERM.
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;

@@ -45,8 +45,11 @@ class ByteRelay {
   // Bytes carried so far from the connecting side to the target, and back.
   uint64_t ToTarget() const { return toTarget_; }
   uint64_t FromTarget() const { return fromTarget_; }
-  // Starts both counts again from zero, to measure a steady state.
-  void Reset() { toTarget_ = fromTarget_ = 0; }
+  // How many reads brought those bytes back from the target: what the target
+  // wrote in one go comes in one read, what it wrote piece by piece in many.
+  uint64_t ReadsFromTarget() const { return readsFromTarget_; }
+  // Starts the counts again from zero, to measure a steady state.
+  void Reset() { toTarget_ = fromTarget_ = readsFromTarget_ = 0; }
 
  private:
   using tcp = boost::asio::ip::tcp;
@@ -64,12 +67,14 @@ class ByteRelay {
     }
   };
   struct Pump : std::enable_shared_from_this<Pump> {
-    Pump(std::shared_ptr<Pair> p, tcp::socket& f, tcp::socket& t, std::atomic<uint64_t>& c)
-        : pair(std::move(p)), from(f), to(t), count(c) {}
+    Pump(std::shared_ptr<Pair> p, tcp::socket& f, tcp::socket& t, std::atomic<uint64_t>& c,
+         std::atomic<uint64_t>* r)
+        : pair(std::move(p)), from(f), to(t), count(c), reads(r) {}
     std::shared_ptr<Pair> pair;
     tcp::socket& from;
     tcp::socket& to;
     std::atomic<uint64_t>& count;
+    std::atomic<uint64_t>* reads;
     std::array<char, 64 * 1024> buf;
 
     void run() {
@@ -77,6 +82,7 @@ class ByteRelay {
                                                          boost::system::error_code ec, size_t n) {
         if (ec) return self->pair->closeBoth();
         self->count += n;
+        if (self->reads) ++*self->reads;
         boost::asio::async_write(self->to, boost::asio::buffer(self->buf.data(), n),
                                  [self](boost::system::error_code ec, size_t) {
                                    if (ec) return self->pair->closeBoth();
@@ -95,8 +101,10 @@ class ByteRelay {
           {boost::asio::ip::make_address("127.0.0.1"), target_},
           [this, pair](boost::system::error_code ec) {
             if (ec) return pair->closeBoth();
-            std::make_shared<Pump>(pair, pair->client, pair->server, toTarget_)->run();
-            std::make_shared<Pump>(pair, pair->server, pair->client, fromTarget_)->run();
+            std::make_shared<Pump>(pair, pair->client, pair->server, toTarget_, nullptr)->run();
+            std::make_shared<Pump>(pair, pair->server, pair->client, fromTarget_,
+                                   &readsFromTarget_)
+                ->run();
           });
     });
   }
@@ -105,7 +113,7 @@ class ByteRelay {
   tcp::acceptor acceptor_{ioc_};
   uint16_t target_;
   uint16_t port_ = 0;
-  std::atomic<uint64_t> toTarget_{0}, fromTarget_{0};
+  std::atomic<uint64_t> toTarget_{0}, fromTarget_{0}, readsFromTarget_{0};
   std::thread thread_;
 };
 

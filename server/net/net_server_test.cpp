@@ -25,6 +25,9 @@ using common::testing::Eventually;
 using testing::WsClient;
 
 constexpr std::string_view kTrustMe = "trust me";
+// Answered with this many numbered messages, all sent from one call.
+constexpr std::string_view kBurst = "burst";
+constexpr int kBurstSize = 40;
 
 // A NetServer on a free loopback port, serving on its own thread. Every text
 // a session sends comes back to it; the test reads what the handlers saw.
@@ -41,6 +44,11 @@ struct RunningNet {
     // the word; the game's lobby trusts it after its Hello.
     handlers.Message = [this](SessionId id, std::string_view text) {
       if (text == kTrustMe) net->Trust(id);
+      if (text == kBurst) {
+        for (int i = 0; i < kBurstSize; ++i)
+          net->Send(id, std::make_shared<const std::string>("part " + std::to_string(i)));
+        return;
+      }
       net->Send(id, std::make_shared<const std::string>(text));
     };
     handlers.Closed = [this](SessionId id) {
@@ -115,6 +123,23 @@ TEST(NetServer, ConnectionsBeyondACapAreRefusedUntilOneCloses) {
     open.erase(open.begin());
     EXPECT_TRUE(Eventually([&] { return testing::UpgradeStatus(server.port, c.refused) == 101; }));
   }
+}
+
+// A game's tick sends its delta and its movement orders at once: they leave
+// together, in order, instead of a TCP segment each, and the session goes on
+// writing after them.
+TEST(NetServer, MessagesSentAtOnceLeaveTogether) {
+  RunningNet server;
+  common::testing::ByteRelay relay(server.port);
+  WsClient client(relay.Port());
+  client.SendRaw("hello");
+  EXPECT_EQ(client.Next(), "hello");
+  relay.Reset();
+  client.SendRaw(std::string(kBurst));
+  for (int i = 0; i < kBurstSize; ++i) EXPECT_EQ(client.Next(), "part " + std::to_string(i));
+  EXPECT_LE(relay.ReadsFromTarget(), 2u);
+  client.SendRaw("after");
+  EXPECT_EQ(client.Next(), "after");
 }
 
 // Text shaped like the game's JSON: the same keys over and over with

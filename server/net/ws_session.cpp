@@ -1,5 +1,11 @@
 #include "server/net/ws_session.h"
 
+#if __has_include(<netinet/tcp.h>)
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 #include <algorithm>
 #include <boost/asio/post.hpp>
 
@@ -99,11 +105,20 @@ void WsSession::Send(std::shared_ptr<const std::string> text) {
   }
   queuedBytes_ += text->size();
   queue_.push_back(std::move(text));
-  if (open_ && !writing_) write();
+  if (!open_ || writing_) return;
+  // The writing starts once the caller is done: a game's tick sends its
+  // delta and its movement orders in one go, and they then leave as one
+  // burst, in as few segments as they fill, instead of a segment and a
+  // wake-up of the reader for every message.
+  writing_ = true;
+  boost::asio::post(ws_.get_executor(), [self = shared_from_this()] {
+    if (!self->finished_) self->write();
+  });
 }
 
 void WsSession::write() {
   writing_ = true;
+  if (queue_.size() > 1) cork(true);
   ws_.text(true);
   // The handler owns the message as well as the queue: the buffer given to
   // async_write must stay whole until its handler has run, and an abort
@@ -117,8 +132,22 @@ void WsSession::write() {
                     self->hub_.Counters.BytesOut += message->size();
                     self->queue_.pop_front();
                     if (!self->queue_.empty()) return self->write();
+                    self->cork(false);
                     if (self->closing_) self->closeNow();
                   });
+}
+
+void WsSession::cork(bool on) {
+#if defined(TCP_CORK)
+  if (corked_ == on) return;
+  corked_ = on;
+  const int value = on ? 1 : 0;
+  // A socket that refuses merely sends as it did before.
+  (void)setsockopt(beast::get_lowest_layer(ws_).socket().native_handle(), IPPROTO_TCP, TCP_CORK,
+                   &value, sizeof value);
+#else
+  (void)on;
+#endif
 }
 
 void WsSession::Close(std::string reason) {

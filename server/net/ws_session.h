@@ -69,6 +69,9 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   void read();
   void onRead(boost::beast::error_code ec);
   void write();
+  // Holds back partly filled TCP segments while a burst is written (see
+  // Send); off again, the kernel sends what it holds.
+  void cork(bool on);
   void closeNow();
   void finish();
 
@@ -80,6 +83,7 @@ class WsSession : public std::enable_shared_from_this<WsSession> {
   std::deque<std::shared_ptr<const std::string>> queue_;
   size_t queuedBytes_ = 0;
   bool writing_ = false;
+  bool corked_ = false;
   bool open_ = false;
   bool finished_ = false;
   bool closing_ = false;
