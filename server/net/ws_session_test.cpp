@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <future>
 #include <thread>
 
@@ -22,11 +23,11 @@ using tcp = asio::ip::tcp;
 
 // A session on the server's side of a fresh loopback connection whose
 // client end is driven by `client` on its own thread. `opened` runs on the
-// session's thread once the upgrade is done; the I/O runs until the session
-// is gone.
+// session's thread once the upgrade is done, with the I/O context it runs
+// on; the I/O runs until the session is gone.
 void WithSession(
     const std::function<void(testing::WsClient&)>& client,
-    const std::function<void(std::shared_ptr<WsSession>)>& opened,
+    const std::function<void(std::shared_ptr<WsSession>, asio::io_context&)>& opened,
     std::function<void(SessionId)> closed = [](SessionId) {}) {
   SetLogQuiet(true);
   asio::io_context ioc;
@@ -45,7 +46,7 @@ void WithSession(
   hub.Limits.Burst = 100;
   hub.Limits.BytesPerSecond = 1 << 20;
   hub.Limits.ByteBurst = 1 << 20;
-  hub.Opened = [&](SessionId, std::weak_ptr<WsSession> s) { opened(s.lock()); };
+  hub.Opened = [&](SessionId, std::weak_ptr<WsSession> s) { opened(s.lock(), ioc); };
   hub.Message = [](SessionId, std::string_view) {};
   hub.Closed = std::move(closed);
   ConnectionLimits limits(1, 1);
@@ -65,14 +66,16 @@ TEST(WsSession, AnAbortedWriteKeepsItsBufferUntilItsHandlerRan) {
   std::weak_ptr<const std::string> message;
   bool aliveAfterAbort = false;
   WithSession([](testing::WsClient& c) { c.ClosedWithin(std::chrono::seconds(10)); },
-              [&](std::shared_ptr<WsSession> s) {
+              [&](std::shared_ptr<WsSession> s, asio::io_context& ioc) {
                 auto text = std::make_shared<const std::string>(64 << 10, 'x');
                 message = text;
-                s->Send(std::move(text));  // the write starts at once
-                // Its handler cannot have run yet: handlers never run inside
-                // the call that starts an operation.
-                s->Abort();
-                aliveAfterAbort = !message.expired();
+                s->Send(std::move(text));
+                // The write starts once this handler is done; the abort comes
+                // right after it, before the write's own handler can have run.
+                asio::post(ioc, [&, s] {
+                  s->Abort();
+                  aliveAfterAbort = !message.expired();
+                });
               });
   EXPECT_TRUE(aliveAfterAbort) << "the buffer of a write in flight was freed";
   EXPECT_TRUE(message.expired()) << "the message outlived its session";
@@ -84,7 +87,7 @@ TEST(WsSession, AnOverflowIsReportedAfterTheSendThatCausedItReturns) {
   int closedReports = 0;
   int reportsDuringSends = -1;
   WithSession([](testing::WsClient& c) { c.ClosedWithin(std::chrono::seconds(10)); },
-              [&](std::shared_ptr<WsSession> s) {
+              [&](std::shared_ptr<WsSession> s, asio::io_context&) {
                 for (int i = 0; i < 200; ++i) s->Send(std::make_shared<const std::string>("x"));
                 reportsDuringSends = closedReports;
               },
@@ -101,7 +104,7 @@ TEST(WsSession, ClosingSendsWhatIsQueuedThenACloseFrame) {
         while (auto text = c.Next()) got.push_back(*text);
         ending = c.EndedBy();
       },
-      [](std::shared_ptr<WsSession> s) {
+      [](std::shared_ptr<WsSession> s, asio::io_context&) {
         s->Send(std::make_shared<const std::string>("first"));
         s->Send(std::make_shared<const std::string>("second"));
         s->Close("replaced");
