@@ -9,6 +9,10 @@ find_package(fmt REQUIRED)
 find_package(simdjson REQUIRED)
 find_package(RapidJSON REQUIRED)
 find_package(Boost 1.74 REQUIRED)
+# Asio and Beast are compiled once, in common/asio (and their TLS part in
+# common/asio_tls), for every file alike: a file that included them header
+# only would define their functions a second time.
+add_compile_definitions(BOOST_ASIO_SEPARATE_COMPILATION BOOST_BEAST_SEPARATE_COMPILATION)
 find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)

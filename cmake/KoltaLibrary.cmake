@@ -14,13 +14,14 @@ if(KOLTA_SANITIZE)
 endif()
 
 # Compile options for the tests and their helpers (the libraries whose name
-# ends in _testing). The sanitised test build leaves them unoptimised:
-# optimising GoogleTest's and Beast's templates under both sanitizers costs
-# two to three times the compile, and their own code is not what a test
-# waits on. The code under test stays optimised, so the simulation, the
-# drawing and Beast's deflate inside the client and the server run at their
-# speed (unoptimised, deflate alone made the client's writes miss their
-# deadline).
+# ends in _testing) and for the libraries marked QUICK. The sanitised test
+# build leaves them unoptimised: optimising GoogleTest's and Beast's templates
+# under both sanitizers costs two to three times the compile, and their own
+# code is not what a test waits on. QUICK marks the network libraries, which
+# are little more than Beast's templates: what of Beast a test does wait on
+# (deflate, masking, the UTF-8 check) is compiled once and optimised in
+# common/asio. The rest of the code under test stays optimised, so the
+# simulation and the drawing run at their speed.
 set(KOLTA_TEST_CODE_OPTIONS "" CACHE STRING "Compile options for the tests and their helpers")
 
 # kolta_include_root(<target> <folder>) links <folder> into the target's own include root.
@@ -35,16 +36,16 @@ function(kolta_include_root target folder)
   target_include_directories(${target} PUBLIC "${root}")
 endfunction()
 
-# kolta_library(<name> SOURCES ... DEPENDS ... [TESTS ...] [TEST_DEPENDS ...])
+# kolta_library(<name> SOURCES ... DEPENDS ... [TESTS ...] [TEST_DEPENDS ...] [QUICK])
 # makes the static library kolta_<name> from the calling folder. DEPENDS names
 # other kolta libraries (without prefix) or imported targets. A name ending in
-# _testing marks a library of test helpers.
+# _testing marks a library of test helpers; QUICK one compiled like them.
 function(kolta_library name)
-  cmake_parse_arguments(ARG "NO_LEAK_CHECK" "" "SOURCES;DEPENDS;TESTS;TEST_DEPENDS;TEST_LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_LEAK_CHECK;QUICK" "" "SOURCES;DEPENDS;TESTS;TEST_DEPENDS;TEST_LABELS" ${ARGN})
   set(target kolta_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
   target_compile_options(${target} PRIVATE ${KOLTA_WARNINGS})
-  if(name MATCHES "_testing$")
+  if(name MATCHES "_testing$" OR ARG_QUICK)
     target_compile_options(${target} PRIVATE ${KOLTA_TEST_CODE_OPTIONS})
   endif()
   kolta_include_root(${target} "${CMAKE_CURRENT_SOURCE_DIR}")
