@@ -6,6 +6,12 @@
 set(KOLTA_WARNINGS -Wall -Wextra)
 if(KOLTA_WERROR)
   list(APPEND KOLTA_WARNINGS -Werror)
+  # GCC 12 optimising at -O3 reports array bounds inside RapidJSON's readers
+  # and overlapping or overflowing copies inside std::string that are not
+  # there (the sanitised tests would find real ones); they stay warnings.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND KOLTA_WARNINGS -Wno-error=array-bounds -Wno-error=restrict -Wno-error=stringop-overflow)
+  endif()
 endif()
 
 if(KOLTA_SANITIZE)

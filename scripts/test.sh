@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests and the fuzz targets in one clang build with both
-# sanitizers and warnings as errors, passes every file through g++'s front
-# end with warnings as errors, builds the Debian packages from the release
-# build and checks them, then runs every test (each fuzz target for 30 or 60
+# sanitizers and warnings as errors, builds the Debian packages from the
+# release build with g++ and warnings as errors and checks them, passes every
+# other file through g++'s front end, then runs every test (each fuzz target for 30 or 60
 # seconds). End-to-end tests need a display, so a private Xvfb is started for
 # them and stopped afterwards. The last lines are CTest's summary and the
 # run's wall time.
@@ -22,13 +22,13 @@ if [ "$fuzz_tests" != "$fuzz_targets" ]; then
   exit 1
 fi
 
-./scripts/gcc-check.sh
-
 # The packages and their checks, with the time they add to the run.
 packages_started=$SECONDS
 cmake --workflow --preset package
 ./scripts/check-packages.sh build/package
 echo "test: the packages took $((SECONDS - packages_started)) s to build and check"
+
+./scripts/gcc-check.sh
 
 xvfb_pid=""
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
