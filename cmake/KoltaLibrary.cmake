@@ -28,7 +28,7 @@ endif()
 # (deflate, masking, the UTF-8 check) is compiled once and optimised in
 # common/asio. The rest of the code under test stays optimised, so the
 # simulation and the drawing run at their speed.
-set(KOLTA_TEST_CODE_OPTIONS "" CACHE STRING "Compile options for the tests and their helpers")
+set(KOLTA_TEST_CODE_OPTIONS "" CACHE STRING "Compile options for the tests, their helpers and the QUICK libraries")
 
 # kolta_include_root(<target> <folder>) links <folder> into the target's own include root.
 function(kolta_include_root target folder)

@@ -2,10 +2,10 @@
 # Builds the tests and the fuzz targets in one clang build with both
 # sanitizers and warnings as errors, builds the Debian packages from the
 # release build with g++ and warnings as errors and checks them, passes every
-# other file through g++'s front end, then runs every test (each fuzz target for 30 or 60
-# seconds). End-to-end tests need a display, so a private Xvfb is started for
-# them and stopped afterwards. The last lines are CTest's summary and the
-# run's wall time.
+# other file through g++'s front end, then runs every test (each fuzz target
+# for 30 or 60 seconds). End-to-end tests need a display, so a private Xvfb
+# is started for them and stopped afterwards. The last lines are CTest's
+# summary and the run's wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
