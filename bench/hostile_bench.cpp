@@ -377,7 +377,7 @@ const char* logLines[] = {
     "dropping a client that fell too far behind",
     "dropping a client that sent too much",
     "set aside",
-    "stopped after an error",
+    "its last save stays for the next start",
 };
 
 // Nearest-rank percentile of sorted values.

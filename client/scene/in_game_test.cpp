@@ -337,7 +337,7 @@ TEST_P(InGameScaled, ThePickMenuIsTheClickedHexs) {
 INSTANTIATE_TEST_SUITE_P(Scales, InGameScaled,
                          ::testing::Values(Scaled{125, 1600, 1000}, Scaled{125, 1920, 1080},
                                            Scaled{150, 1920, 1200}, Scaled{150, 2400, 1500},
-                                           Scaled{200, 2560, 1600}));
+                                           Scaled{200, 2560, 1600}, Scaled{200, 3200, 1800}));
 
 TEST_F(InGame, ThePickMenuHoldsTheGameUntilItCloses) {
   start();

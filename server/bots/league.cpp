@@ -7,6 +7,7 @@
 #include "server/bots/bot.h"
 #include "server/world/economy.h"
 #include "server/world/simulation.h"
+#include "server/world/standings.h"
 #include "server/world/world_gen.h"
 
 namespace server {
@@ -130,6 +131,8 @@ LeagueResult RunLeague(const LeagueOptions& options, std::FILE* log) {
     if (log) std::fflush(log);
   }
   result.Ticks = total;
+  result.End = Standings(w);
+  result.End.GameID = "League";
   result.Seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return result;
@@ -157,7 +160,9 @@ void PrintLeagueTable(const LeagueResult& result, std::FILE* out) {
                  r.SchlossMinute < 0 ? "-" : std::to_string(r.SchlossMinute).c_str(),
                  r.LongestQuiet, r.Stalled() ? " STALLED" : "");
   }
-  std::fprintf(out, "\ngoods made:\n");
+  std::fprintf(out, "\nstandings at the end:");
+  for (const auto& s : result.End.Standings) std::fprintf(out, "  %s %d", s.Name.c_str(), s.Score);
+  std::fprintf(out, "\n\ngoods made:\n");
   for (const auto& r : result.Bots) {
     std::string list;
     for (const auto& good : types::AllResources())

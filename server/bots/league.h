@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/protocol/messages.h"
 #include "server/world/world.h"
 
 namespace server {
@@ -66,6 +67,9 @@ struct LeagueResult {
   double LongestBotTick = 0;  // seconds: the tick whose bots thought longest
   double LongestTick = 0;     // seconds: the longest tick, bots and simulation
   std::vector<BotResult> Bots;
+  // How the game would have ended at the league's last tick, by the rule
+  // that ends every game the server holds.
+  protocol::GameEnded End;
 };
 
 // Plays the league; with `log`, one line per bot and game minute.

@@ -1,8 +1,9 @@
 // The league's judgement of a stalled bot, and a short league in which no
-// bot of any strength stalls.
+// bot of any strength stalls and the end rule scores what the bots built.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "server/bots/bot.h"
 #include "server/bots/league.h"
 #include "server/world/economy.h"
+#include "server/world/standings.h"
 
 namespace server {
 namespace {
@@ -69,6 +71,28 @@ TEST(League, NoBotOfAnyStrengthStallsInAShortLeague) {
   }
   EXPECT_EQ(result.Bots[0].Strength, BotStrength::Easy);
   EXPECT_EQ(result.Bots[2].Strength, BotStrength::Hard);
+
+  // The rule that ends a game scores what the bots built: every bot stands
+  // once, best first, the first is the winner, and each score is the sum of
+  // the figures the league itself counted.
+  const protocol::GameEnded& end = result.End;
+  ASSERT_EQ(end.Standings.size(), result.Bots.size());
+  EXPECT_EQ(end.WinnerID, end.Standings.front().PlayerID);
+  for (size_t i = 0; i < end.Standings.size(); ++i) {
+    const protocol::Standing& s = end.Standings[i];
+    if (i > 0) EXPECT_GE(end.Standings[i - 1].Score, s.Score) << s.Name;
+    const auto bot = std::find_if(result.Bots.begin(), result.Bots.end(),
+                                  [&](const BotResult& b) { return b.Name == s.Name; });
+    ASSERT_NE(bot, result.Bots.end()) << s.Name;
+    int32_t finished = -1;  // the headquarters scores nothing
+    for (const auto& [kind, n] : bot->Finished) finished += n;
+    EXPECT_EQ(s.Population, bot->Population) << s.Name;
+    EXPECT_EQ(s.Buildings, finished) << s.Name;
+    EXPECT_GT(s.Land, 0) << s.Name;
+    EXPECT_EQ(s.Score, s.Population * ScorePerSettler + s.Buildings * ScorePerBuilding +
+                           s.Land / LandTilesPerPoint + (s.Schloss ? ScoreForSchloss : 0))
+        << s.Name;
+  }
 }
 
 }  // namespace
