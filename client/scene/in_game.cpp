@@ -113,6 +113,8 @@ void InGameScreen::togglePause(Context& ctx) {
   // Flipped at once so the banner shows without a round trip; the server's
   // answer sets the final value.
   ctx.world.Paused = !ctx.world.Paused;
+  // A pause has no place: a refusal of it is not filed at the last site.
+  lastCommandAt.reset();
   ctx.send("Pause");
 }
 

@@ -109,9 +109,10 @@ bool InGameScreen::Handle(Context& ctx, const protocol::Envelope& e) {
     return true;
   }
   if (!rejoining()) {
-    // In the game every "Error" answers a command of the player's; the log
-    // keeps it with the place the command was aimed at.
-    if (type == "Error")
+    // In the game an "Error" answers a command of the player's, and the log
+    // keeps it with the place the command was aimed at; the notice of a
+    // stopping server refuses nothing, and the banner that follows says it.
+    if (type == "Error" && ctx.lastErrorCode != "server_stopping")
       messages.Add(
           {state::MessageKind::CommandRefused, ctx.world.GameTime(), lastCommandAt, ctx.errMsg});
     return false;

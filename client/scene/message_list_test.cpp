@@ -151,8 +151,10 @@ TEST_F(GlanceScene, APadOpensBothWithTheStickPressesAndAJumpsToTheMessage) {
 TEST_F(GlanceScene, ARefusedCommandIsLoggedAtTheHexItWasAimedAt) {
   configure = [](settings::LocalConfig& c, Launch&) { c.Language = "en"; };
   protocol::Error no{"not_enough_resources", "no"};
+  protocol::Error tooOften{"limit_reached", "too many pauses"};
+  protocol::Error stopping{"server_stopping", "stopping"};
   start({expect("Hello"), send("StateSnapshot", testing::SmallWorld()), expect("PlaceBuilding"),
-         send("Error", no)});
+         send("Error", no), expect("Pause"), send("Error", tooOften), send("Error", stopping)});
   ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseInGame; }));
   press(SDL_SCANCODE_1);
   const auto p = game->Cam().Layout().ToPixel({1, 1});
@@ -163,6 +165,17 @@ TEST_F(GlanceScene, ARefusedCommandIsLoggedAtTheHexItWasAimedAt) {
   EXPECT_EQ(m.Place, (hexmap::Hex{1, 1}));
   EXPECT_EQ(m.Subject, game->ErrorMessage());
   EXPECT_EQ(MessageText(m), "Refused: " + game->ErrorMessage());
+
+  // A refused pause has no place, whatever was aimed at before it; the
+  // notice of a stopping server refuses no command.
+  press(SDL_SCANCODE_P);
+  ASSERT_TRUE(
+      until([&] { return game->ErrorMessage() == "The server is stopping – your game is saved"; }));
+  const auto& entries = game->Messages()->Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries.back().Kind, K::CommandRefused);
+  EXPECT_EQ(entries.back().Place, std::nullopt);
+  EXPECT_EQ(entries.back().Subject, "Limit reached");
   i18n::Set("de");
 }
 

@@ -60,7 +60,7 @@ void TradePanel::adjust(int d) {
   }
 }
 
-bool TradePanel::Update(Context& ctx, InGameScreen&, const input::Actions& a) {
+bool TradePanel::Update(Context& ctx, InGameScreen& game, const input::Actions& a) {
   // A click counts only when its press also came while the panel was open:
   // the release of the click that opened the panel lands wherever the post
   // stood on screen, which may be a button of the panel.
@@ -68,7 +68,7 @@ bool TradePanel::Update(Context& ctx, InGameScreen&, const input::Actions& a) {
     if (a.MouseLeftPressed) pressed = true;
     if (a.MouseLeftReleased && pressed) {
       pressed = false;
-      return click(ctx, ctx.uiMouseX(), ctx.uiMouseY());
+      return click(ctx, game, ctx.uiMouseX(), ctx.uiMouseY());
     }
   }
   if (a.Cancel) return false;
@@ -78,7 +78,7 @@ bool TradePanel::Update(Context& ctx, InGameScreen&, const input::Actions& a) {
   if (a.NavRight) adjust(+1);
   if (a.Submit) {
     if (row == kTradeApplyRow) {
-      send(ctx);
+      sendTrade(ctx, game);
       return false;
     }
     adjust(+1);
@@ -86,13 +86,13 @@ bool TradePanel::Update(Context& ctx, InGameScreen&, const input::Actions& a) {
   return true;
 }
 
-bool TradePanel::click(Context& ctx, int mx, int my) {
+bool TradePanel::click(Context& ctx, InGameScreen& game, int mx, int my) {
   const TradeHit hit = tradeHitAt(ctx.screenW, ctx.screenH, mx, my);
   switch (hit.kind) {
     case TradeHit::Close:
       return false;
     case TradeHit::Apply:
-      send(ctx);
+      sendTrade(ctx, game);
       return false;
     case TradeHit::Minus:
     case TradeHit::Plus:
@@ -109,7 +109,9 @@ bool TradePanel::click(Context& ctx, int mx, int my) {
   return true;
 }
 
-void TradePanel::send(Context& ctx) {
+void TradePanel::sendTrade(Context& ctx, InGameScreen& game) {
+  // A refusal of the configuration belongs to this post.
+  game.lastCommandAt = hex;
   if (ctx.net) {
     protocol::ConfigureTrade m;
     m.Hex = hex;

@@ -58,8 +58,8 @@ struct TradePanel {
  private:
   void adjust(int d);
   // Returns false when the click closed the panel.
-  bool click(Context& ctx, int mx, int my);
-  void send(Context& ctx);
+  bool click(Context& ctx, InGameScreen& game, int mx, int my);
+  void sendTrade(Context& ctx, InGameScreen& game);
 };
 
 }  // namespace scene

@@ -59,8 +59,11 @@ void MessageLog::Clear() {
 bool MessageLog::Add(Message m) {
   const double now = m.Time;
   std::erase_if(told_, [&](const auto& e) { return now - e.second >= RepeatSeconds; });
+  // Refusals are told apart by what they say: a second, different refusal
+  // is news even where the first one was.
   const auto key =
-      std::tuple(m.Kind, m.Place.has_value(), m.Place ? m.Place->Q : 0, m.Place ? m.Place->R : 0);
+      std::tuple(m.Kind, m.Place.has_value(), m.Place ? m.Place->Q : 0, m.Place ? m.Place->R : 0,
+                 m.Kind == MessageKind::CommandRefused ? m.Subject : std::string());
   // A time later than now belongs to a clock that has since gone back, as a
   // new snapshot may set it: it holds nothing back.
   if (auto t = told_.find(key); t != told_.end() && t->second <= now) return false;

@@ -44,8 +44,9 @@ struct Message {
 
 class MessageLog {
  public:
-  // The same kind at the same place (or, for one without a place, anywhere)
-  // is not told again within this many game seconds.
+  // The same kind at the same place (or, for one without a place, anywhere),
+  // and for a refusal the same text, is not told again within this many game
+  // seconds.
   static constexpr double RepeatSeconds = 30;
   // How long the newest message stands as a line over the game.
   static constexpr double LineSeconds = 5;
@@ -85,7 +86,7 @@ class MessageLog {
   uint64_t toldCount_ = 0;
   // When each kind at each place was last told, for the repeat rule; older
   // entries are dropped as they run out.
-  std::map<std::tuple<MessageKind, bool, int64_t, int64_t>, double> told_;
+  std::map<std::tuple<MessageKind, bool, int64_t, int64_t, std::string>, double> told_;
 
   bool known_ = false;
   uint64_t snapshots_ = 0;

@@ -220,13 +220,14 @@ TEST(Messages, TheSameKindAtTheSamePlaceWaitsOutTheRepeatInterval) {
       {{K::SiteFinished, 110, Hex{1, 1}, "Sawmill"}, true},  // another kind there
       {at(hungry, 100 + MessageLog::RepeatSeconds, Hex{1, 1}), true},
       {{K::CommandRefused, 131, std::nullopt, "refused"}, true},
-      {{K::CommandRefused, 140, std::nullopt, "again"}, false},  // no place: the kind alone
-      {{K::CommandRefused, 140, Hex{0, 0}, "there"}, true},
+      {{K::CommandRefused, 140, std::nullopt, "refused"}, false},  // no place: anywhere
+      {{K::CommandRefused, 141, std::nullopt, "another"}, true},   // what it says is news
+      {{K::CommandRefused, 142, Hex{0, 0}, "there"}, true},
       // A clock set back by a new game holds nothing back.
       {at(hungry, 5, Hex{1, 1}), true},
   };
   for (const Case& c : cases) EXPECT_EQ(log.Add(c.m), c.told) << c.m.Time << " " << c.m.Subject;
-  EXPECT_EQ(log.Entries().size(), 7u);
+  EXPECT_EQ(log.Entries().size(), 8u);
 
   // Derived messages keep to it too: a worker who goes hungry, eats and goes
   // hungry again within the interval is told once.
