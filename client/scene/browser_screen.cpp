@@ -62,6 +62,18 @@ void BrowserScreen::Update(Context& ctx, const input::Actions& a, double) {
   }
 }
 
+std::string browserRow(const protocol::LobbyGameInfo& g, bool selected) {
+  std::string name = g.GameName;
+  if (g.Ended)
+    name += i18n::T("browser.ended");
+  else if (g.Running)
+    name += i18n::T("browser.running");
+  // Servers from before the choice leave the strength out.
+  if (!g.BotStrength.empty() && g.Bots > 0)
+    name += i18n::T("browser.bots", i18n::T("waiting.bots." + g.BotStrength));
+  return i18n::T("browser.row", selected ? "> " : "  ", name, g.Creator, g.Players, g.MaxPlayers);
+}
+
 void BrowserScreen::Draw(Context& ctx, platform::Image&, platform::Image& screen) {
   screen.Fill(menuBG);
   textBlock(screen, 20, 16,
@@ -71,19 +83,8 @@ void BrowserScreen::Draw(Context& ctx, platform::Image&, platform::Image& screen
   const auto& games = ctx.lobbyList;
   if (!games.empty()) {
     std::vector<std::string> lines{i18n::T("browser.open")};
-    for (size_t i = 0; i < games.size(); ++i) {
-      const auto& g = games[i];
-      const std::string marker = int(i) == ctx.browserSel ? "> " : "  ";
-      std::string name = g.GameName;
-      if (g.Ended)
-        name += i18n::T("browser.ended");
-      else if (g.Running)
-        name += i18n::T("browser.running");
-      // Servers from before the choice leave the strength out.
-      if (!g.BotStrength.empty() && g.Bots > 0)
-        name += i18n::T("browser.bots", i18n::T("waiting.bots." + g.BotStrength));
-      lines.push_back(i18n::T("browser.row", marker, name, g.Creator, g.Players, g.MaxPlayers));
-    }
+    for (size_t i = 0; i < games.size(); ++i)
+      lines.push_back(browserRow(games[i], int(i) == ctx.browserSel));
     textBlock(screen, 40, 110, lines);
   } else {
     textBlock(screen, 40, 110, {i18n::T("browser.none")});

@@ -7,9 +7,14 @@
 #include "client/input/actions.h"
 #include "client/scene/context.h"
 #include "common/protocol/envelope.h"
+#include "common/protocol/messages.h"
 #include "platform/image.h"
 
 namespace scene {
+
+// One game's row of the list: its name with its state and the bots'
+// strength, its creator and its seats.
+std::string browserRow(const protocol::LobbyGameInfo& g, bool selected);
 
 struct BrowserScreen {
   // When the list was asked for last, in scene seconds.

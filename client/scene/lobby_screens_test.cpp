@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "client/i18n/i18n.h"
+#include "client/scene/browser_screen.h"
 #include "client/scene/testing/peer_scene.h"
 
 namespace scene {
@@ -320,6 +322,42 @@ TEST_F(LobbyScene, TakeoverCancelledOrRefusedEndsInTheBrowser) {
   EXPECT_EQ(game->ErrorMessage(), "Spiel ist voll");
   EXPECT_EQ(count("TakeOver"), 1);
   EXPECT_EQ(count("LeaveGame"), 1);
+}
+
+// A row says whether its game runs or has ended and how well its bots play;
+// a server from before the choice says nothing of the strength, and a game
+// without bots has none to tell.
+TEST(BrowserRow, ShowsTheStateAndTheBotsStrengthWhereThereAreBots) {
+  struct Case {
+    const char* lang;
+    bool running, ended;
+    int bots;
+    const char* strength;
+    bool selected;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"en", false, false, 2, "easy", false, "  Eva's game [bots: easy]  by Eva  (1/4)"},
+      {"en", true, false, 2, "hard", true, "> Eva's game [running] [bots: hard]  by Eva  (1/4)"},
+      {"en", true, true, 2, "middle", false, "  Eva's game [ended] [bots: middle]  by Eva  (1/4)"},
+      {"en", true, false, 2, "", false, "  Eva's game [running]  by Eva  (1/4)"},
+      {"en", false, false, 0, "hard", false, "  Eva's game  by Eva  (1/4)"},
+      {"de", true, true, 3, "easy", false, "  Eva's game [beendet] [Bots: leicht]  von Eva  (1/4)"},
+  };
+  for (const Case& c : cases) {
+    i18n::Set(c.lang);
+    protocol::LobbyGameInfo g;
+    g.GameName = "Eva's game";
+    g.Creator = "Eva";
+    g.Players = 1;
+    g.MaxPlayers = 4;
+    g.Running = c.running;
+    g.Ended = c.ended;
+    g.Bots = c.bots;
+    g.BotStrength = c.strength;
+    EXPECT_EQ(browserRow(g, c.selected), c.row);
+  }
+  i18n::Set("de");
 }
 
 }  // namespace
