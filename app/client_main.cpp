@@ -45,13 +45,10 @@ int main(int argc, char** argv) {
   // A newer client published by the server is installed and started in place
   // of this one before anything else is set up; otherwise start-up goes on.
   // A packaged client leaves its files to the package manager.
-  steps.update = [&args](const std::string& url, const std::string& version) {
-    if (!kolta::selfUpdate) return;
-    update::Options updateOptions;
-    updateOptions.PublicKeyHex = kolta::updatePublicKey;
-    updateOptions.Args = args;
-    update::MaybeSelfUpdate(url, version, updateOptions);
-  };
+  update::Options updateOptions;
+  updateOptions.PublicKeyHex = kolta::updatePublicKey;
+  updateOptions.Args = args;
+  steps.update = update::StartStep(kolta::selfUpdate, updateOptions);
   const settings::ClientStart start = settings::StartClient(in, steps);
   const settings::Startup& startup = start.startup;
   if (startup.line.exitCode >= 0) {

@@ -154,4 +154,12 @@ Outcome MaybeSelfUpdate(const std::string& serverURL, const std::string& version
   return Outcome::Installed;
 }
 
+std::function<void(const std::string& url, const std::string& version)> StartStep(bool enabled,
+                                                                                  Options options) {
+  if (!enabled) return [](const std::string&, const std::string&) {};
+  return [options = std::move(options)](const std::string& url, const std::string& version) {
+    MaybeSelfUpdate(url, version, options);
+  };
+}
+
 }  // namespace update

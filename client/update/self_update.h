@@ -88,4 +88,12 @@ struct Options {
 Outcome MaybeSelfUpdate(const std::string& serverURL, const std::string& version,
                         const Options& options = {});
 
+// The update step of the client's start: for a build with updates switched
+// on, MaybeSelfUpdate against the server the start chose, for the version it
+// is given, with `options` (the release key and the program's arguments);
+// for a build with them off, as the packaged client is, a step that does
+// nothing, since its files belong to the package manager.
+std::function<void(const std::string& url, const std::string& version)> StartStep(bool enabled,
+                                                                                  Options options);
+
 }  // namespace update

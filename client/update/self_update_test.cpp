@@ -415,6 +415,26 @@ TEST_F(SelfUpdate, OnlyAHigherBuildNumberIsInstalled) {
   }
 }
 
+// The step the client's start runs asks the server it is given with the
+// version it is given, here one that announces an older build; a build with
+// updates off asks nothing.
+TEST_F(SelfUpdate, TheStartStepAsksTheChosenServerForThisVersionUnlessUpdatesAreOff) {
+  HttpPeer peer([&](const std::string& target) {
+    if (target.ends_with("/downloads/version.txt")) return Reply{200, "40-4d5e6f7\n"};
+    return Reply{404, ""};
+  });
+  StartStep(true, options())(rowURL(peer, "on"), kThis);
+  EXPECT_EQ(lines, std::vector<std::string>{"Kolta2D: Update 40-4d5e6f7 nicht installiert: "
+                                            "nicht neuer als diese Version " +
+                                            kThis});
+  EXPECT_EQ(peer.Requests("/on/downloads/version.txt"), 1);
+  lines.clear();
+  StartStep(false, options())(rowURL(peer, "off"), kThis);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(peer.Requests(), 1);
+  expectUntouched("no newer build");
+}
+
 TEST_F(SelfUpdate, AFailedSwapPrintsTheFailureAndWhenTheOldFileIsLostTheRollbackToo) {
   server::ServerOptions so;
   so.Net.DownloadsDir = downloads.string();
