@@ -103,6 +103,9 @@ case "$what" in
     # player's machine would.
     chroot "$root" /bin/bash -c 'set -e; export DEBIAN_FRONTEND=noninteractive
       apt-get update -qq
+      # A reused root drops what an earlier run installed: apt-get would keep
+      # an installed package of the same version instead of these files.
+      apt-get purge -y -qq kolta2d kolta-server >/dev/null 2>&1 || true
       apt-get install -y -qq ./debs/kolta2d_*.deb ./debs/kolta-server_*.deb
       apt-get install -y -qq --no-install-recommends xvfb xauth xdotool imagemagick x11-utils procps
       dpkg -l kolta2d kolta-server | tail -2'
@@ -114,6 +117,8 @@ case "$what" in
       unit=/lib/systemd/system/kolta-server.service
       command=$(sed -n "s/^ExecStart=//p" $unit)
       user=$(sed -n "s/^User=//p" $unit)
+      # A reused root starts with no saved games, as a new installation does.
+      rm -rf /var/lib/kolta-server
       install -d -o "$user" -g "$user" -m 0750 /var/lib/kolta-server
       (cd /var/lib/kolta-server && exec setpriv --reuid="$user" --regid="$user" --init-groups $command) \
         >/root/server.log 2>&1 & server=$!
@@ -129,19 +134,26 @@ case "$what" in
         kill -0 $game 2>/dev/null || break
         sleep 1
       done
+      failed=
       if [ -n "$window" ]; then
         sleep 3
         xdotool type --window "$window" --delay 100 Packaged
         xdotool key --window "$window" Return; sleep 5
         xdotool key --window "$window" c; sleep 5
-        xdotool key --window "$window" s; sleep 30
-        import -window root /root/packages-game.png || true
+        xdotool key --window "$window" s
+        for _ in $(seq 60); do grep -q "scene: in game" /root/client.log && break; sleep 1; done
+        grep -q "scene: in game" /root/client.log || failed="the installed game never entered a game"
+        sleep 20
+        import -window root /root/packages-game.png || failed="no screenshot of the game"
+      else
+        failed="the installed game opened no window"
       fi
       kill $game 2>/dev/null || true; wait $game || true
       kill -TERM $server; wait $server || true
       kill $xvfb || true
       echo "--- client"; cat /root/client.log; echo "--- server"; tail -5 /root/server.log
-      ls -l /var/lib/kolta-server'
+      ls -l /var/lib/kolta-server
+      if [ -n "$failed" ]; then echo "fresh-machine: $failed" >&2; exit 1; fi'
     cp "$root/root/packages-game.png" "$root/" 2>/dev/null || true ;;
   *)
     echo "fresh-machine: unknown step $what" >&2
