@@ -204,7 +204,8 @@ TEST_F(GlanceScene, AfterTheWayBackTheHistoryStartsAfreshAndTheChangesAreNoNews)
   step();
   ASSERT_EQ(game->Stats()->Samples().size(), 1u);
   EXPECT_DOUBLE_EQ(game->Stats()->Samples()[0].Time, 90);
-  EXPECT_EQ(game->Stats()->Samples()[0].Players.at("me").Buildings, 2);
+  // The site finished while away counts; the headquarters never does.
+  EXPECT_EQ(game->Stats()->Samples()[0].Players.at("me").Buildings, 1);
   EXPECT_TRUE(game->Messages()->Entries().empty()) << "the site finished while away";
 }
 

@@ -15,7 +15,9 @@ std::map<std::string, PlayerFigures> FiguresOf(const Game& world) {
     }
   }
   for (const auto& [id, b] : world.Buildings) {
-    if (!b.Done()) continue;
+    // The headquarters stands from the start and is no player's doing; the
+    // standings at the end leave it out as well.
+    if (!b.Done() || b.Type.Name == "Headquarters") continue;
     // Only players the world knows are plotted; a building of one that has
     // left has no line to go on.
     if (auto f = out.find(b.OwnerID); f != out.end()) ++f->second.Buildings;

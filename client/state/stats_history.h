@@ -20,7 +20,7 @@ namespace state {
 // One player's figures at one moment.
 struct PlayerFigures {
   int32_t Population = 0;
-  int32_t Buildings = 0;  // finished ones; sites do not count
+  int32_t Buildings = 0;  // finished ones; sites and the headquarters do not count
   int32_t Goods = 0;      // every good in stock together
   types::ResourceArray Stock{};
 

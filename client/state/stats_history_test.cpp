@@ -43,10 +43,14 @@ TEST(StatsFigures, CountFinishedBuildingsAndEveryGoodHeldOfEveryPlayer) {
   Game g;
   protocol::WorldSnapshot s = twoPlayers(0);
   // Nothing negative is held, a name outside the catalogue counts only
-  // toward the total, and a player who left has no figures.
+  // toward the total, a player who left has no figures, and the
+  // headquarters is no building of the player's, as in the standings.
   s.Players[0].Stock[types::ResourceType("Planks")] = -4;
   s.Players[0].Stock[types::ResourceType("Gold dust")] = 2;
   s.Buildings.push_back(building("e", "gone", 100));
+  protocol::Building hq = building("hq", "me", 100);
+  hq.Type = types::BuildingType("Headquarters");
+  s.Buildings.push_back(hq);
   g.ApplySnapshot(s);
   const auto f = FiguresOf(g);
   ASSERT_EQ(f.size(), 2u);
