@@ -21,7 +21,7 @@ int confirmButtonAt(int screenW, int screenH, int mx, int my) {
 }
 
 bool DemolishDialog::Update(Context& ctx, InGameScreen&, const input::Actions& a) {
-  const auto demolish = [&] {
+  const auto doDemolish = [&] {
     ctx.playSound("click");
     protocol::Demolish m;
     m.Hex = hex;
@@ -35,12 +35,12 @@ bool DemolishDialog::Update(Context& ctx, InGameScreen&, const input::Actions& a
       case 0:
         return false;
       case 1:
-        return demolish();
+        return doDemolish();
       default:
         break;
     }
   }
-  if (a.Submit) return demolish();
+  if (a.Submit) return doDemolish();
   return !a.Cancel;
 }
 

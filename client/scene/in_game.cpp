@@ -100,7 +100,7 @@ void InGameScreen::updateInGame(Context& ctx, const input::Actions& a, double dt
     const hexmap::Hex h = hexAt(ctx, curX, curY);
     if (selectedBuild < 0) {
       // Only an own finished trading post opens anything.
-      openTradePanel(ctx, h);
+      openTrade(ctx, h);
       return;
     }
     // No local check holds the command back: the server has the last word,

@@ -88,7 +88,7 @@ struct InGameScreen {
   // Follows the right button; true when it came up as a click, not a drag.
   bool trackRightButton(const Context& ctx, const input::Actions& a);
   void openInGameMenu(Context& ctx);
-  void openTradePanel(Context& ctx, hexmap::Hex h);
+  void openTrade(Context& ctx, hexmap::Hex h);
   void openMessages(Context& ctx);
   // Puts hex h in the middle of the view, as far as the map's edge allows.
   void lookAt(Context& ctx, hexmap::Hex h);

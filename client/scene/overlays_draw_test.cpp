@@ -300,7 +300,7 @@ TEST_F(OverlayDraw, TheSettingsShowEachValueAtTheRowsRightEnd) {
 }
 
 TEST_F(OverlayDraw, TheTradePanelListsTheTargetAndEachGoodsStockAndAmount) {
-  view->openTradePanel(*ctx, {2, -1});
+  view->openTrade(*ctx, {2, -1});
   settle();
   ASSERT_FALSE(view->overlays.empty());
   const int x0 = tradeLeft(1280), y0 = tradeTop(720);

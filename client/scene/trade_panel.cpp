@@ -33,7 +33,7 @@ TradeHit tradeHitAt(int screenW, int screenH, int mx, int my) {
   return {TradeHit::Row, row};
 }
 
-void InGameScreen::openTradePanel(Context& ctx, hexmap::Hex h) {
+void InGameScreen::openTrade(Context& ctx, hexmap::Hex h) {
   const state::Game& world = ctx.world;
   const protocol::Building* b = buildingAt(world, h);
   if (!b || b->Type.Name != "TradingPost" || b->OwnerID != world.YouID || !b->Done()) return;
