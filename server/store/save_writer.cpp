@@ -47,6 +47,8 @@ int64_t SaveWriter::Batches() const {
 }
 
 void SaveWriter::run() {
+  // Tries so far of the saves the disk refused, by game.
+  std::map<std::string, int> tries;
   std::unique_lock lock(mu_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !pending_.empty(); });
@@ -71,14 +73,35 @@ void SaveWriter::run() {
         removals.push_back(id);
       }
     }
-    if (auto r = store_.Save(saves); !r) Log(r.error().message);
-    for (const std::string& id : removals)
+    std::vector<SavedGame> refused;
+    if (auto r = store_.Save(saves); !r) {
+      Log(r.error().message);
+      refused = std::move(saves);
+    } else {
+      for (const SavedGame& g : saves) tries.erase(g.ID);
+    }
+    for (const std::string& id : removals) {
+      tries.erase(id);
       if (auto r = store_.Remove(id); !r) Log(r.error().message);
+    }
 
     lock.lock();
+    // A refused save goes back into the queue, behind a newer one of the
+    // same game if that came meanwhile.
+    for (SavedGame& g : refused) {
+      const std::string id = g.ID;
+      if (++tries[id] >= MaxTries) {
+        Log("game " + id + " not saved after " + std::to_string(MaxTries) +
+            " tries; its earlier save stays");
+        tries.erase(id);
+        continue;
+      }
+      pending_.try_emplace(id, Job([g = std::move(g)] { return std::optional<SavedGame>(g); }));
+    }
     written_ = upTo;
     ++batches_;
     done_.notify_all();
+    if (!refused.empty()) wake_.wait_for(lock, RetryPause, [&] { return stop_; });
   }
 }
 

@@ -6,8 +6,12 @@
 // same game replace each other until they are written, and everything that
 // is waiting is written together in one transaction, so a burst of changes
 // costs one write. Flush and the destructor write what is queued before
-// they return: a clean stop loses nothing.
+// they return: a clean stop loses nothing. A batch the disk refuses is tried
+// again after a pause, a few times, unless a newer save of the same game has
+// come meanwhile: a game that is set aside or has ended is saved by nobody
+// else.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -44,6 +48,11 @@ class SaveWriter {
 
   // Batches written so far, for the tests.
   int64_t Batches() const;
+
+  // How often one save is tried before it is given up with a log line, and
+  // the pause between two tries (none once the writer is stopping).
+  static constexpr int MaxTries = 5;
+  std::chrono::milliseconds RetryPause{1000};
 
  private:
   struct Removal {};

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <future>
+#include <thread>
 
 #include "server/base/log.h"
 
@@ -91,6 +97,38 @@ TEST(SaveWriter, PuttingNeverWaitsForABatchUnderWayAndWhatCameMeanwhileIsOneBatc
   EXPECT_EQ(names.size(), 51u);  // slow, 49 of g0…g49, last
   EXPECT_FALSE(names.count("g7"));
   EXPECT_TRUE(names.count("last"));
+}
+
+// A save the disk refuses, here because another writer holds the database,
+// is tried again once the disk takes it, also for a game nobody saves again;
+// a newer save of the game that comes meanwhile wins over the retry.
+TEST(SaveWriter, ASaveTheDiskRefusedIsTriedAgainUntilItIsWritten) {
+  SetLogQuiet(true);
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("save-writer-retry-" + std::to_string(::getpid()) + ".sqlite");
+  std::filesystem::remove(path);
+  auto store = SaveStore::Open(path.string());
+  ASSERT_TRUE(store) << store.error().message;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    SaveWriter writer(**store);
+    writer.RetryPause = std::chrono::milliseconds(50);
+    writer.Put("asleep", job(game("asleep", "set aside")));
+    writer.Put("newer", job(game("newer", "old")));
+    writer.Flush();  // one try, refused
+    writer.Put("newer", job(game("newer", "new")));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (namesOnDisk(**store).size() < 2 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(namesOnDisk(**store),
+            (std::map<std::string, std::string>{{"asleep", "set aside"}, {"newer", "new"}}));
+  store->reset();
+  std::filesystem::remove(path);
 }
 
 }  // namespace
