@@ -218,6 +218,8 @@ struct Repeater {
         fn();
       } catch (const std::exception& e) {
         Log(std::string("a timed call failed: ") + e.what());
+      } catch (...) {
+        Log("a timed call failed with an exception of no known type");
       }
       next += period;
       // After a long stall start afresh instead of running a burst of
@@ -410,6 +412,8 @@ void NetServer::Run() {
     } catch (const std::exception& e) {
       // A handler that throws must not take the server down with it.
       Log(std::string("unexpected error in a handler: ") + e.what());
+    } catch (...) {
+      Log("unexpected error of no known type in a handler");
     }
   }
 }

@@ -232,9 +232,12 @@ TEST(NetServer, ATimedCallThatThrowsIsCalledAgain) {
   RunningNet server;
   std::atomic<int> calls{0};
   server.net->Every(std::chrono::milliseconds(1), [&] {
-    if (++calls == 1) throw std::runtime_error("a failing tick");
+    const int call = ++calls;
+    if (call == 1) throw std::runtime_error("a failing tick");
+    // Not every throw is an exception of the standard library's.
+    if (call == 2) throw 42;
   });
-  EXPECT_TRUE(Eventually([&] { return calls >= 3; }));
+  EXPECT_TRUE(Eventually([&] { return calls >= 4; }));
 }
 
 TEST(Http, RootAnswersAndDownloadsAreServedFromTheFolder) {
