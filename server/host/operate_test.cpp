@@ -151,6 +151,29 @@ TEST(Operate, MetricsFollowConnectionsGamesAndTicks) {
   std::filesystem::remove_all(dir);
 }
 
+// The guards' counters count: a connection over its address's cap is
+// refused, and a client faster than flood control allows is read later.
+TEST(Operate, TheGuardsCountersCountWhatTheyDid) {
+  ServerOptions options;
+  options.Net.MaxConnectionsPerAddress = 1;
+  options.Net.MessagesPerSecond = 20;
+  options.Net.Burst = 5;
+  RunningServer server(options);
+  const auto before = Metrics(server.port);
+  // From an address of its own, so that the metrics requests are not over
+  // the same cap.
+  TestClient ann(server.port, "127.0.0.2");
+  ann.Send("Hello", protocol::NewHello("Ann", "id-ann", 0));
+  ann.Expect("Welcome");
+  EXPECT_ANY_THROW(TestClient(server.port, "127.0.0.2")) << "a second one from the address";
+  for (int64_t i = 0; i < 30; ++i) ann.Send("Ping", protocol::Ping{i});
+  for (int i = 0; i < 30; ++i) ann.Expect("Pong");
+  const auto after = Metrics(server.port);
+  EXPECT_GE(after.at("kolta_connections_refused_total"),
+            before.at("kolta_connections_refused_total") + 1);
+  EXPECT_GE(after.at("kolta_reads_delayed_total"), before.at("kolta_reads_delayed_total") + 1);
+}
+
 TEST(Operate, HealthIsReadyAndFailsWhileSavesCannotBeWritten) {
   const auto dir = TempDir("health-test");
   ServerOptions options;
