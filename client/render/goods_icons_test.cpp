@@ -15,7 +15,8 @@ class GoodsIcons : public platform::testing::HeadlessTest {};
 
 // Each good at size 40 around (50, 50): a point that only its own shape
 // covers shows its table colour, and a point that the shape leaves free stays
-// clear, so a good drawn with another good's shape is caught.
+// clear, so a good drawn with another good's shape is caught. Every good of
+// the catalogue has a shape and a colour of its own.
 TEST_F(GoodsIcons, EachGoodHasItsShapeInItsTableColour) {
   struct Case {
     std::string res;
@@ -27,9 +28,7 @@ TEST_F(GoodsIcons, EachGoodHasItsShapeInItsTableColour) {
       // The log: the bar's right end, and no end-grain ring there.
       {"Wood", 66, 50, 50, 35, 120, 80, 40},
       {"Planks", 66, 50, 50, 35, 205, 170, 110},
-      // Goods without a table colour are the same log in light grey.
-      {"IronOre", 66, 50, 50, 35, 230, 230, 230},
-      {"Jewelry", 66, 50, 50, 35, 230, 230, 230},
+      // Names the catalogue does not know are the log in light grey.
       {"", 66, 50, 50, 35, 230, 230, 230},
       {"Unobtainium", 66, 50, 50, 35, 230, 230, 230},
       // The fish's tail sticks out right of its body; above it is water.
@@ -43,6 +42,20 @@ TEST_F(GoodsIcons, EachGoodHasItsShapeInItsTableColour) {
       {"Flour", 50, 62, 32, 34, 238, 232, 214},
       // A stalk's foot stands low; between the stalks at the top is air.
       {"Grain", 50, 66, 44, 32, 220, 185, 80},
+      // Ores and coal are lumps, the top one high in the middle, and no
+      // log's corner.
+      {"IronOre", 47, 47, 32, 32, 128, 92, 78},
+      {"GoldOre", 47, 47, 32, 32, 150, 126, 80},
+      {"Coal", 47, 47, 32, 32, 52, 52, 58},
+      // The gem stands on its point; beside its top is air.
+      {"Gems", 50, 58, 34, 34, 80, 190, 210},
+      // An ingot is wide at its foot and narrow at its top.
+      {"IronBar", 50, 55, 30, 42, 168, 172, 182},
+      {"GoldBar", 50, 55, 30, 42, 232, 186, 58},
+      // The hammer's head high on the right, the corner above the handle free.
+      {"Tools", 57, 43, 30, 30, 150, 150, 160},
+      // The ring's band on its left, its hole empty.
+      {"Jewelry", 37, 54, 50, 56, 230, 190, 70},
   };
   for (const Case& c : cases) {
     platform::Image img = platform::Image::New(100, 100);

@@ -8,7 +8,7 @@ namespace {
 
 using Entry = std::pair<std::string_view, platform::Color>;
 
-constexpr std::array<Entry, 9> resourceColors{{
+constexpr std::array<Entry, 17> resourceColors{{
     {"Wood", {120, 80, 40, 255}},
     {"Planks", {205, 170, 110, 255}},
     {"Stone", {150, 150, 156, 255}},
@@ -18,6 +18,14 @@ constexpr std::array<Entry, 9> resourceColors{{
     {"Meat", {196, 96, 96, 255}},
     {"Ham", {214, 138, 140, 255}},
     {"Fish", {120, 170, 190, 255}},
+    {"IronOre", {128, 92, 78, 255}},
+    {"GoldOre", {150, 126, 80, 255}},
+    {"Gems", {80, 190, 210, 255}},
+    {"Coal", {52, 52, 58, 255}},
+    {"IronBar", {168, 172, 182, 255}},
+    {"GoldBar", {232, 186, 58, 255}},
+    {"Tools", {150, 150, 160, 255}},
+    {"Jewelry", {230, 190, 70, 255}},
 }};
 
 constexpr std::array<platform::Color, NumPlayerColors> playerPalette{{
