@@ -6,7 +6,8 @@
 
 namespace server {
 
-SaveWriter::SaveWriter(SaveStore& store) : store_(store), thread_([this] { run(); }) {}
+SaveWriter::SaveWriter(SaveStore& store, std::chrono::milliseconds retryPause)
+    : store_(store), retryPause_(retryPause), thread_([this] { run(); }) {}
 
 SaveWriter::~SaveWriter() {
   {
@@ -101,7 +102,7 @@ void SaveWriter::run() {
     written_ = upTo;
     ++batches_;
     done_.notify_all();
-    if (!refused.empty()) wake_.wait_for(lock, RetryPause, [&] { return stop_; });
+    if (!refused.empty()) wake_.wait_for(lock, retryPause_, [&] { return stop_; });
   }
 }
 

@@ -32,8 +32,10 @@ class SaveWriter {
   // (the job logs why), and the game's earlier save then stays.
   using Job = std::function<std::optional<SavedGame>()>;
 
-  // Writes into `store`, which must outlive the writer.
-  explicit SaveWriter(SaveStore& store);
+  // Writes into `store`, which must outlive the writer; a save the disk
+  // refused is tried again `retryPause` later (at once when stopping).
+  explicit SaveWriter(SaveStore& store,
+                      std::chrono::milliseconds retryPause = std::chrono::seconds(1));
   ~SaveWriter();
   SaveWriter(const SaveWriter&) = delete;
   SaveWriter& operator=(const SaveWriter&) = delete;
@@ -49,10 +51,8 @@ class SaveWriter {
   // Batches written so far, for the tests.
   int64_t Batches() const;
 
-  // How often one save is tried before it is given up with a log line, and
-  // the pause between two tries (none once the writer is stopping).
+  // How often one save is tried before it is given up with a log line.
   static constexpr int MaxTries = 5;
-  std::chrono::milliseconds RetryPause{1000};
 
  private:
   struct Removal {};
@@ -61,6 +61,7 @@ class SaveWriter {
   void run();
 
   SaveStore& store_;
+  const std::chrono::milliseconds retryPause_;
   mutable std::mutex mu_;
   std::condition_variable wake_;
   std::condition_variable done_;

@@ -113,8 +113,7 @@ TEST(SaveWriter, ASaveTheDiskRefusedIsTriedAgainUntilItIsWritten) {
   ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   {
-    SaveWriter writer(**store);
-    writer.RetryPause = std::chrono::milliseconds(50);
+    SaveWriter writer(**store, std::chrono::milliseconds(50));
     writer.Put("asleep", job(game("asleep", "set aside")));
     writer.Put("newer", job(game("newer", "old")));
     writer.Flush();  // one try, refused
