@@ -80,7 +80,9 @@ TEST(League, NoBotOfAnyStrengthStallsInAShortLeague) {
   EXPECT_EQ(end.WinnerID, end.Standings.front().PlayerID);
   for (size_t i = 0; i < end.Standings.size(); ++i) {
     const protocol::Standing& s = end.Standings[i];
-    if (i > 0) EXPECT_GE(end.Standings[i - 1].Score, s.Score) << s.Name;
+    if (i > 0) {
+      EXPECT_GE(end.Standings[i - 1].Score, s.Score) << s.Name;
+    }
     const auto bot = std::find_if(result.Bots.begin(), result.Bots.end(),
                                   [&](const BotResult& b) { return b.Name == s.Name; });
     ASSERT_NE(bot, result.Bots.end()) << s.Name;
