@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "client/i18n/i18n.h"
 #include "client/render/goods_icons.h"
@@ -66,6 +68,14 @@ void drawPersonIcon(platform::Image& dst, platform::Color c, double cx, double c
   platform::FillCircle(dst, float(cx), float(cy - 0.22 * s), float(0.18 * s), c);
   platform::FillRect(dst, float(cx - 0.2 * s), float(cy - 0.02 * s), float(0.4 * s),
                      float(0.34 * s), c);
+}
+
+// A label of the form "a / b" as two lines, "a /" over "b"; a label without
+// the slash stays one line.
+std::pair<std::string, std::string> labelLines(const std::string& label) {
+  const size_t slash = label.find(" / ");
+  if (slash == std::string::npos) return {label, ""};
+  return {label.substr(0, slash + 2), label.substr(slash + 3)};
 }
 
 }  // namespace
@@ -128,9 +138,12 @@ void Hud::drawResourceBar(platform::Image& screen, const HudFrame& f) {
   const std::string pop = populationFigure(employedSettlers(*f.world), you->Population);
   const double popW = uiTextW(fonts, pop, true, 22);
   // The figure alone does not say what it counts: a small label beside it
-  // does.
-  const std::string popLabel = i18n::T("game.pop.label");
-  const double popLabelW = uiTextW(fonts, popLabel, false, 12);
+  // does, in two lines ("at work /" over "population"), so that the bar
+  // stays narrow and leaves the top of the screen to the error line and the
+  // labour warning, which are centred there.
+  const auto [popLabel1, popLabel2] = labelLines(i18n::T("game.pop.label"));
+  const double popLabelW =
+      std::max(uiTextW(fonts, popLabel1, false, 11), uiTextW(fonts, popLabel2, false, 11));
   double row2W = 0;
   for (std::string_view res : kFoodResources)
     row2W += uiTextW(fonts, std::to_string(amountOf(you->Avail, res)), true, 16) + 22 + 16;
@@ -142,7 +155,8 @@ void Hud::drawResourceBar(platform::Image& screen, const HudFrame& f) {
     x += resChip(fonts, screen, res, amountOf(you->Avail, res), x, 18, 26, 22) + 22;
   drawPersonIcon(screen, ownerColorFor(*f.world, f.world->YouID), x + 13, 31, 26);
   uiText(fonts, screen, pop, true, hudText, x + 30, 19, 22);
-  uiText(fonts, screen, popLabel, false, hudDim, x + 30 + popW + 8, 26, 12);
+  uiText(fonts, screen, popLabel1, false, hudDim, x + 30 + popW + 8, 19, 11);
+  uiText(fonts, screen, popLabel2, false, hudDim, x + 30 + popW + 8, 32, 11);
   popBox_ = {x, 18, 30 + popW + 8 + popLabelW, 26};
 
   double c = 24;

@@ -169,21 +169,34 @@ TEST_F(HudDraw, ThePopulationFigureSaysWhatItCountsInBothLanguages) {
   double x = 24;
   for (int i = 0; i < 3; ++i) x += resChipWidth(fonts, 0, 26, 22) + 22;
   const double labelX = x + 30 + uiTextW(fonts, populationFigure(0, 10), true, 22) + 8;
-  for (const char* lang : {"en", "de"}) {
-    i18n::Set(lang);
-    const std::string label = i18n::T("game.pop.label");
-    EXPECT_NE(label, "game.pop.label") << lang;
-    const double w = uiTextW(fonts, label, false, 12);
+  // In two lines, so that the bar leaves the middle of the top to the error
+  // line: it ends left of where a centred error line of 400 pixels begins.
+  struct Case {
+    const char* lang;
+    const char* first;
+    const char* second;
+  };
+  for (const Case& c :
+       {Case{"en", "at work /", "population"}, Case{"de", "beschäftigt /", "Einwohner"}}) {
+    i18n::Set(c.lang);
+    const double w =
+        std::max(uiTextW(fonts, c.first, false, 11), uiTextW(fonts, c.second, false, 11));
     const auto px = draw(g, 1280, 800);
-    // Text in the label's place, and the bar's panel reaches past it.
-    int lit = 0;
-    for (int y = 26; y < 42; ++y)
-      for (int xx = int(labelX); xx < int(labelX + w); ++xx) {
-        const auto c = At(px, 1280, xx, y);
-        lit += c.r > 120 && c.g > 120;
-      }
-    EXPECT_GT(lit, 20) << lang;
-    EXPECT_FALSE(grey(px, 1280, int(labelX + w + 4), 30)) << lang;
+    // Text in each line's place, and the bar's panel reaches past it.
+    const auto lit = [&](int top, int bottom) {
+      int n = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int xx = int(labelX); xx < int(labelX + w); ++xx) {
+          const auto p = At(px, 1280, xx, y);
+          n += p.r > 120 && p.g > 120;
+        }
+      return n;
+    };
+    EXPECT_GT(lit(19, 31), 15) << c.lang << " first line";
+    EXPECT_GT(lit(32, 44), 15) << c.lang << " second line";
+    EXPECT_FALSE(grey(px, 1280, int(labelX + w + 4), 30)) << c.lang;
+    EXPECT_TRUE(grey(px, 1280, int(labelX + w + 40), 30)) << c.lang;
+    EXPECT_LT(labelX + w + 14, 640 - 200) << c.lang;
   }
   // The pointer over the figure brings up the tooltip below the bar, and
   // the pointer anywhere else does not.
