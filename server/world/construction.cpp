@@ -175,7 +175,8 @@ void dispatch(World& w) {
         w.RetryAt.erase(retry);
       }
       std::string id = b->ID;
-      bool needWorker = b->Done() && !has(id, protocol::RoleWorker);
+      bool needWorker = b->Done() && !has(id, protocol::RoleWorker) &&
+                        w.Idle[p.ID] > KeptAtHome(p.Population);
       bool needBuilder = !b->Done() && !has(id, protocol::RoleBuilder);
       bool needCarrier = !b->Done() && lacksMaterials(*b) && !has(id, RoleCarrier);
       if (!needWorker && !needBuilder && !needCarrier) continue;

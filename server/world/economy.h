@@ -38,6 +38,16 @@ inline constexpr int64_t BirthTicks = 150;
 // Carriers are planned this often; single products wait to be collected
 // together this long.
 inline constexpr int64_t PlanTicks = 5;
+// A worker takes up its workplace for good, so one settler in every
+// CarrierShare of the population stays at home for carrying, and at least
+// one: with everybody at a workplace no carrier could be sent, products and
+// food would wait at the workplaces, births would stop for want of food in
+// the stock, and a builder would get no materials for the house that might
+// help; the economy would stand still for good.
+inline constexpr int32_t CarrierShare = 8;
+inline constexpr int32_t KeptAtHome(int32_t population) {
+  return population / CarrierShare > 1 ? population / CarrierShare : 1;
+}
 // Settlers that leave one headquarters per plan for building sites and per
 // plan for errands: a crowd leaves over a few seconds, never all in one tick.
 inline constexpr int32_t MostSentPerPlan = 8;

@@ -270,6 +270,34 @@ TEST(Economy, HungerSlowsAWorkplaceAndAToolSpeedsItUp) {
   EXPECT_GT(tooled, fed);
 }
 
+// A worker takes up its workplace for good, so one settler in eight of the
+// population stays at home for carrying, and at least one: with everybody at
+// a workplace no product or meal would ever be carried again, and without
+// food in the stock nobody would be born to help.
+TEST(Economy, WorkplacesLeaveSettlersAtHomeForCarrying) {
+  struct Case {
+    int32_t people, kept;
+  };
+  for (const Case c : {Case{8, 1}, Case{16, 2}, Case{24, 3}}) {
+    SCOPED_TRACE(c.people);
+    World w = meadow();  // no food: nobody is born meanwhile
+    w.Idle["p0"] = c.people;
+    // More workplaces than people.
+    int32_t placed = 0;
+    for (int64_t q = -10; q <= 10 && placed < c.people + 2; q += 2)
+      for (int64_t r = -10; r <= 10 && placed < c.people + 2; r += 2)
+        if (Hex h{q, r}; h.Length() >= 2 && h.Length() <= 11 && !finished(w, "Forester", h).empty())
+          ++placed;
+    ASSERT_EQ(placed, c.people + 2);
+    run(w, 300);
+    int32_t workers = 0;
+    for (const auto& [id, st] : w.Settlers) workers += st.Role == protocol::RoleWorker;
+    EXPECT_EQ(workers, c.people - c.kept);
+    EXPECT_EQ(w.Idle["p0"], c.kept);
+    EXPECT_TRUE(w.FindPlayer("p0")->LaborShortage) << "workplaces wait, the warning says so";
+  }
+}
+
 TEST(Economy, PopulationGrowsToItsCapAndThenNobodyIsFree) {
   World w = meadow({{ResourceType("Bread"), 100}});
   run(w, 3000);

@@ -110,8 +110,9 @@ void RefreshPlayers(World& w) {
     auto jewelry = p.Stock.find(types::ResourceType(types::ResourceJewelry));
     int32_t cap =
         c.room + std::clamp(jewelry == p.Stock.end() ? 0 : jewelry->second, 0, MostJewelryRoom);
-    // Workplaces wait for workers and nobody is at home to send.
-    bool shortage = c.waiting && idle <= 0;
+    // Workplaces wait for workers and nobody is at home to send but those
+    // kept there for carrying.
+    bool shortage = c.waiting && idle <= KeptAtHome(population);
     if (avail != p.Avail || population != p.Population || cap != p.PopulationCap ||
         shortage != p.LaborShortage) {
       p.Avail = std::move(avail);
