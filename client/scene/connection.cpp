@@ -176,6 +176,11 @@ void Game::applyDefault(const protocol::Envelope& e) {
     if (const InGameScreen* g = inGame()) {
       next.course = g->stats.Samples();
       next.good = g->statsGood;
+      // The course ends where the game did, not at its last sample, so that
+      // the plots end on the figures the standings count.
+      const double end = ctx.world.GameTime();
+      if (next.course.empty() || next.course.back().Time < end)
+        next.course.push_back({end, state::FiguresOf(ctx.world)});
     }
     ctx.Go({std::move(next)});
   }

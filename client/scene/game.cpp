@@ -242,6 +242,11 @@ int Game::MessageRow() const {
   return l ? l->SelectedRow(inGame()->messages) : 0;
 }
 
+std::vector<state::StatsSample> Game::ResultCourse() const {
+  const ResultScreen* r = std::get_if<ResultScreen>(&screen.v);
+  return r ? r->course : std::vector<state::StatsSample>{};
+}
+
 const state::StatsHistory* Game::Stats() const {
   return inGame() ? &inGame()->stats : nullptr;
 }

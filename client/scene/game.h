@@ -94,6 +94,8 @@ class Game final : public platform::Game {
   int MessageRow() const;
   // The game's history and message log; nullptr outside a game.
   const state::StatsHistory* Stats() const;
+  // The course the result screen plots; empty on any other screen.
+  std::vector<state::StatsSample> ResultCourse() const;
   const state::MessageLog* Messages() const;
   // The way back after the game's connection dropped; idle while connected.
   const Reconnect& Reconnecting() const;

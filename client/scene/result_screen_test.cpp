@@ -90,10 +90,16 @@ TEST_F(ResultScene, AnEndedGameShowsItsResultAndConfirmingGoesBackToTheList) {
   row.Running = row.Ended = true;
   // A message of a type this client does not know changes nothing, as a
   // newer server's may arrive; the game ends after the player's second pause.
+  // Just before the end, later than the first sample of the statistics but
+  // within their step, the population grows.
+  protocol::StateDelta last;
+  last.Tick = 51;
+  last.Players = testing::SmallWorld().Players;
+  last.Players[0].Population = 9;
   start({expect("Hello"), send("StateSnapshot", testing::SmallWorld()), expect("Pause"),
          send("GameTrophies", r), send("PauseState", protocol::PauseState{true}), expect("Pause"),
-         send("GameEnded", r), expect("ListGames"), send("LobbyList", protocol::LobbyList{{row}}),
-         expect("JoinGame"), send("GameEnded", r)});
+         send("StateDelta", last), send("GameEnded", r), expect("ListGames"),
+         send("LobbyList", protocol::LobbyList{{row}}), expect("JoinGame"), send("GameEnded", r)});
   ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseInGame; }));
   press(SDL_SCANCODE_P);
   ASSERT_TRUE(until([&] { return game->World().Paused; }));
@@ -104,6 +110,13 @@ TEST_F(ResultScene, AnEndedGameShowsItsResultAndConfirmingGoesBackToTheList) {
   ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseResult; }));
   ASSERT_TRUE(game->Result().has_value());
   EXPECT_EQ(*game->Result(), r);
+  // The course the client kept ends at the end of the game, with the
+  // figures the world held then.
+  const std::vector<state::StatsSample> course = game->ResultCourse();
+  ASSERT_FALSE(course.empty());
+  EXPECT_DOUBLE_EQ(course.back().Time, game->World().GameTime());
+  EXPECT_GT(course.back().Time, course.front().Time);
+  EXPECT_EQ(course.back().Players.at("me").Population, 9);
 
   // Drawn by the scene: the own player ("me" in the small world) is marked.
   auto gl = platform::HeadlessGL::Create();
