@@ -357,6 +357,20 @@ Task<std::string> pauseAndPingFlood(Hostile& h) {
   co_return "";
 }
 
+// A player of the honest game asks to join it again and again: each ask is
+// a small message, and each answer the whole game's snapshot.
+Task<std::string> rejoinFlood(Hostile& h) {
+  Peer& p = h.add();
+  const bool greeted = co_await p.Join(h.port, "hostile-rejoiner");
+  if (!greeted) co_return "rejoiner: " + p.Failure();
+  const auto world = co_await takeOverBot(p, h.honestGame);
+  if (!world) co_return "rejoiner: " + p.Failure();
+  h.spawn(tally(p, h, "rejoiner"));
+  h.spawn(pump(p, {Message("JoinGame", protocol::JoinGame{h.honestGame})},
+               h.counts["rejoiner wrote JoinGame"]));
+  co_return "";
+}
+
 struct Case {
   const char* name;
   Task<std::string> (*setUp)(Hostile&);
@@ -370,6 +384,7 @@ const Case cases[] = {
     {"abandoned-games", abandonedGames},
     {"oversized-frames", oversizedFrames},
     {"pause-and-ping-flood", pauseAndPingFlood},
+    {"rejoin-flood", rejoinFlood},
 };
 
 // Lines of the server's log that show how it dealt with the hostile clients.
