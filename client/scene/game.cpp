@@ -105,15 +105,23 @@ platform::UpdateResult Game::Update(platform::Runtime& rt) {
   if (polled.Fullscreen) ctx.toggleFullscreen();
   // Taken at the end of the next draw, of exactly what the player sees.
   if (polled.Screenshot) shotPending = true;
-  // The overlay of bindings is modal: while it is up, and in the update that
-  // closes it, the screen below gets no actions, so the Escape that closes
-  // it does not also open the in-game menu. The world goes on below it.
-  const bool helpWasOpen = helpOpen;
-  if (polled.Help) {
-    helpOpen = !helpOpen;
-    ctx.playSound("click");
-  } else if (helpOpen && polled.Cancel) {
+  // In game the bindings are an overlay of the in-game stack. Over the
+  // other screens the scene holds them, and they are as modal as an overlay:
+  // while they are up, and in the update that closes them, the screen below
+  // gets no actions, so the Escape that closes them does nothing else.
+  // Bindings opened before a game began stay up in it, as its overlay.
+  if (InGameScreen* g = std::get_if<InGameScreen>(&screen.v); g && helpOpen) {
     helpOpen = false;
+    g->Open(HelpOverlay{});
+  }
+  const bool helpWasOpen = helpOpen;
+  if (!inGame()) {
+    if (polled.Help) {
+      helpOpen = !helpOpen;
+      ctx.playSound("click");
+    } else if (helpOpen && polled.Cancel) {
+      helpOpen = false;
+    }
   }
   const bool modal = helpWasOpen || helpOpen;
   // Behind the overlay the pointer stands still for the rows and buttons

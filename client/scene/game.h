@@ -112,7 +112,7 @@ class Game final : public platform::Game {
   int TradeTargetIndex() const;
   const types::ResourceArray& TradeAmounts() const;
   // The overlay of every binding, and its lines per device as drawn.
-  bool HelpOpen() const { return helpOpen; }
+  bool HelpOpen() const { return helpOpen || has<HelpOverlay>(); }
   std::vector<std::string> HelpLines(input::Device device) const;
   // Help texts are for the gamepad: one is connected and gave the latest
   // input.

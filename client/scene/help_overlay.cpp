@@ -65,4 +65,13 @@ void drawHelp(Context& ctx, platform::Image& screen) {
                  screenW / 2.0, screenH - 36.0, 14);
 }
 
+bool HelpOverlay::Update(Context& ctx, InGameScreen&, const input::Actions& a) {
+  if (a.Help) ctx.playSound("click");
+  return !a.Help && !a.Cancel;
+}
+
+void HelpOverlay::Draw(Context& ctx, const InGameScreen&, platform::Image& ui) const {
+  drawHelp(ctx, ui);
+}
+
 }  // namespace scene

@@ -13,6 +13,9 @@
 namespace scene {
 namespace {
 
+using testing::expect;
+using testing::send;
+
 class HelpScene : public testing::PeerScene {
  protected:
   // The scene sets the language from its settings.
@@ -75,12 +78,33 @@ TEST_F(HelpScene, AClickOnTheOverlayReachesNoMenuRowBelowIt) {
   rt.in.BeginUpdate();
   EXPECT_EQ(game->Update(rt), platform::UpdateResult::Continue) << "the click quit the game";
   EXPECT_EQ(game->MenuSelection(), 0);
-  press(SDL_SCANCODE_F1);
+  // Over the menu the bindings are the top of the stack: Escape closes
+  // them alone, and the menu is where it was.
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(game->HelpOpen());
   EXPECT_TRUE(game->InGameMenuOpen());
   // Without the overlay the same click quits.
   click(640, quitRow);
   rt.in.BeginUpdate();
   EXPECT_EQ(game->Update(rt), platform::UpdateResult::Terminate);
+}
+
+// Before the game, where no screen has a stack, the scene holds the
+// bindings, and they hold the keys from the screen below as well.
+TEST_F(HelpScene, OverTheGameListTheBindingsHoldTheKeysToo) {
+  start({expect("Hello"), send("Welcome"), expect("ListGames"),
+         send("LobbyList", protocol::LobbyList{})});
+  ASSERT_TRUE(until([&] { return game->CurrentPhase() == PhaseBrowser; }));
+  press(SDL_SCANCODE_F1);
+  ASSERT_TRUE(game->HelpOpen());
+  press(SDL_SCANCODE_C);  // would create a game
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(game->HelpOpen());
+  EXPECT_EQ(game->CurrentPhase(), PhaseBrowser) << "the Escape that closed them did more";
+  press(SDL_SCANCODE_F1);
+  press(SDL_SCANCODE_F1);
+  EXPECT_FALSE(game->HelpOpen());
+  EXPECT_EQ(count("CreateGame"), 0);
 }
 
 TEST_F(HelpScene, HelpTextsFollowTheLastInputWhilePointerRulesFollowTheConnectedPad) {

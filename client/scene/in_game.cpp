@@ -28,6 +28,12 @@ void InGameScreen::updateInGame(Context& ctx, const input::Actions& a, double dt
   if (!world.Paused && !reconnect.Active()) world.Advance(dt);
   stats.Observe(world);
   messages.Observe(world, world.GameTime());
+  // The bindings open over whatever is on top, which they then hold.
+  if (a.Help && !Has<HelpOverlay>()) {
+    ctx.playSound("click");
+    Open(HelpOverlay{});
+    return;
+  }
   if (!overlays.empty()) {
     // The top overlay owns the whole update, so that the arrow keys move its
     // selection and not the camera. It answers whether it stays open.

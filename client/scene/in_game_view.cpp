@@ -73,7 +73,7 @@ void InGameScreen::drawInGame(Context& ctx, platform::Image& screen, platform::I
   // under it would only show through its translucent rows.
   if (hasHover && overlays.empty()) drawHoverInfo(ctx, ui, hover);
   const bool menu = Has<InGameMenu>();
-  const bool anyMenu = menu || Has<SettingsMenu>();
+  const bool anyMenu = menu || Has<SettingsMenu>() || Has<HelpOverlay>();
   // The pick menu belongs to the world below the banner and the dialogs.
   if (const PickMenu* pick = Find<PickMenu>()) pick->Draw(ctx, *this, ui);
   if (world.Paused && !menu) centerBlock(ui, {i18n::T("game.paused")}, ctx.screenW, ctx.screenH);

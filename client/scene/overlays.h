@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "client/scene/demolish_dialog.h"
+#include "client/scene/help_overlay.h"
 #include "client/scene/in_game_menu.h"
 #include "client/scene/message_list.h"
 #include "client/scene/pick_menu.h"
@@ -16,6 +17,6 @@
 namespace scene {
 
 using Overlay = std::variant<PickMenu, DemolishDialog, InGameMenu, SettingsMenu, TradePanel,
-                             ReconnectBanner, StatsOverlay, MessageList>;
+                             ReconnectBanner, StatsOverlay, MessageList, HelpOverlay>;
 
 }  // namespace scene
