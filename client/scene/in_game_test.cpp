@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "client/i18n/i18n.h"
 #include "client/scene/demolish_dialog.h"
 #include "client/scene/game.h"
@@ -337,7 +339,12 @@ TEST_P(InGameScaled, ThePickMenuIsTheClickedHexs) {
 INSTANTIATE_TEST_SUITE_P(Scales, InGameScaled,
                          ::testing::Values(Scaled{125, 1600, 1000}, Scaled{125, 1920, 1080},
                                            Scaled{150, 1920, 1200}, Scaled{150, 2400, 1500},
-                                           Scaled{200, 2560, 1600}, Scaled{200, 3200, 1800}));
+                                           Scaled{200, 2560, 1600}, Scaled{200, 3200, 1800}),
+                         [](const ::testing::TestParamInfo<Scaled>& info) {
+                           const Scaled& c = info.param;
+                           return std::to_string(c.percent) + "_percent_at_" + std::to_string(c.w) +
+                                  "x" + std::to_string(c.h);
+                         });
 
 TEST_F(InGame, ThePickMenuHoldsTheGameUntilItCloses) {
   start();
