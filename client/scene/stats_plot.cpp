@@ -18,12 +18,14 @@ constexpr double kTimeH = 20;
 constexpr double kRightPad = 10;
 constexpr double kLabelSize = 12;
 
-// The smallest of 1, 2 and 5 times a power of ten that is at least v, so
-// that the top of the scale reads as a round number.
+// The smallest of 1, 2 and 4 times a power of ten that is at least v, and
+// at least 2: the top of the scale reads as a round number, and its half,
+// which is labelled too, as a whole one, since every figure plotted counts
+// whole people, buildings or goods.
 double niceCeiling(double v) {
-  if (v <= 1) return 1;
+  if (v <= 2) return 2;
   const double decade = std::pow(10.0, std::floor(std::log10(v)));
-  for (double m : {1.0, 2.0, 5.0, 10.0})
+  for (double m : {1.0, 2.0, 4.0, 10.0})
     if (m * decade >= v) return m * decade;
   return 10 * decade;
 }

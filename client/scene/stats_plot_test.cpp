@@ -26,7 +26,8 @@ TEST(StatsPlotArea, ScalesToARoundTopAndAtLeastAMinute) {
     int most;
     double vmax;
   };
-  const Case cases[] = {{0, 1}, {1, 1}, {7, 10}, {10, 10}, {11, 20}, {130, 200}, {501, 1000}};
+  const Case cases[] = {{0, 2},   {1, 2},   {3, 4},     {5, 10},    {7, 10},
+                        {10, 10}, {11, 20}, {130, 200}, {201, 400}, {501, 1000}};
   for (const Case& c : cases) {
     std::vector<state::StatsSample> s(2);
     s[0].Time = 120;
@@ -110,7 +111,7 @@ TEST_F(StatsPlotDraw, EachPlayersLineRunsInItsColourWithTheOwnOnTop) {
   }
 
   const PlotArea built = PlotAreaOf(samples, StatsMeasure::Buildings, 0, rect);
-  ASSERT_EQ(built.VMax, 5);
+  ASSERT_EQ(built.VMax, 4);
   const auto bpx = drawPlot(samples, StatsMeasure::Buildings, rect);
   EXPECT_EQ(at(bpx, built.X(300), built.Y(4)), render::PlayerColor(1));
   EXPECT_EQ(at(bpx, built.X(300), built.Y(2)), render::PlayerColor(0));
