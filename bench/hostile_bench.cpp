@@ -343,32 +343,32 @@ Task<std::string> oversizedFrames(Hostile& h) {
   co_return "";
 }
 
-// A player of the honest game toggles pause and pings as fast as the server
-// reads from it.
-Task<std::string> pauseAndPingFlood(Hostile& h) {
+// A player `who` takes a bot's seat in the honest game and then sends
+// `cycle` over and over, as fast as the server reads from it; `what` names
+// the messages in the counts.
+Task<std::string> seatedFlood(Hostile& h, std::string who, std::vector<std::string> cycle,
+                              std::string what) {
   Peer& p = h.add();
-  const bool greeted = co_await p.Join(h.port, "hostile-pauser");
-  if (!greeted) co_return "pauser: " + p.Failure();
+  const bool greeted = co_await p.Join(h.port, "hostile-" + who);
+  if (!greeted) co_return who + ": " + p.Failure();
   const auto world = co_await takeOverBot(p, h.honestGame);
-  if (!world) co_return "pauser: " + p.Failure();
-  h.spawn(tally(p, h, "pauser"));
-  h.spawn(pump(p, {Message("Pause"), Message("Ping", protocol::Ping{1})},
-               h.counts["pauser wrote Pause/Ping"]));
+  if (!world) co_return who + ": " + p.Failure();
+  h.spawn(tally(p, h, who));
+  h.spawn(pump(p, std::move(cycle), h.counts[who + " wrote " + what]));
   co_return "";
+}
+
+// A player of the honest game toggles pause and pings.
+Task<std::string> pauseAndPingFlood(Hostile& h) {
+  return seatedFlood(h, "pauser", {Message("Pause"), Message("Ping", protocol::Ping{1})},
+                     "Pause/Ping");
 }
 
 // A player of the honest game asks to join it again and again: each ask is
 // a small message, and each answer the whole game's snapshot.
 Task<std::string> rejoinFlood(Hostile& h) {
-  Peer& p = h.add();
-  const bool greeted = co_await p.Join(h.port, "hostile-rejoiner");
-  if (!greeted) co_return "rejoiner: " + p.Failure();
-  const auto world = co_await takeOverBot(p, h.honestGame);
-  if (!world) co_return "rejoiner: " + p.Failure();
-  h.spawn(tally(p, h, "rejoiner"));
-  h.spawn(pump(p, {Message("JoinGame", protocol::JoinGame{h.honestGame})},
-               h.counts["rejoiner wrote JoinGame"]));
-  co_return "";
+  return seatedFlood(h, "rejoiner", {Message("JoinGame", protocol::JoinGame{h.honestGame})},
+                     "JoinGame");
 }
 
 struct Case {

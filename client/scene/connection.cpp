@@ -174,13 +174,10 @@ void Game::applyDefault(const protocol::Envelope& e) {
     // From the game, its course goes along to be plotted under the standings.
     ResultScreen next;
     if (const InGameScreen* g = inGame()) {
-      next.course = g->stats.Samples();
+      // It ends where the game did, not at the last sample, so that the
+      // plots end on the figures the standings count.
+      next.course = g->stats.CourseTo(ctx.world);
       next.good = g->statsGood;
-      // The course ends where the game did, not at its last sample, so that
-      // the plots end on the figures the standings count.
-      const double end = ctx.world.GameTime();
-      if (next.course.empty() || next.course.back().Time < end)
-        next.course.push_back({end, state::FiguresOf(ctx.world)});
     }
     ctx.Go({std::move(next)});
   }

@@ -1,5 +1,7 @@
 #include "client/state/stats_history.h"
 
+#include "common/catalog/buildings.h"
+
 namespace state {
 
 std::map<std::string, PlayerFigures> FiguresOf(const Game& world) {
@@ -17,12 +19,19 @@ std::map<std::string, PlayerFigures> FiguresOf(const Game& world) {
   for (const auto& [id, b] : world.Buildings) {
     // The headquarters stands from the start and is no player's doing; the
     // standings at the end leave it out as well.
-    if (!b.Done() || b.Type.Name == "Headquarters") continue;
+    if (!b.Done() || b.Type == types::BuildingHeadquarters) continue;
     // Only players the world knows are plotted; a building of one that has
     // left has no line to go on.
     if (auto f = out.find(b.OwnerID); f != out.end()) ++f->second.Buildings;
   }
   return out;
+}
+
+std::vector<StatsSample> StatsHistory::CourseTo(const Game& world) const {
+  std::vector<StatsSample> course = samples_;
+  const double now = world.GameTime();
+  if (course.empty() || course.back().Time < now) course.push_back({now, FiguresOf(world)});
+  return course;
 }
 
 void StatsHistory::Clear() {

@@ -50,6 +50,9 @@ class StatsHistory {
   void Clear();
 
   const std::vector<StatsSample>& Samples() const { return samples_; }
+  // The samples, ending with one of `world` as it stands now unless the
+  // last sample is of now: the whole course of a game that has just ended.
+  std::vector<StatsSample> CourseTo(const Game& world) const;
   // The game seconds between two samples now.
   double Step() const { return step_; }
 

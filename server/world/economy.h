@@ -3,6 +3,7 @@
 // move goods, how people eat and multiply, and how land is claimed. The
 // README tells players the same rules in words.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -46,7 +47,7 @@ inline constexpr int64_t PlanTicks = 5;
 // help; the economy would stand still for good.
 inline constexpr int32_t CarrierShare = 8;
 inline constexpr int32_t KeptAtHome(int32_t population) {
-  return population / CarrierShare > 1 ? population / CarrierShare : 1;
+  return std::max(1, population / CarrierShare);
 }
 // Settlers that leave one headquarters per plan for building sites and per
 // plan for errands: a crowd leaves over a few seconds, never all in one tick.
