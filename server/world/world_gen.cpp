@@ -67,6 +67,23 @@ const types::ResourceType& oreFor(uint64_t k) {
   return ores[k % 4];
 }
 
+// Turns an offset by `steps` sixths of a full turn, each from one direction
+// to the next.
+Hex turned(Hex offset, int steps) {
+  for (int k = 0; k < ((steps % 6) + 6) % 6; ++k) offset = Hex{offset.Q + offset.R, -offset.Q};
+  return offset;
+}
+
+// How many sixths of a turn lead from start `from`'s place on the ring to
+// start `to`'s, rounded where the seats do not divide the turn into sixths.
+// Directions go clockwise on the map while the ring's angle goes the other
+// way, hence the sign.
+int turnSteps(size_t from, size_t to, size_t seats) {
+  const double sixths =
+      -6.0 * (static_cast<double>(to) - static_cast<double>(from)) / static_cast<double>(seats);
+  return static_cast<int>(std::llround(sixths));
+}
+
 struct Builder {
   World& w;
   uint64_t seed;
@@ -80,6 +97,55 @@ struct Builder {
   }
   int32_t treesAt(Hex h) const {
     return 1 + static_cast<int32_t>(Mix(seed ^ 0x7ee5, hexKey(h)) % 14);
+  }
+
+  // The start whose home has the most ground to build on; the first of
+  // equals.
+  size_t roomiest(const std::vector<Hex>& starts) const {
+    size_t best = 0, bestRoom = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+      size_t room = 0;
+      for (Hex h : homeOf(starts, i))
+        if (w.TileAt(h)->Terrain.Buildable()) ++room;
+      if (room > bestRoom) {
+        best = i;
+        bestRoom = room;
+      }
+    }
+    return best;
+  }
+
+  // Gives every other start the terrain and trees of the model's home, tile
+  // for tile, turned with the start.
+  void copyHome(const std::vector<Hex>& starts, size_t model) {
+    std::vector<std::pair<Hex, protocol::Tile>> home;
+    for (Hex h : homeOf(starts, model)) home.push_back({h.Sub(starts[model]), *w.TileAt(h)});
+    for (size_t i = 0; i < starts.size(); ++i) {
+      if (i == model) continue;
+      const int steps = turnSteps(model, i, starts.size());
+      for (const auto& [offset, tile] : home) {
+        Hex h = starts[i].Add(turned(offset, steps));
+        if (nearestStart(starts, h) == i) set(h, tile.Terrain.Name, tile.Trees);
+      }
+    }
+  }
+
+  // The tiles of the map within a home's radius that are nearer its start
+  // than any other, as territory is given out.
+  std::vector<Hex> homeOf(const std::vector<Hex>& starts, size_t i) const {
+    std::vector<Hex> out;
+    for (const auto& t : w.Tiles)
+      if (t.Hex.Distance(starts[i]) <= HomeRadius && nearestStart(starts, t.Hex) == i)
+        out.push_back(t.Hex);
+    return out;
+  }
+
+  // The start nearest h; where two are equally near, the earlier one.
+  static size_t nearestStart(const std::vector<Hex>& starts, Hex h) {
+    size_t best = 0;
+    for (size_t j = 1; j < starts.size(); ++j)
+      if (h.Distance(starts[j]) < h.Distance(starts[best])) best = j;
+    return best;
   }
 
   // A river runs downhill from a mountain tile until it meets water or the
@@ -170,14 +236,14 @@ World GenerateWorld(uint64_t seed, const std::vector<Seat>& seats, std::string g
   size_t rivers = std::min(mountains.size(), 2 + seats.size());
   for (size_t i = 0; i < rivers; ++i) b.river(mountains[i].second);
 
-  // Start positions evenly on a ring, each with the same surroundings: a
-  // cleared meadow around the headquarters, a forest, a mountain with one
-  // deposit of every ore and a pond, all at the same distances, so no start
-  // is better than another whatever the noise made of the rest.
+  // Start positions evenly on a ring, each with a cleared meadow around the
+  // headquarters, a forest, a mountain with one deposit of every ore and a
+  // pond at the same distances.
   const size_t n = seats.size();
   const double turn = unit(Mix(seed, 0xa16e)) * 6.283185307179586;
   const double ring = n <= 1 ? 0.0 : 0.55 * R;
   std::vector<Hex> starts;
+  std::vector<std::vector<protocol::Deposit>> homeDeposits(n);
   for (size_t i = 0; i < n; ++i) {
     double a = turn + 6.283185307179586 * static_cast<double>(i) / static_cast<double>(n);
     double x = ring * std::cos(a), y = ring * std::sin(a);
@@ -199,11 +265,22 @@ World GenerateWorld(uint64_t seed, const std::vector<Seat>& seats, std::string g
     }
     const std::string_view ores[] = {types::ResourceIronOre, types::ResourceCoal,
                                      types::ResourceGoldOre, types::ResourceGems};
-    for (int k = 0; k < 4; ++k) {
-      Hex h = mountain.Neighbor(d + k);
-      if (w.InMap(h)) w.Deposits.push_back({h, types::ResourceType(ores[k])});
-    }
+    for (int k = 0; k < 4; ++k)
+      homeDeposits[i].push_back({mountain.Neighbor(d + k), types::ResourceType(ores[k])});
   }
+
+  // The rest of a home is what the noise and the rivers made of it, which
+  // can be a lake on one start and open meadow on the next. So the roomiest
+  // home is copied onto the others, turned as its start is turned on the
+  // ring: every player starts on the same ground, and the maps still differ
+  // from seed to seed.
+  const size_t model = b.roomiest(starts);
+  b.copyHome(starts, model);
+  for (size_t i = 0; i < n; ++i)
+    for (const protocol::Deposit& d : homeDeposits[model]) {
+      Hex h = starts[i].Add(turned(d.Hex.Sub(starts[model]), turnSteps(model, i, n)));
+      if (w.InMap(h)) w.Deposits.push_back({h, d.Ore});
+    }
 
   // Scattered deposits in the other mountains.
   for (const auto& t : w.Tiles) {

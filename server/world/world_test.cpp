@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 #include "common/protocol/codec.h"
 #include "server/world/commands.h"
@@ -85,10 +86,17 @@ TEST(WorldGen, TerrainTreesAndDeposits) {
 }
 
 TEST(WorldGen, StartsAreFair) {
-  for (size_t n : {1u, 2u, 4u, 6u}) {
+  // Five seats do not divide the ring into sixths of a turn, so their homes
+  // are turned by rounded steps.
+  for (size_t n : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(n);
     World w = GenerateWorld(7 + n, seats(n), "g");
     ASSERT_EQ(w.Players.size(), n);
     std::vector<size_t> territory;
+    // Each home as its ground, ring by ring around the start: the same on
+    // every seat, whatever the noise made of the map around it.
+    std::optional<std::multiset<std::tuple<int64_t, std::string, int32_t>>> firstHome;
+    std::optional<std::multiset<std::string>> firstOres;
     for (const auto& p : w.Players) {
       SCOPED_TRACE(p.ID);
       const protocol::Building& hq = hqOf(w, p.ID);
@@ -103,6 +111,18 @@ TEST(WorldGen, StartsAreFair) {
         if (w.OwnerOf(d.Hex) == p.ID) ores.insert(d.Ore.Name);
       EXPECT_TRUE(terrain.count("Forest") && terrain.count("Mountains") && terrain.count("Water"));
       EXPECT_EQ(ores.size(), 4u);
+      std::multiset<std::tuple<int64_t, std::string, int32_t>> home;
+      for (Hex h : w.Territory.at(p.ID))
+        home.insert({h.Distance(hq.Hex), w.TileAt(h)->Terrain.Name, w.TileAt(h)->Trees});
+      std::multiset<std::string> homeOres;
+      for (const auto& d : w.Deposits)
+        if (d.Hex.Distance(hq.Hex) <= HomeRadius) homeOres.insert(d.Ore.Name);
+      if (!firstHome) {
+        firstHome = home;
+        firstOres = homeOres;
+      }
+      EXPECT_TRUE(home == *firstHome) << "a home differs from the first one's";
+      EXPECT_EQ(homeOres, *firstOres);
       EXPECT_EQ(p.Stock, InitialStock());
       territory.push_back(w.Territory.at(p.ID).size());
     }
