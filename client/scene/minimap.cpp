@@ -26,7 +26,11 @@ std::optional<MinimapGeometry> minimapGeometry(
   g.scale = std::min(190 / spanX, 150 / spanY);
   g.w = int(std::floor(spanX * g.scale)) + 6;
   g.h = int(std::floor(spanY * g.scale)) + 6;
-  g.dot = std::max(2.0, 0.9 * g.scale);
+  // Dots narrower than the hexes lie apart leave a dark seam between each
+  // pair: on a map big enough for dots of about two pixels the seams line up
+  // into stripes across the whole picture.
+  g.dotW = std::max(2.0, 1.7320508075688772 * g.scale);
+  g.dotH = std::max(2.0, 1.5 * g.scale);
   return g;
 }
 
@@ -78,11 +82,11 @@ void Minimap::Draw(platform::Image& screen, const state::Game& world, const rend
     ++rebuilds_;
     img_ = platform::Image::New(geo_->w, geo_->h);
     img_.Fill({20, 26, 32, 255});
-    const float d = float(geo_->dot);
+    const float dw = float(geo_->dotW), dh = float(geo_->dotH);
     for (const auto& [h, t] : world.Tiles) {
       const float x = float(geo_->X(miniRawX(h))), y = float(geo_->Y(miniRawY(h)));
-      platform::FillRect(img_, x - d / 2, y - d / 2, d, d, render::TerrainColor(world.GroundAt(h)),
-                         false);
+      platform::FillRect(img_, x - dw / 2, y - dh / 2, dw, dh,
+                         render::TerrainColor(world.GroundAt(h)), false);
     }
   }
   const MinimapGeometry& g = *geo_;

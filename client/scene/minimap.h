@@ -23,7 +23,10 @@ struct MinimapGeometry {
   double minX = 0, minY = 0;  // the smallest raw coordinates of the map
   double scale = 0;           // picture pixels per raw unit
   int w = 0, h = 0;           // the picture's size
-  double dot = 0;             // side of a terrain dot
+  // A terrain dot's size: as wide as the hexes of a row lie apart and as
+  // tall as the rows, so that each dot meets its neighbours and the picture
+  // has no gaps; at least 2 pixels either way.
+  double dotW = 0, dotH = 0;
 
   // The picture position of a raw point; the 3-pixel margin keeps the dots
   // at the edges inside the picture.

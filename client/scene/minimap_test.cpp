@@ -31,7 +31,8 @@ TEST(MinimapGeometry, RadiusTenFitsItsHeight) {
   EXPECT_DOUBLE_EQ(geo->scale, 5);  // 150 / 30, below 190 / 34.64
   EXPECT_EQ(geo->w, 179);
   EXPECT_EQ(geo->h, 156);
-  EXPECT_DOUBLE_EQ(geo->dot, 4.5);
+  EXPECT_NEAR(geo->dotW, 8.660254, 1e-6);  // the hexes of a row lie √3 × 5 apart
+  EXPECT_DOUBLE_EQ(geo->dotH, 7.5);        // the rows 1.5 × 5
   // The leftmost hex's centre sits on the margin.
   EXPECT_NEAR(geo->X(miniRawX({-10, 0})), 3, 1e-9);
   EXPECT_NEAR(geo->Y(miniRawY({0, -10})), 3, 1e-9);
@@ -134,8 +135,32 @@ TEST_F(MinimapDraw, SitsInTheCornerWithItsBackingAndDots) {
   EXPECT_NEAR(b, blue.b, 4);
   const double hx = 1091 + m.Geometry()->X(miniRawX({4, 0}));
   EXPECT_EQ(at(int(hx), int(cy)), std::tuple(200, 200, 200));
-  EXPECT_EQ(at(int(hx) + 3, int(cy)), std::tuple(20, 26, 32));  // between two terrain dots
+  EXPECT_EQ(at(int(hx) + 3, int(cy)), std::tuple(int(meadow.r), int(meadow.g), int(meadow.b)));
   EXPECT_EQ(at(int(hx) + 7, int(cy)), std::tuple(int(meadow.r), int(meadow.g), int(meadow.b)));
+}
+
+TEST_F(MinimapDraw, TheTerrainHasNoSeamsBetweenItsDots) {
+  // A map as big as a game of six: dots of about two pixels, where dots
+  // narrower than the hexes lie apart left a dark stripe down every other
+  // column.
+  for (const int radius : {10, 40}) {
+    SCOPED_TRACE(radius);
+    const state::Game g = hexMap(radius);
+    Minimap m;
+    const auto px = draw(m, g);
+    const MinimapGeometry& geo = *m.Geometry();
+    const double ox = 1280 - geo.w - 10, oy = 720 - geo.h - 10;
+    // Inside the hexagon of the map: the middle half of its width, all rows
+    // but the outermost.
+    int seams = 0;
+    for (int y = int(oy + geo.Y(miniRawY({0, -radius + 1})));
+         y <= int(oy + geo.Y(miniRawY({0, radius - 1}))); ++y)
+      for (int x = int(ox + geo.w * 0.25); x < int(ox + geo.w * 0.75); ++x) {
+        const auto c = At(px, 1280, x, y);
+        if (std::tuple(c.r, c.g, c.b) == std::tuple(20, 26, 32)) ++seams;
+      }
+    EXPECT_EQ(seams, 0) << "pixels of the background show between the dots";
+  }
 }
 
 TEST_F(MinimapDraw, ThePictureIsRemadeForNewMapsOnly) {
