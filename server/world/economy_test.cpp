@@ -206,6 +206,55 @@ TEST(Economy, ForestersPlantAndHuntersHunt) {
   EXPECT_EQ(accounted(w, {"Meat"}), 1);
 }
 
+// Harvesters pass over the nearest ground when they cannot use it: a road
+// through a wood, trees behind water, a planted tile still growing. Each of
+// these once held a worker at home for good while usable ground stood a
+// little further away.
+TEST(Economy, HarvestersPassOverGroundTheyCannotUse) {
+  {
+    SCOPED_TRACE("a forester beside a road through thin forest");
+    World w = meadow({{ResourceType("Bread"), 20}});
+    for (Hex h : {Hex{5, 2}, Hex{6, 2}}) setTerrain(w, h, types::TerrainForest, 0);
+    ASSERT_FALSE(ApplyCommand(w, "p0", protocol::BuildRoad{{{5, 2}, {6, 2}}}));
+    finished(w, "Forester", {4, 2});
+    auto planted = [&] {
+      int32_t n = 0;
+      for (const auto& t : w.Tiles) n += t.Trees;
+      return n;
+    };
+    run(w, 6000, [&] { return planted() >= 2; });
+    EXPECT_GE(planted(), 2) << dump(w);
+    EXPECT_EQ(w.TileAt({5, 2})->Trees + w.TileAt({6, 2})->Trees, 0) << "nothing grows on a road";
+  }
+  {
+    SCOPED_TRACE("a lumberjack whose nearest trees stand across water");
+    World w = meadow({{ResourceType("Bread"), 20}});
+    // A ring of water around the tile next to the hut, with trees on it;
+    // more trees three tiles away on open ground.
+    const Hex island{5, 0};
+    for (Hex n : island.Neighbors()) setTerrain(w, n, types::TerrainWater);
+    setTerrain(w, island, types::TerrainForest, 5);
+    setTerrain(w, {0, 4}, types::TerrainForest, 5);
+    finished(w, "LumberjackHut", {3, 1});
+    run(w, 6000, [&] { return stockOf(w, "Wood") >= 2; });
+    EXPECT_GE(stockOf(w, "Wood"), 2) << dump(w);
+    EXPECT_EQ(w.TileAt(island)->Trees, 5);
+  }
+  {
+    SCOPED_TRACE("a lumberjack beside a planted tile");
+    World w = meadow({{ResourceType("Bread"), 20}});
+    const Hex planted{4, 0}, grown{0, 3};
+    setTerrain(w, planted, types::TerrainForest, 1);
+    w.Saplings[planted] = 100;  // its next tree comes soon
+    setTerrain(w, grown, types::TerrainForest, GrownTrees);
+    finished(w, "LumberjackHut", {3, 0});
+    run(w, 6000, [&] { return stockOf(w, "Wood") >= 3 && w.Tick > 100; });
+    EXPECT_GE(stockOf(w, "Wood"), 3) << dump(w);
+    EXPECT_LE(w.TileAt(grown)->Trees, GrownTrees - 3);
+    EXPECT_GT(w.TileAt(planted)->Trees, 1) << "the planted tile grows on";
+  }
+}
+
 // Hunger halves the pace and shows on the worker; a tool from the stock
 // speeds it up.
 // Wildlife breeds only beside its kind, never past what the map started

@@ -82,6 +82,29 @@ std::optional<Hex> nearest(const World& w, Hex from, int32_t radius, F&& ok) {
   return std::nullopt;
 }
 
+// The tiles within `radius` of a workplace that its worker can walk to
+// without leaving the circle, plus a margin for going round a pond. The
+// nearest tree or rock is not always one the worker can reach (across water,
+// behind high mountains), and picking it every time would keep the worker
+// at home for good while reachable ones stand further away.
+std::unordered_set<Hex> walkableNear(const World& w, Hex from, int32_t radius) {
+  const int32_t bound = radius + 2;
+  const std::vector<int16_t>& ground = w.GroundCosts();
+  std::unordered_set<Hex> seen{from};
+  std::vector<Hex> todo{from};
+  while (!todo.empty()) {
+    Hex h = todo.back();
+    todo.pop_back();
+    for (Hex n : h.Neighbors()) {
+      if (n.Distance(from) > bound || !w.InMap(n) || seen.count(n)) continue;
+      if (ground[static_cast<size_t>(w.Slot(n))] <= 0) continue;
+      seen.insert(n);
+      todo.push_back(n);
+    }
+  }
+  return seen;
+}
+
 // Tiles other harvesters are already working or walking to.
 std::unordered_set<Hex> claimedSpots(const World& w) {
   std::unordered_set<Hex> out;
@@ -115,28 +138,42 @@ bool pickTarget(World& w, const protocol::Building& b, Workshop& ws, Job job) {
   std::optional<Hex> spot;
   Hex stand{};
   switch (job) {
-    case Job::Fell:
+    case Job::Fell: {
+      // A planted tile is left until it has grown all its trees: felled at
+      // its first, it would give one log for each planting instead of a
+      // grown tile's worth, and a few lumberjacks next to a forester would
+      // keep its ground bare for good.
+      const auto reach = walkableNear(w, b.Hex, HarvestRadius);
       spot = nearest(w, b.Hex, HarvestRadius, [&](Hex h) {
         const protocol::Tile* t = w.TileAt(h);
-        return t && t->Terrain == types::TerrainForest && t->Trees > 0 && !claimed.count(h);
+        return t && t->Terrain == types::TerrainForest && t->Trees > 0 && !claimed.count(h) &&
+               !w.Saplings.count(h) && reach.count(h);
       });
       break;
-    case Job::Plant:
-      // Thin forest first, then open meadow; never where anything stands.
+    }
+    case Job::Plant: {
+      // Thin forest first, then open meadow; never where anything stands (a
+      // road through a wood included), since nothing grows there.
+      const auto reach = walkableNear(w, b.Hex, HarvestRadius);
       spot = nearest(w, b.Hex, HarvestRadius, [&](Hex h) {
         const protocol::Tile* t = w.TileAt(h);
         return t && t->Terrain == types::TerrainForest && t->Trees < 3 && !w.Saplings.count(h) &&
-               !claimed.count(h) && mayUse(w, h, b.OwnerID);
+               freeGround(w, h) && !claimed.count(h) && mayUse(w, h, b.OwnerID) && reach.count(h);
       });
       if (!spot)
         spot = nearest(w, b.Hex, HarvestRadius, [&](Hex h) {
           return h.Distance(b.Hex) >= 2 && terrainIs(w, h, types::TerrainMeadow) &&
-                 freeGround(w, h) && !claimed.count(h) && mayUse(w, h, b.OwnerID);
+                 freeGround(w, h) && !claimed.count(h) && mayUse(w, h, b.OwnerID) && reach.count(h);
         });
       break;
-    case Job::Quarry:
-      spot = nearest(w, b.Hex, 3, [&](Hex h) { return terrainIs(w, h, types::TerrainMountains); });
+    }
+    case Job::Quarry: {
+      const auto reach = walkableNear(w, b.Hex, 3);
+      spot = nearest(w, b.Hex, 3, [&](Hex h) {
+        return terrainIs(w, h, types::TerrainMountains) && reach.count(h);
+      });
       break;
+    }
     case Job::Farm: {
       spot = nearest(w, b.Hex, 2, [&](Hex h) {
         auto f = w.Fields.find(h);
