@@ -1,5 +1,6 @@
 // Where a bot puts a building. An easy bot takes the free tile nearest its
-// headquarters; the others weigh the ground: trees for a lumberjack,
+// headquarters where the building has something to work; the others weigh
+// the ground: trees for a lumberjack,
 // mountains for a stonemason, water for a fisher, open meadow for a farm,
 // game for a hunter, new land for a Schloss, and a short way home for
 // everything.
@@ -158,10 +159,12 @@ std::optional<Hex> SpotFor(const World& w, const View& v, const Wish& wish, cons
     if (!v.reachable(w, h) || CheckSite(w, v.id, wish.kind, h)) continue;
     if (!v.reserved.empty() && wish.kind != t::BuildingSchloss && onReserved(v, wish.kind, h))
       continue;
-    std::optional<double> score =
-        style.WeighSpots ? weigh(w, v, wish, h) : std::optional<double>(-h.Distance(v.hq->Hex));
-    if (wish.kind == t::BuildingMine && !style.WeighSpots) score = weigh(w, v, wish, h);
+    // An easy bot does not weigh one spot against another, but it still
+    // puts a fisher by water and a lumberjack by trees: a workplace with
+    // nothing to work would only cost it the materials and a settler.
+    std::optional<double> score = weigh(w, v, wish, h);
     if (!score) continue;
+    if (!style.WeighSpots) score = -h.Distance(v.hq->Hex);
     if (!best || *score > bestScore) {
       best = h;
       bestScore = *score;
