@@ -63,6 +63,14 @@ TEST(Bots, AnEasyAndAMiddleBotBuildAnEconomyInTwentyMinutes) {
     EXPECT_GE(done["Sawmill"], 1) << p.Name;
     EXPECT_GE(done["Fisher"] + done["Farm"] + done["HuntingLodge"], 1) << p.Name;
     EXPECT_GT(p.Population, StartingSettlers) << p.Name;
+    // Either strength puts its fishers by water.
+    for (const auto& [id, b] : w.Buildings) {
+      if (b.OwnerID != p.ID || b.Type != types::BuildingFisher) continue;
+      int water = 0;
+      for (const auto& t : w.Tiles)
+        water += t.Hex.Distance(b.Hex) <= 3 && t.Terrain == types::TerrainWater;
+      EXPECT_GE(water, 4) << p.Name << "'s fisher at " << b.Hex.Q << "," << b.Hex.R;
+    }
   }
   EXPECT_GT(total["p1"], total["p0"]) << "the middle bot builds more than the easy one";
   // The middle bot connects its buildings; the easy one lays no roads.
