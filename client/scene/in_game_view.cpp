@@ -67,7 +67,10 @@ void InGameScreen::drawInGame(Context& ctx, platform::Image& screen, platform::I
   render::DrawRain(lit, t, weather);
 
   drawHUD(ctx, ui);
-  if (const state::Message* m = messages.Line(world.GameTime()))
+  // A refusal's text already stands in the error line above; the list
+  // keeps it all the same.
+  if (const state::Message* m = messages.Line(world.GameTime());
+      m && !(m->Kind == state::MessageKind::CommandRefused && m->Subject == ctx.errMsg))
     drawMessageLine(ctx.fonts, ui, *m, ctx.screenW);
   // An overlay takes the player's attention off the world: the hover box
   // under it would only show through its translucent rows.

@@ -1,7 +1,8 @@
 // The in-game frame on the headless GL context: which preview stands under
-// the cursor and in which colour, the hover box's lines, the pause banner and
-// the gamepad's crosshair. The world itself is not drawn (no pictures are
-// loaded), so everything else on the frame lies over its plain ground colour.
+// the cursor and in which colour, the hover box's lines, the pause banner,
+// the message line and the gamepad's crosshair. The world itself is not
+// drawn (no pictures are loaded), so everything else on the frame lies over
+// its plain ground colour.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 
 #include "client/render/atmosphere.h"
 #include "client/scene/in_game_rules.h"
+#include "client/scene/message_list.h"
 #include "client/scene/testing/frame_probe.h"
 #include "client/scene/testing/headless_in_game.h"
 #include "client/scene/testing/world_records.h"
+#include "client/scene/ui.h"
 
 namespace scene {
 namespace {
@@ -241,6 +244,40 @@ TEST_F(InGameView, ThePauseBannerStandsInTheMiddleUnlessTheMenuIsOpen) {
   EXPECT_TRUE(testing::BlockShown(draw(), banner)) << "paused";
   view->overlays.push_back(InGameMenu{});
   EXPECT_FALSE(testing::BlockShown(draw(), banner)) << "paused under the menu";
+}
+
+TEST_F(InGameView, TheMessageLineLeavesARefusalToTheErrorLine) {
+  using K = state::MessageKind;
+  ctx->curX = 5, ctx->curY = 5;  // no hover box
+  ctx->errMsg = "Not enough goods";
+  const double now = ctx->world.GameTime();
+  // The line as drawMessageLine sets it: bold, 16, centred at y = 88.
+  const auto lineShown = [&](const Pixels& px, const state::Message& m) {
+    const std::string t = MessageText(m);
+    const double w = uiTextW(ctx->fonts, t, true, 16);
+    return testing::TextAt(px, ctx->fonts, t, true, 16, hudAccent, ctx->screenW * 0.5 - w / 2, 88);
+  };
+  struct Case {
+    const char* what;
+    state::Message m;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the refusal the error line shows",
+       {K::CommandRefused, now, Hex{1, 0}, "Not enough goods"},
+       false},
+      {"an earlier refusal, since replaced",
+       {K::CommandRefused, now, Hex{1, 0}, "Limit reached"},
+       true},
+      {"news of the game", {K::SiteFinished, now, Hex{1, 0}, "Sawmill"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view->messages.Clear();
+    ASSERT_TRUE(view->messages.Add(c.m));
+    EXPECT_EQ(bool(lineShown(draw(), c.m)), c.shown);
+    EXPECT_EQ(view->messages.Entries().size(), 1u) << "the list keeps it";
+  }
 }
 
 TEST_F(InGameView, TheCrosshairStandsAtTheCursorWhileAPadIsConnected) {
