@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "server/bots/bot.h"
+#include "server/bots/view.h"
 #include "server/world/economy.h"
 #include "server/world/simulation.h"
 #include "server/world/standings.h"
@@ -24,15 +25,12 @@ std::string shortKind(const std::string& kind) {
   return kind.substr(0, 3);
 }
 
-// Free land of its own where a building could stand.
+// Free land of its own where the bot could put a building: as the bot
+// itself counts it, without the ring it keeps for roads around its
+// headquarters and without ground it cannot walk to. A bot whose only free
+// tiles lie there has run out of room, not stalled.
 bool hasRoom(const World& w, const std::string& playerId) {
-  auto land = w.Territory.find(playerId);
-  if (land == w.Territory.end()) return false;
-  for (Hex h : land->second) {
-    const protocol::Tile* t = w.TileAt(h);
-    if (t && t->Terrain.Buildable() && !w.Covered.count(h) && !w.RoadOwner.count(h)) return true;
-  }
-  return false;
+  return bots::Look(w, playerId).freeLand > 0;
 }
 
 }  // namespace
