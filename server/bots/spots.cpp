@@ -1,9 +1,8 @@
 // Where a bot puts a building. An easy bot takes the free tile nearest its
 // headquarters where the building has something to work; the others weigh
-// the ground: trees for a lumberjack,
-// mountains for a stonemason, water for a fisher, open meadow for a farm,
-// game for a hunter, new land for a Schloss, and a short way home for
-// everything.
+// the ground: trees for a lumberjack, mountains for a stonemason, water for
+// a fisher, open meadow for a farm, game for a hunter, new land for a
+// Schloss, and a short way home for everything.
 
 #include <cmath>
 #include <functional>
