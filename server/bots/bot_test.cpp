@@ -6,6 +6,7 @@
 #include <map>
 
 #include "server/bots/bot.h"
+#include "server/bots/view.h"
 #include "server/world/construction.h"
 #include "server/world/economy.h"
 #include "server/world/placement.h"
@@ -77,6 +78,35 @@ TEST(Bots, AnEasyAndAMiddleBotBuildAnEconomyInTwentyMinutes) {
   auto [reached, missed] = roadsReach(w, "p1");
   EXPECT_GE(reached, 3 * missed) << reached << " reached, " << missed << " not";
   EXPECT_TRUE(w.Roads["p0"].empty());
+}
+
+// Houses answer a lack of room. A workplace waiting for its worker asks for
+// one a little sooner, but where the room is there and the people wait for
+// food, houses only burn the materials: a hard bot once stood at 45 people
+// with room for 566.
+TEST(Bots, HousesGoUpWhenRoomRunsShortNotWhileBirthsWaitForFood) {
+  struct Case {
+    const char* what;
+    int32_t population, cap;
+    bool shortage, house;
+  };
+  const Case cases[] = {
+      {"room to spare, a workplace waiting", 20, 50, true, false},
+      {"room nearly gone, a workplace waiting", 45, 50, true, true},
+      {"room nearly gone", 48, 50, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w = GenerateWorld(3, {{"p0", "Ann", 0, true}}, "Bots");
+    protocol::Player& p = w.Players[0];
+    p.Population = c.population;
+    p.PopulationCap = c.cap;
+    p.LaborShortage = c.shortage;
+    bool house = false;
+    for (const bots::Wish& wish : bots::Wishes(w, bots::Look(w, "p0"), StyleOf(BotStrength::Hard)))
+      house |= wish.kind == types::BuildingSmallHouse || wish.kind == types::BuildingBigHouse;
+    EXPECT_EQ(house, c.house);
+  }
 }
 
 TEST(Bots, ABotPaysBackWhatAPersonSentIt) {

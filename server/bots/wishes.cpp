@@ -53,8 +53,11 @@ std::vector<Wish> Wishes(const World& w, const View& v, const BotStyle& style) {
   const int32_t s = style.Scale;
   const int32_t room = v.me->PopulationCap - v.me->Population;
   // People first: a finished workplace nobody can work wastes its materials,
-  // and births stop at the cap.
-  bool crowded = room <= 2 + v.finished / 8 || v.me->LaborShortage;
+  // and births stop at the cap. A workplace waiting for its worker asks for
+  // room a little sooner, but no more than that: with room to spare, births
+  // wait for food, and more houses would only burn the planks and take the
+  // ground the food needs.
+  bool crowded = room <= (v.me->LaborShortage ? 6 : 2) + v.finished / 8;
   auto house = [&] {
     if (v.has(t::BuildingSmallHouse) < 3)
       l.want(t::BuildingSmallHouse, v.has(t::BuildingSmallHouse) + 1);
