@@ -117,27 +117,6 @@ bool nextToBridge(const World& w, const protocol::Building& b) {
   return false;
 }
 
-// Floods the walkable ground from `home`.
-std::vector<uint8_t> walkableFrom(const World& w, Hex home) {
-  const std::vector<int16_t>& ground = w.GroundCosts();
-  std::vector<uint8_t> seen(ground.size(), 0);
-  std::vector<Hex> todo{home};
-  seen[static_cast<size_t>(w.Slot(home))] = 1;
-  while (!todo.empty()) {
-    Hex h = todo.back();
-    todo.pop_back();
-    for (int d = 0; d < 6; ++d) {
-      Hex n = h.Neighbor(d);
-      if (!w.InMap(n)) continue;
-      auto slot = static_cast<size_t>(w.Slot(n));
-      if (seen[slot] || ground[slot] <= 0) continue;
-      seen[slot] = 1;
-      todo.push_back(n);
-    }
-  }
-  return seen;
-}
-
 }  // namespace
 
 namespace bots {
@@ -147,7 +126,7 @@ View Look(const World& w, const std::string& playerId) {
   v.id = playerId;
   v.me = w.FindPlayer(playerId);
   v.hq = w.HeadquartersOf(playerId);
-  if (v.hq) v.walkable = walkableFrom(w, v.hq->Hex);
+  if (v.hq) v.walkable = WalkableFrom(w, v.hq->Hex);
   for (const auto& [id, b] : w.Buildings) {
     if (b.OwnerID != playerId) continue;
     v.mine.push_back(&b);

@@ -82,28 +82,17 @@ std::optional<Hex> nearest(const World& w, Hex from, int32_t radius, F&& ok) {
   return std::nullopt;
 }
 
-// The tiles within `radius` of a workplace that its worker can walk to
-// without leaving the circle, plus a margin for going round a pond. The
-// nearest tree or rock is not always one the worker can reach (across water,
-// behind high mountains), and picking it every time would keep the worker
-// at home for good while reachable ones stand further away.
-std::unordered_set<Hex> walkableNear(const World& w, Hex from, int32_t radius) {
-  const int32_t bound = radius + 2;
-  const std::vector<int16_t>& ground = w.GroundCosts();
-  std::unordered_set<Hex> seen{from};
-  std::vector<Hex> todo{from};
-  while (!todo.empty()) {
-    Hex h = todo.back();
-    todo.pop_back();
-    for (Hex n : h.Neighbors()) {
-      if (n.Distance(from) > bound || !w.InMap(n) || seen.count(n)) continue;
-      if (ground[static_cast<size_t>(w.Slot(n))] <= 0) continue;
-      seen.insert(n);
-      todo.push_back(n);
-    }
-  }
-  return seen;
-}
+// Whether the worker of a workplace at `from` can walk to h without going
+// more than two tiles beyond `radius`, round a pond for instance. The nearest
+// tree or rock is not always one the worker can reach (across water, behind
+// high mountains), and picking it every time would keep the worker at home
+// for good while reachable ones stand further away.
+struct Reach {
+  Reach(const World& w, Hex from, int32_t radius) : w(w), seen(WalkableFrom(w, from, radius + 2)) {}
+  bool operator()(Hex h) const { return w.InMap(h) && seen[static_cast<size_t>(w.Slot(h))]; }
+  const World& w;
+  std::vector<uint8_t> seen;
+};
 
 // Tiles other harvesters are already working or walking to.
 std::unordered_set<Hex> claimedSpots(const World& w) {
@@ -143,35 +132,34 @@ bool pickTarget(World& w, const protocol::Building& b, Workshop& ws, Job job) {
       // its first, it would give one log for each planting instead of a
       // grown tile's worth, and a few lumberjacks next to a forester would
       // keep its ground bare for good.
-      const auto reach = walkableNear(w, b.Hex, HarvestRadius);
+      const Reach reach(w, b.Hex, HarvestRadius);
       spot = nearest(w, b.Hex, HarvestRadius, [&](Hex h) {
         const protocol::Tile* t = w.TileAt(h);
         return t && t->Terrain == types::TerrainForest && t->Trees > 0 && !claimed.count(h) &&
-               !w.Saplings.count(h) && reach.count(h);
+               !w.Saplings.count(h) && reach(h);
       });
       break;
     }
     case Job::Plant: {
       // Thin forest first, then open meadow; never where anything stands (a
       // road through a wood included), since nothing grows there.
-      const auto reach = walkableNear(w, b.Hex, HarvestRadius);
+      const Reach reach(w, b.Hex, HarvestRadius);
       spot = nearest(w, b.Hex, HarvestRadius, [&](Hex h) {
         const protocol::Tile* t = w.TileAt(h);
         return t && t->Terrain == types::TerrainForest && t->Trees < 3 && !w.Saplings.count(h) &&
-               freeGround(w, h) && !claimed.count(h) && mayUse(w, h, b.OwnerID) && reach.count(h);
+               freeGround(w, h) && !claimed.count(h) && mayUse(w, h, b.OwnerID) && reach(h);
       });
       if (!spot)
         spot = nearest(w, b.Hex, HarvestRadius, [&](Hex h) {
           return h.Distance(b.Hex) >= 2 && terrainIs(w, h, types::TerrainMeadow) &&
-                 freeGround(w, h) && !claimed.count(h) && mayUse(w, h, b.OwnerID) && reach.count(h);
+                 freeGround(w, h) && !claimed.count(h) && mayUse(w, h, b.OwnerID) && reach(h);
         });
       break;
     }
     case Job::Quarry: {
-      const auto reach = walkableNear(w, b.Hex, 3);
-      spot = nearest(w, b.Hex, 3, [&](Hex h) {
-        return terrainIs(w, h, types::TerrainMountains) && reach.count(h);
-      });
+      const Reach reach(w, b.Hex, 3);
+      spot = nearest(w, b.Hex, 3,
+                     [&](Hex h) { return terrainIs(w, h, types::TerrainMountains) && reach(h); });
       break;
     }
     case Job::Farm: {

@@ -130,6 +130,27 @@ struct SearchSpace {
 
 }  // namespace
 
+std::vector<uint8_t> WalkableFrom(const World& w, Hex from, int32_t bound) {
+  const std::vector<int16_t>& ground = w.GroundCosts();
+  std::vector<uint8_t> seen(ground.size(), 0);
+  if (!w.InMap(from)) return seen;
+  std::vector<Hex> todo{from};
+  seen[static_cast<size_t>(w.Slot(from))] = 1;
+  while (!todo.empty()) {
+    Hex h = todo.back();
+    todo.pop_back();
+    for (int d = 0; d < 6; ++d) {
+      Hex n = h.Neighbor(d);
+      if (!w.InMap(n) || (bound >= 0 && n.Distance(from) > bound)) continue;
+      auto slot = static_cast<size_t>(w.Slot(n));
+      if (seen[slot] || ground[slot] <= 0) continue;
+      seen[slot] = 1;
+      todo.push_back(n);
+    }
+  }
+  return seen;
+}
+
 std::optional<std::vector<Hex>> FindPath(const World& w, Hex from, Hex to) {
   if (from == to) return std::vector<Hex>{};
   if (!w.InMap(to) || !w.InMap(from)) return std::nullopt;

@@ -204,6 +204,11 @@ struct World {
 // not walkable itself (a building's tile is always entered).
 std::optional<std::vector<Hex>> FindPath(const World& w, Hex from, Hex to);
 
+// The tiles reachable on foot from `from`, as a flag per slot (World::Slot),
+// going no further than `bound` tiles from it; a negative bound goes
+// anywhere. `from` itself counts, walkable or not (a building's tile).
+std::vector<uint8_t> WalkableFrom(const World& w, Hex from, int32_t bound = -1);
+
 // Ticks to walk onto a road or bridge tile; open ground costs twice its
 // terrain's move cost, so roads are at least twice as fast.
 inline constexpr int32_t RoadStepTicks = 2;

@@ -131,7 +131,7 @@ struct Builder {
   }
 
   // The tiles of the map within a home's radius that are nearer its start
-  // than any other, as territory is given out.
+  // than any other: its territory at the start of the game.
   std::vector<Hex> homeOf(const std::vector<Hex>& starts, size_t i) const {
     std::vector<Hex> out;
     for (const auto& t : w.Tiles)
@@ -314,16 +314,8 @@ World GenerateWorld(uint64_t seed, const std::vector<Seat>& seats, std::string g
     hq.Occupied = true;
     w.Buildings[hq.ID] = hq;
 
-    std::vector<Hex> land;
-    for (const auto& t : w.Tiles) {
-      if (t.Hex.Distance(starts[i]) > HomeRadius) continue;
-      // Where two homes would overlap, the tile goes to the nearer one.
-      bool nearer = true;
-      for (size_t j = 0; j < n; ++j)
-        if (j != i && t.Hex.Distance(starts[j]) < t.Hex.Distance(starts[i])) nearer = false;
-      if (nearer) land.push_back(t.Hex);
-    }
-    w.Territory[seat.PlayerID] = land;
+    // Where two homes would overlap, a tile goes to the nearer start.
+    w.Territory[seat.PlayerID] = b.homeOf(starts, i);
     w.Idle[seat.PlayerID] = StartingSettlers;
     w.NextBirth[seat.PlayerID] = BirthTicks;
     w.Roads[seat.PlayerID] = {};
